@@ -1,0 +1,90 @@
+// The application: command line, SDL start-up, the frame loop (window) or the
+// scripted/stepped loop (headless), background and foreground notifications,
+// opening web addresses and minimising.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Types.h"
+
+namespace pf {
+
+struct RunOptions {
+    std::string appName = "diction";   // names the XDG directories
+    std::string dataDir;               // --data-dir: all three directories below it
+    Size frame{540, 960};              // --frame WIDTHxHEIGHT, device pixels
+    bool headless = false;             // --headless
+    std::string script;                // --script FILE
+    // Folders holding res/ and fonts/; empty: the installed assets, then the
+    // source tree the program was built from.
+    std::vector<std::string> assetPaths;
+};
+
+// Parses the common options. Returns an exit code when the program should stop
+// now (--help, --version: 0 after printing; a bad option: 2 with a message on
+// standard error), nothing to go on.
+std::optional<int> parseCommandLine(int argc, char** argv, RunOptions& options, const std::string& program,
+                                    const std::string& version, const std::string& description);
+
+class AppDelegate {
+public:
+    virtual ~AppDelegate() = default;
+    // Before the surface exists (View::setSurfaceAttributes).
+    virtual void initSurfaceAttributes() {}
+    // Builds the first scene. False ends the run with exit code 1.
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+};
+
+class Application {
+public:
+    static Application& getInstance();
+
+    // Sets up directories, the log file, the settings store, SDL and the
+    // view, calls the delegate and runs the loop until Director::end(), the
+    // window is closed, or the script ends. Headless runs use a ManualClock:
+    // each frame advances it by the frame interval. Returns the exit code.
+    int run(AppDelegate& delegate, const RunOptions& options);
+    const RunOptions& getOptions() const { return m_options; }
+    bool isHeadless() const { return m_options.headless; }
+
+    // Opens an https address in the browser (SDL_OpenURL). Other schemes are
+    // refused and logged. Headless runs only record the address.
+    bool openURL(const std::string& url);
+    const std::vector<std::string>& getOpenedURLs() const { return m_openedURLs; }
+
+    // Minimises the window. Headless: recorded, and the background
+    // notification is sent as a window manager would.
+    void minimize();
+    int getMinimizeCount() const { return m_minimizeCount; }
+
+    // Background and foreground notifications (the window backend calls them
+    // on minimise, restore and focus changes; the harness calls them directly).
+    // Each reaches the delegate once per change.
+    void enterBackground();
+    void enterForeground();
+    bool isInBackground() const { return m_background; }
+
+    // Background work the application knows of (a worker thread); wait-idle
+    // waits until it reports false.
+    void setBusyProbe(std::function<bool()> probe) { m_busyProbe = std::move(probe); }
+    bool isBusy() const { return m_busyProbe && m_busyProbe(); }
+
+    AppDelegate* getDelegate() const { return m_delegate; }
+    void setDelegate(AppDelegate* delegate) { m_delegate = delegate; }
+
+private:
+    Application() = default;
+    RunOptions m_options;
+    AppDelegate* m_delegate = nullptr;
+    std::vector<std::string> m_openedURLs;
+    int m_minimizeCount = 0;
+    bool m_background = false;
+    std::function<bool()> m_busyProbe;
+};
+
+}  // namespace pf

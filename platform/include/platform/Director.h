@@ -1,0 +1,177 @@
+// The director: the drawing surface (View), the design resolution and its
+// metrics, the scene stack with transitions, the frame loop and the services
+// every node reaches (scheduler, event dispatcher).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Scene.h"
+#include "platform/Types.h"
+
+namespace pf {
+
+class Scheduler;
+class EventDispatcher;
+class Canvas;
+
+enum class ResolutionPolicy {
+    NO_BORDER,  // scale to fill the frame keeping the aspect ratio; crop the overflow
+    SHOW_ALL,   // scale to fit inside the frame; letterbox
+};
+
+// Attributes of the drawing surface, given before it is created.
+struct SurfaceAttributes {
+    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8, multisampling = 0;
+};
+
+// The drawing surface: a window or a headless offscreen surface (decided by
+// the Application's run options). Frame sizes are device pixels; everything
+// else design points.
+class View {
+public:
+    static void setSurfaceAttributes(const SurfaceAttributes& attributes);
+    static const SurfaceAttributes& getSurfaceAttributes();
+    // Creates the surface of the running Application (window or headless).
+    static std::shared_ptr<View> create(const std::string& title);
+    // A headless view of the given frame size, without an Application (tests).
+    static std::shared_ptr<View> createHeadless(const Size& frameSize);
+
+    virtual ~View() = default;
+    Size getFrameSize() const { return m_frameSize; }
+    void setFrameSize(const Size& frameSize);  // recomputes the metrics
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    Size getDesignResolutionSize() const { return m_designSize; }
+    ResolutionPolicy getResolutionPolicy() const { return m_policy; }
+    // Device pixels per design point (x and y equal under NO_BORDER).
+    float getScaleX() const { return m_scaleX; }
+    float getScaleY() const { return m_scaleY; }
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    // The rectangle free of notches and bars; on a desktop the visible area.
+    Rect getSafeAreaRect() const;
+    // Frame pixel (origin top left) to design point (origin bottom left) and back.
+    Vec2 frameToDesign(Vec2 framePixel) const;
+    Vec2 designToFrame(Vec2 designPoint) const;
+    virtual bool isHeadless() const = 0;
+    const std::string& getTitle() const { return m_title; }
+
+    // Backend hooks (implemented in the platform's sources).
+    virtual Canvas& canvas() = 0;
+    virtual void beginFrame(const Color4F& clear) = 0;
+    virtual void endFrame() = 0;
+    // Saves the last drawn frame as a PNG; false and a log line on failure.
+    virtual bool saveFrame(const std::string& pngPath) = 0;
+    virtual void minimize() {}
+
+protected:
+    View() = default;
+    void updateMetrics();
+    std::string m_title;
+    Size m_frameSize{540, 960};
+    Size m_designSize{540, 960};
+    ResolutionPolicy m_policy = ResolutionPolicy::NO_BORDER;
+    float m_scaleX = 1.f, m_scaleY = 1.f;
+};
+
+// A scene that replaces or covers another by moving in from the right over
+// `duration` seconds. Input is blocked while it runs.
+class TransitionMoveInR : public Scene {
+    PF_NODE_TYPE(TransitionMoveInR)
+    static Ptr<TransitionMoveInR> create(float duration, const Ptr<Scene>& scene);
+    const Ptr<Scene>& getInScene() const { return m_inScene; }
+    float getDuration() const { return m_duration; }
+
+protected:
+    TransitionMoveInR() = default;
+    bool init(float duration, const Ptr<Scene>& scene);
+
+private:
+    float m_duration = 0.f;
+    Ptr<Scene> m_inScene;
+    friend class Director;
+};
+
+class Director {
+public:
+    // Created on first use on the main thread (which it records as such).
+    static Director* getInstance();
+    // Tears everything down (tests): scenes, listeners, schedules, the view.
+    static void reset();
+
+    void setOpenGLView(const std::shared_ptr<View>& view);
+    View* getOpenGLView() const { return m_view.get(); }
+
+    // Shortcuts to the view.
+    Size getFrameSize() const;
+    Size getWinSize() const;  // the design size
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    Rect getSafeAreaRect() const;
+    float getContentScaleFactor() const { return m_contentScaleFactor; }
+    // Image pixels per design point: a sprite's content size is its image
+    // size divided by this factor.
+    void setContentScaleFactor(float factor) { m_contentScaleFactor = factor; }
+
+    void setAnimationInterval(double seconds) { m_interval = seconds; }
+    double getAnimationInterval() const { return m_interval; }
+    void setClearColor(const Color4F& color) { m_clearColor = color; }
+    const Color4F& getClearColor() const { return m_clearColor; }
+
+    // --- Scenes ------------------------------------------------------------
+    // A scene may be a TransitionMoveInR wrapping the real scene.
+    void runWithScene(const Ptr<Scene>& scene);
+    void replaceScene(const Ptr<Scene>& scene);
+    void pushScene(const Ptr<Scene>& scene);
+    void popScene();
+    // The real scene in front (the incoming one while a transition runs).
+    Scene* getRunningScene() const;
+    size_t getSceneStackSize() const { return m_stack.size(); }
+    bool isInTransition() const { return m_transition != nullptr; }
+
+    // --- Frame loop ----------------------------------------------------------
+    // Stop: frames are neither advanced nor drawn until start.
+    void stopAnimation() { m_animating = false; }
+    void startAnimation();
+    bool isAnimating() const { return m_animating; }
+    // Quit: the Application's loop ends after this frame.
+    void end() { m_ended = true; }
+    bool hasEnded() const { return m_ended; }
+
+    // One frame: drain the main-thread queue, deliver queued input, advance
+    // schedules, actions and transitions by the clock's elapsed time, and draw
+    // when `draw` is set (or the view is a window). Does nothing while stopped
+    // except draining the main-thread queue.
+    void mainLoop(bool draw);
+    // Draws the current tree into the view now (screenshots).
+    void drawScene();
+
+    Scheduler* getScheduler() const { return m_scheduler.get(); }
+    EventDispatcher* getEventDispatcher() const { return m_dispatcher.get(); }
+    uint64_t getTotalFrames() const { return m_frames; }
+
+private:
+    Director();
+    void setNextScene();
+    void finishTransition();
+    void drawTree(Canvas& canvas);
+
+    std::shared_ptr<View> m_view;
+    std::unique_ptr<Scheduler> m_scheduler;
+    std::unique_ptr<EventDispatcher> m_dispatcher;
+    std::vector<Ptr<Scene>> m_stack;
+    Ptr<TransitionMoveInR> m_transition;
+    Ptr<Scene> m_outScene;          // the scene moving out under a transition
+    bool m_outSceneStays = false;   // pushed: the out scene stays on the stack
+    float m_transitionElapsed = 0.f;
+    float m_contentScaleFactor = 1.f;
+    double m_interval = 1.0 / 60;
+    Color4F m_clearColor{0, 0, 0, 1};
+    bool m_animating = true;
+    bool m_ended = false;
+    int64_t m_lastMicros = -1;
+    uint64_t m_frames = 0;
+};
+
+}  // namespace pf

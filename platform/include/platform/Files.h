@@ -1,0 +1,57 @@
+// File utilities: asset search, the three writable directories and whole-file
+// reading and writing. Whole-file writes are atomic: the old file stays until
+// the new one is complete on disk.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pf {
+
+class FileUtils {
+public:
+    static FileUtils& getInstance();
+
+    // --- Directories -------------------------------------------------------
+    // Chooses the writable, config and state directories for an application
+    // name by the XDG base-directory rules ($XDG_DATA_HOME, $XDG_CONFIG_HOME,
+    // $XDG_STATE_HOME; unset, empty or relative means the default under
+    // $HOME). With a non-empty dataDir all three go below that one folder
+    // (dataDir/data/, dataDir/config/, dataDir/state/). Creates them.
+    void setupDirectories(const std::string& appName, const std::string& dataDir = "");
+    // Each ends with "/".
+    std::string getWritablePath() const;
+    std::string getConfigPath() const;
+    std::string getStatePath() const;
+
+    // --- Assets ------------------------------------------------------------
+    // Folders that hold res/ and fonts/ (each ends with "/"), tried in order.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    const std::vector<std::string>& getSearchPaths() const;
+    // An absolute path is returned as it is. A relative one is looked up in
+    // the search paths; the first existing match wins. No match: the name
+    // itself is returned.
+    std::string fullPathForFilename(const std::string& filename) const;
+
+    // --- Files -------------------------------------------------------------
+    bool isFileExist(const std::string& path) const;       // a regular file
+    bool isDirectoryExist(const std::string& path) const;
+    bool isAbsolutePath(const std::string& path) const;
+    // Missing or unreadable file: empty text.
+    std::string getStringFromFile(const std::string& path) const;
+    // Temporary file in the same directory, written, fsync-ed, renamed over
+    // the target, then the directory fsync-ed. On failure the old file stays,
+    // the temporary is removed, the failure is logged and false returned.
+    bool writeStringToFile(const std::string& data, const std::string& path) const;
+    bool createDirectory(const std::string& path) const;   // with parents
+    bool removeDirectory(const std::string& path) const;   // recursively
+    bool removeFile(const std::string& path) const;
+    bool renameFile(const std::string& from, const std::string& to) const;
+
+private:
+    FileUtils() = default;
+    std::vector<std::string> m_searchPaths;
+    std::string m_writable, m_config, m_state;
+};
+
+}  // namespace pf
