@@ -123,6 +123,7 @@ public:
 class CallFunc : public FiniteTimeAction {
 public:
     static Ptr<CallFunc> create(std::function<void()> function);
+    void startWithTarget(Node* target) override;  // a repeated run calls again
     void update(float t) override;
     Ptr<Action> clone() const override;
     explicit CallFunc(std::function<void()> function) : FiniteTimeAction(0), m_function(std::move(function)) {}
@@ -151,6 +152,7 @@ public:
 protected:
     std::vector<Ptr<FiniteTimeAction>> m_actions;
     size_t m_current = 0;
+    float m_childTime = 0.f;  // time given to the current action so far
 };
 
 class RepeatForever : public Action {
@@ -165,6 +167,7 @@ public:
 
 protected:
     Ptr<FiniteTimeAction> m_inner;
+    float m_innerTime = 0.f;  // time given to the current run of the inner action
 };
 
 }  // namespace pf

@@ -77,6 +77,18 @@ public:
     AppDelegate* getDelegate() const { return m_delegate; }
     void setDelegate(AppDelegate* delegate) { m_delegate = delegate; }
 
+    // The test harness starts a delegate without run(): it sets the options
+    // run() would have parsed, and clears the state between tests.
+    void setOptions(const RunOptions& options) { m_options = options; }
+    void resetForTests() {
+        m_options = RunOptions();
+        m_delegate = nullptr;
+        m_openedURLs.clear();
+        m_minimizeCount = 0;
+        m_background = false;
+        m_busyProbe = nullptr;
+    }
+
 private:
     Application() = default;
     RunOptions m_options;

@@ -129,11 +129,17 @@ public:
     Scene* getRunningScene() const;
     size_t getSceneStackSize() const { return m_stack.size(); }
     bool isInTransition() const { return m_transition != nullptr; }
+    // The scenes on screen, back to front: the outgoing one during a
+    // transition, then the running one.
+    std::vector<Scene*> getScenesInDrawingOrder() const;
 
     // --- Frame loop ----------------------------------------------------------
     // Stop: frames are neither advanced nor drawn until start.
     void stopAnimation() { m_animating = false; }
     void startAnimation();
+    // The next frame's delta time counts from now (a new clock was installed,
+    // or the loop was stopped).
+    void restartFrameTiming();
     bool isAnimating() const { return m_animating; }
     // Quit: the Application's loop ends after this frame.
     void end() { m_ended = true; }
@@ -153,17 +159,27 @@ public:
 
 private:
     Director();
+    ~Director();
+    // Scene changes are applied between frames, never inside a callback of
+    // the scene being replaced.
+    void requestScene(const Ptr<Scene>& scene);
     void setNextScene();
+    void startTransition(const Ptr<TransitionMoveInR>& transition, const Ptr<Scene>& outScene);
+    void updateTransition(float dt);
     void finishTransition();
     void drawTree(Canvas& canvas);
+    void tearDown();
 
     std::shared_ptr<View> m_view;
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<EventDispatcher> m_dispatcher;
     std::vector<Ptr<Scene>> m_stack;
+    Ptr<Scene> m_running;           // the scene entered and in front
+    Ptr<Scene> m_next;              // requested (maybe a transition), applied at the next frame
+    bool m_transitionJustStarted = false;
+    Vec2 m_inScenePosition;         // where the incoming scene comes to rest
     Ptr<TransitionMoveInR> m_transition;
-    Ptr<Scene> m_outScene;          // the scene moving out under a transition
-    bool m_outSceneStays = false;   // pushed: the out scene stays on the stack
+    Ptr<Scene> m_outScene;          // the scene under a transition; cleaned up unless still stacked
     float m_transitionElapsed = 0.f;
     float m_contentScaleFactor = 1.f;
     double m_interval = 1.0 / 60;

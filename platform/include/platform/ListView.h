@@ -1,8 +1,16 @@
 // A vertical list of widgets that scrolls by dragging and clips its items to
 // its own rectangle. Items are laid out from the top, separated by the item
 // margin, aligned by the gravity.
+//
+// A touch becomes a drag once it has moved vertically by more than 1/50 of
+// the visible height; from then on the list scrolls with the finger (clamped
+// at both ends, then coasting briefly after a quick release) and the item
+// under the touch gets CANCELED instead of a click. A list whose items all fit
+// never drags, so its items see every touch as they would outside a list.
+// Disabled items send no selection events; the list scrolls under them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -58,14 +66,48 @@ protected:
     void onContentSizeChanged() override;
 
 private:
+    // A touch claimed by a widget inside the list is handed over here, so the
+    // list can scroll and report the selection.
+    void itemTouchBegan(Widget* source, Vec2 location);
+    void itemTouchMoved(Widget* source, Vec2 location);
+    void itemTouchEnded(Widget* source, Vec2 location);
+    void itemTouchCancelled(Widget* source);
+    // One gesture, whether the list's own listener or an item claimed it.
+    void beginGesture(Vec2 location, Widget* source);
+    void moveGesture(Vec2 location);
+    void endGesture(Vec2 location);
+    void resetGesture();
+    bool hasLiveItemGesture() const;
+    float dragThreshold() const;
+    long itemIndexAt(Vec2 worldPoint) const;
+    long itemIndexOf(const Node* descendant) const;
+    void notifySelection(EventType type);
+    void startDeceleration();
+    void decelerate(float dt);
+    bool layoutIsStale() const;
+    Rect worldClipRect(const Transform& parentToWorld) const;
+
     Ptr<Node> m_inner;  // holds the items; moves when scrolling
     std::vector<Ptr<Widget>> m_items;
+    std::vector<Size> m_laidOutSizes;  // item sizes at the last layout
     float m_margin = 0.f;
     Gravity m_gravity = Gravity::LEFT;
     float m_offset = 0.f;
+    float m_innerHeight = 0.f;
     long m_selected = -1;
     bool m_dragging = false;
+    // The gesture in progress.
+    bool m_tracking = false;
+    Vec2 m_gestureStart;
+    float m_offsetAtStart = 0.f;
+    WeakPtr<Widget> m_gestureItem;    // the item the touch began on
+    WeakPtr<Widget> m_gestureSource;  // the widget that claimed it (cancelled on drag)
+    // Release speed, for the short deceleration after a drag.
+    float m_velocity = 0.f;
+    float m_lastMoveY = 0.f;
+    int64_t m_lastMoveMicros = 0;
     Callback m_onSelect;
+    friend class Widget;
 };
 
 }  // namespace pf

@@ -143,7 +143,9 @@ public:
 
     // --- Pause -------------------------------------------------------------
     // A paused node's actions and schedules do not advance and its listeners
-    // receive nothing. Not recursive.
+    // receive nothing. Not recursive. A node that is not running (not in the
+    // running scene, or in a scene covered by a pushed one) is held the same
+    // way until it enters again.
     void pause();
     void resume();
     bool isPaused() const { return m_paused; }
@@ -217,6 +219,7 @@ private:
     int m_localZ = 0;
     unsigned m_orderOfArrival = 0;
     bool m_running = false;
+    bool m_shown = false;  // becomeVisible() ran since the last enter()
     bool m_paused = false;
     int m_walking = 0;  // > 0 while the child list is being walked
     Node* m_parent = nullptr;

@@ -49,6 +49,8 @@ class RichText : public Widget {
     // Lays out now (it also happens before drawing and when the content size
     // is read).
     void formatText();
+    // Also fixes the wrapping width (used when not adapting to the content).
+    void setContentSize(const Size& size) override;
     const Size& getContentSize() const override;
     // The width of the widest laid-out line.
     float getTextWidth() const;
@@ -64,10 +66,14 @@ protected:
     bool init() override;
 
 private:
+    void layout() const;  // recomputes lines and content size when dirty
+    void changed();       // marks the layout dirty and lays out again
+
     std::vector<Ptr<RichElementText>> m_elements;
     bool m_adaptToContent = true;
     TextHAlignment m_hAlign = TextHAlignment::LEFT;
     float m_verticalSpace = 0.f;
+    float m_fixedWidth = 0.f;
     struct Layout;
     mutable std::shared_ptr<Layout> m_layout;
     mutable bool m_dirty = true;

@@ -10,12 +10,19 @@
 namespace pf {
 
 class Sprite;
+class ListView;
 
 // A node that can take touches on its content rectangle. Touch handling is
 // off until setTouchEnabled(true) (Button and CheckBox turn it on). A
 // touch-enabled widget claims touches that begin inside it and swallows them
 // unless setSwallowTouches(false). Inside a ListView, a drag that moves past a
-// small distance is taken over by the list (the widget sees CANCELED).
+// small distance is taken over by the list (the widget sees CANCELED), and a
+// touch on a part of the widget that the list clips away is not claimed.
+// The anchor point of a widget starts at the middle (a ListView's at the
+// bottom left).
+//
+// NOTE: a subclass that overrides onEnter must call Widget::onEnter, which
+// registers the touch listener again after a clean-up removed it.
 class Widget : public Node {
     PF_NODE_TYPE(Widget)
     enum class TouchEventType { BEGAN, MOVED, ENDED, CANCELED };
@@ -43,7 +50,8 @@ class Widget : public Node {
     Vec2 getTouchBeganPosition() const { return m_touchBegan; }
     Vec2 getTouchEndPosition() const { return m_touchEnd; }
 
-    // Synthesises a click (the harness and key handling use it).
+    // Synthesises a click (the harness and key handling use it). A disabled
+    // widget ignores it, as it ignores taps.
     void performClick();
 
 protected:
@@ -66,12 +74,25 @@ protected:
     ClickCallback m_onClick;
 
 private:
+    // The listener's entry points: bookkeeping (claim conditions, hand-over to
+    // an enclosing list view) around the virtual phases.
+    bool handleTouchBegan(Touch* touch, Event* event);
+    void handleTouchMoved(Touch* touch, Event* event);
+    void handleTouchEnded(Touch* touch, Event* event);
+    void handleTouchCancelled(Touch* touch, Event* event);
+    void ensureListener();
+    bool canClaimTouchAt(Vec2 worldPoint) const;
+    ListView* enclosingListView() const;
+
     Ptr<EventListenerTouchOneByOne> m_listener;
     bool m_touchEnabled = false;
     bool m_swallow = true;
     bool m_enabled = true;
     bool m_highlighted = false;
+    bool m_takenOver = false;  // the enclosing list took the current touch over
+    bool m_isList = false;     // set by ListView: its own touches are not handed over
     Vec2 m_touchBegan, m_touchEnd;
+    Touch m_lastTouch;         // handed to onTouchCancelled when the list takes over
     friend class ListView;
 };
 

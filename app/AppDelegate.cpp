@@ -1,0 +1,125 @@
+#include "app/AppDelegate.h"
+
+#include "app/AppConfig.h"
+#include "app/Common.h"
+#include "app/Constants.h"
+#include "app/ScreenMetrics.h"
+#include "app/TextUtils.h"
+#include "engine/WorkerHooks.h"
+#include "engine/WorkerState.h"
+#include "menu/MainScene.h"
+#include "platform/Director.h"
+#include "platform/Log.h"
+#include "ui/LoaderSpinner.h"
+
+namespace {
+constexpr const char* VIEW_TITLE = "Дикция";
+}
+
+void AppDelegate::initSurfaceAttributes() {
+    pf::SurfaceAttributes attributes;
+    attributes.red = 8;
+    attributes.green = 8;
+    attributes.blue = 8;
+    attributes.alpha = 8;
+    attributes.depth = 24;
+    attributes.stencil = 8;
+    attributes.multisampling = 0;
+    pf::View::setSurfaceAttributes(attributes);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    if (!setUpView()) return false;
+    pf::Director* director = pf::Director::getInstance();
+    director->setAnimationInterval(1.0f / 60);
+    const ResolutionBucket bucket = chooseResolution();
+    connectEngine();
+    Common* common = Common::getInstance();
+    fillScreenMetrics(*common, bucket, director->getVisibleSize());
+    logScreenGeometry();
+    director->setClearColor(pf::Color4F(1.f, 1.f, 1.f, 1.f));
+    pf::log("content scale factor is %.3f", director->getContentScaleFactor());
+    loadConfig();
+    director->runWithScene(createFirstScene(*common));
+    reportLaunch();
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    Common::getInstance()->pauseTimersInstances(true, true);
+    pf::Director::getInstance()->stopAnimation();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    Common::getInstance()->pauseTimersInstances(false, true);
+    pf::Director::getInstance()->startAnimation();
+}
+
+bool AppDelegate::setUpView() {
+    pf::Director* director = pf::Director::getInstance();
+    if (director->getOpenGLView()) return true;
+    auto view = pf::View::create(VIEW_TITLE);
+    if (!view) {
+        pf::log("no drawing surface could be created");
+        return false;
+    }
+    director->setOpenGLView(view);
+    return true;
+}
+
+// The medium design size first, so that the frame size is read under the
+// no-border policy; then the bucket's own.
+ResolutionBucket AppDelegate::chooseResolution() {
+    pf::Director* director = pf::Director::getInstance();
+    pf::View* view = director->getOpenGLView();
+    view->setDesignResolutionSize(mediumResolution.width, mediumResolution.height, pf::ResolutionPolicy::NO_BORDER);
+    const ResolutionBucket bucket = chooseResolutionBucket(view->getFrameSize().height);
+    pf::log("%s", logLineOf(bucket));
+    const pf::Size design = designSizeOf(bucket);
+    view->setDesignResolutionSize(design.width, design.height, pf::ResolutionPolicy::NO_BORDER);
+    if (bucket != ResolutionBucket::HIGH) director->setContentScaleFactor(contentScaleFactorOf(bucket));
+    return bucket;
+}
+
+void AppDelegate::logScreenGeometry() {
+    const pf::Director* director = pf::Director::getInstance();
+    const pf::Size frame = director->getFrameSize();
+    const pf::Size visible = director->getVisibleSize();
+    const pf::Rect safe = director->getSafeAreaRect();
+    printVec2({frame.width, frame.height}, "frame size");
+    printVec2({visible.width, visible.height}, "screen size");
+    printVec2(director->getVisibleOrigin(), "screen origin");
+    printVec2({safe.size.width, safe.size.height}, "safe area size");
+    printVec2(safe.origin, "safe area origin");
+}
+
+// The engine links only the platform layer; here its workers get the search
+// timer and the progress overlay, and the platform learns when a worker runs.
+void AppDelegate::connectEngine() {
+    WorkerHooks hooks;
+    hooks.tickTimer = [](const std::string& name, bool log, const std::string& label) {
+        Common::getInstance()->tickTimerInstance(name, log, label);
+    };
+    // The overlay's static operations only store the values and coalesce
+    // them into one pending main-thread update, so the per-line calls stay cheap.
+    hooks.setProgress = &LoaderSpinner::setProgress;
+    hooks.setupInfo = &LoaderSpinner::setupInfo;
+    hooks.setCacheReading = &LoaderSpinner::setCacheReading;
+    hooks.setFiltresApplying = &LoaderSpinner::setFiltresApplying;
+    setWorkerHooks(std::move(hooks));
+    pf::Application::getInstance().setBusyProbe([] { return m_parseInProcess.load(); });
+}
+
+// FIXME: the first launch should open the pattern builder (previousScene =
+// main menu, currentScene = builder); until the builder exists every launch
+// opens the main menu.
+pf::Ptr<pf::Scene> AppDelegate::createFirstScene(Common& common) {
+    common.previousScene = SCENE_NONE;
+    common.currentScene = SCENE_MAIN_MENU;
+    if (auto scene = MainScene::createScene()) return scene;
+    // The menu could not be built (its failure is logged); the background
+    // alone keeps the window usable.
+    auto scene = pf::Scene::create();
+    scene->addChild(common.addBackground());
+    return scene;
+}

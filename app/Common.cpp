@@ -1,0 +1,164 @@
+#include "app/Common.h"
+
+#include <algorithm>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "app/Constants.h"
+#include "engine/FavoritesStore.h"
+#include "engine/Letters.h"
+#include "engine/Twisters.h"
+#include "platform/Director.h"
+#include "platform/Files.h"
+#include "platform/HostServices.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+
+using pf::SpeachWords;
+using pf::Utility;
+
+Common* Common::getInstance() {
+    // Never freed: worker threads and late callbacks may still reach it while
+    // the process ends.
+    static Common* instance = new Common();
+    return instance;
+}
+
+Common::Common() {
+    m_isFirstLaunch = countLaunch();
+    initPatternsPathes();
+    loadLayout();
+    SpeachWords::init();
+}
+
+bool Common::countLaunch() {
+    pf::Settings& settings = pf::Settings::getInstance();
+    const int launches = settings.getIntegerForKey("app_launches_counter", 0);
+    // The flush happens at the end of loadConfig.
+    settings.setIntegerForKey("app_launches_counter", launches + 1);
+    return launches == 0;
+}
+
+// --- Layout and screen ---------------------------------------------------------
+
+void Common::loadLayout(const std::string& file) {
+    const std::string path = pf::FileUtils::getInstance().fullPathForFilename(file);
+    pf::log("path to layout: %s", path.c_str());
+    m_layout.load(path);
+}
+
+pf::Vec2 Common::getLayoutPosition(const std::string& name, bool /*flag*/) const {
+    const pf::Director* director = pf::Director::getInstance();
+    const pf::Size visible = director->getVisibleSize();
+    const pf::Vec2 origin = director->getVisibleOrigin();
+    const pf::Vec2 f = m_layout.fraction(name);
+    return {origin.x + visible.width * f.x, origin.y + visible.height * f.y};
+}
+
+pf::Ptr<pf::Sprite> Common::addBackground() const {
+    auto sprite = pf::Sprite::create("res/bg_pattern.png");
+    // A missing image is logged by the sprite; a plain white sheet keeps the scene whole.
+    if (!sprite) sprite = pf::Sprite::create();
+    const pf::Director* director = pf::Director::getInstance();
+    const pf::Size visible = director->getVisibleSize();
+    const pf::Vec2 origin = director->getVisibleOrigin();
+    sprite->setLinearFiltering(true);
+    sprite->setTextureRepeat(true);
+    sprite->setTextureRect(pf::Rect(0, 0, visible.width, visible.height));
+    sprite->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
+    sprite->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
+    sprite->setColor(COLOR_WHITE);
+    return sprite;
+}
+
+void Common::scaleToScreen(const pf::Ptr<pf::Sprite>& sprite) const {
+    if (!sprite) return;
+    const pf::Size size = sprite->getContentSize();
+    if (size.width == 0.f && size.height == 0.f) return;
+    const pf::Size visible = pf::Director::getInstance()->getVisibleSize();
+    // NOTE: one side may be 0 (a line); its ratio is infinite and the max()
+    // would pick it, so a zero side takes no part in the choice.
+    const float sx = size.width > 0.f ? visible.width / size.width : 0.f;
+    const float sy = size.height > 0.f ? visible.height / size.height : 0.f;
+    sprite->setScale(std::max(sx, sy));
+}
+
+void Common::pauseRecursive(pf::Node* node, bool pause) const {
+    if (!node) return;
+    if (pause) node->pause();
+    else node->resume();
+    for (const auto& child : node->getChildren()) pauseRecursive(child.get(), pause);
+}
+
+void Common::quitApplication() const { pf::Director::getInstance()->end(); }
+
+// --- Version -------------------------------------------------------------------
+
+std::string Common::getVersion() {
+    if (m_version.empty()) m_version = "v" + Utility::getVersion();
+    return m_version;
+}
+
+void Common::setVersion(const std::string& version) { m_version = "v" + version; }
+
+// --- JSON ----------------------------------------------------------------------
+
+std::string Common::getStringFromJson(const rapidjson::Value& value) const {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+void Common::printJson(const rapidjson::Value& value, const std::string& prefix) const {
+    pf::log("%s%s", prefix.c_str(), getStringFromJson(value).c_str());
+}
+
+void mergeJsons(rapidjson::Value& target, rapidjson::Value& source, rapidjson::Document::AllocatorType& allocator) {
+    if (!target.IsObject() || !source.IsObject()) {
+        pf::log("mergeJsons: both values must be objects; nothing merged");
+        return;
+    }
+    for (auto& member : source.GetObject()) target.AddMember(member.name.Move(), member.value.Move(), allocator);
+}
+
+void copyJson(rapidjson::Document& target, const rapidjson::Document& source) {
+    target.CopyFrom(source, target.GetAllocator());
+}
+
+// --- Named timers ----------------------------------------------------------------
+
+void Common::initTimerInstance(const std::string& name, bool log, const std::string& label) {
+    m_timers.initTimerInstance(name, log, label);
+}
+
+float Common::tickTimerInstance(const std::string& name, bool log, const std::string& label) {
+    return m_timers.tickTimerInstance(name, log, label);
+}
+
+void Common::resetTimerInstance(const std::string& name, bool log) { m_timers.resetTimerInstance(name, log); }
+
+void Common::eraseTimerInstance(const std::string& name, bool log) { m_timers.eraseTimerInstance(name, log); }
+
+void Common::pauseTimersInstances(bool pause, bool /*flag*/) { m_timers.pauseTimersInstances(pause); }
+
+std::string Common::getTimeString(const std::string& format) const { return NamedTimers::getTimeString(format); }
+
+// --- Favorites store and letters ---------------------------------------------------
+
+void Common::initPatternsPathes() { FavoritesStore(patternsPathes).initPatternsPathes(m_isFirstLaunch); }
+
+void Common::updatePatternsPathes(const std::string& name) { FavoritesStore(patternsPathes).updatePatternsPathes(name); }
+
+bool Common::removePatternFromPathes(const std::string& name) {
+    return FavoritesStore(patternsPathes).removePatternFromPathes(name);
+}
+
+void Common::writeParseData() { FavoritesStore(patternsPathes).writeParseData(); }
+
+int Common::getTwisterTypeForLetter(const std::string& choice) const { return ::getTwisterTypeForLetter(choice); }
+
+std::vector<std::string> Common::getPatternsForType(int kind, const std::string& text) const {
+    return ::getPatternsForType(kind, text);
+}

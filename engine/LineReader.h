@@ -1,0 +1,27 @@
+// Streams a text file line by line (without the "\n") through a fixed
+// buffer, so the vocabulary is never held in memory.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class LineReader {
+public:
+    explicit LineReader(const std::string& path);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    bool isOpen() const { return m_file != nullptr; }
+    // The next line into `line`; false at the end of the file. A last line
+    // without "\n" is still a line; the end right after a "\n" is not.
+    bool next(std::string& line);
+
+private:
+    bool refill();
+
+    std::FILE* m_file = nullptr;
+    std::vector<char> m_buffer;
+    size_t m_begin = 0, m_end = 0;
+};

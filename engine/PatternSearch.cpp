@@ -1,0 +1,260 @@
+#include "engine/PatternSearch.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "engine/EngineEvents.h"
+#include "engine/ForbiddenPairIndex.h"
+#include "engine/LineReader.h"
+#include "engine/ResultCache.h"
+#include "engine/SyllableMatcher.h"
+#include "engine/Vocabulary.h"
+#include "engine/WorkerHooks.h"
+#include "engine/WorkerState.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+
+namespace {
+
+const std::string kNoText;
+
+bool aborted()
+{
+    return m_abortParseAsync.load(std::memory_order_relaxed);
+}
+
+void reportSyllableStep()
+{
+    ++m_currentSyllable;
+    workerHooks().setProgress(float(m_currentSyllable) / m_totalSyllables * 100.f, 0, 0, kNoText);
+}
+
+// Case of a single alternative: every syllable grows by it, unvalidated.
+void appendToEach(std::vector<std::string>& syllables, const std::string& x)
+{
+    if (aborted())
+        return;
+    for (std::string& s : syllables) {
+        s += x;
+        reportSyllableStep();
+        if (aborted())
+            break;
+    }
+}
+
+// Case of several alternatives: alternative-major combination, dropping the
+// candidates validateSyllable rejects. A candidate s + x is valid exactly
+// when s and x are valid alone and no forbidden pair crosses their seam, so
+// each part is checked once and each candidate only at the seam.
+bool combine(std::vector<std::string>& syllables, const std::vector<std::string>& alternatives,
+             size_t limit)
+{
+    const ForbiddenPairIndex& forbidden = ForbiddenPairIndex::instance();
+    std::vector<char> syllableValid(syllables.size());
+    for (size_t j = 0; j < syllables.size(); ++j)
+        syllableValid[j] = !forbidden.occursIn(syllables[j]);
+    const size_t candidates = alternatives.size() * syllables.size();
+    std::vector<std::string> combined;
+    combined.reserve(std::min(candidates, limit + 1));
+    int skipped = 0;
+    for (const std::string& x : alternatives) {
+        const bool alternativeValid = !forbidden.occursIn(x);
+        for (size_t j = 0; j < syllables.size(); ++j) {
+            if (aborted())
+                break;
+            const std::string& s = syllables[j];
+            if (syllableValid[j] && alternativeValid && !forbidden.occursAcrossSeam(s, x)) {
+                if (combined.size() == limit)
+                    return false;
+                combined.emplace_back().reserve(s.size() + x.size());
+                combined.back().append(s).append(x);
+            } else {
+                ++skipped;
+            }
+            reportSyllableStep();
+        }
+    }
+    pf::log("syllables skiped %i from %lu", skipped, static_cast<unsigned long>(candidates));
+    syllables = std::move(combined);
+    return true;
+}
+
+// Collects the matches of one scan.
+class ScanResult {
+public:
+    explicit ScanResult(const std::vector<std::string>& syllables)
+        : m_syllables(syllables), m_matcher(syllables), m_hit(syllables.size())
+    {
+        m_words.reserve(std::max<int32_t>(c_totalWords, 0));
+    }
+
+    void test(const std::string& word)
+    {
+        int index = m_matcher.match(word);
+        if (index < 0)
+            return;
+        m_words.emplace_back(word, m_syllables[index]);
+        if (!m_hit[index]) {
+            m_hit[index] = 1;
+            ++m_found;
+        }
+    }
+    void reportProgress(float percent, const std::string& word) const
+    {
+        workerHooks().setProgress(percent, m_words.size(), m_found, word);
+    }
+    std::vector<WordPair>& words() { return m_words; }
+    // The matched syllables in ascending byte order, without repeats.
+    std::vector<std::string> found() const
+    {
+        std::vector<std::string> out;
+        out.reserve(m_found);
+        for (size_t i = 0; i < m_hit.size(); ++i)
+            if (m_hit[i])
+                out.push_back(m_syllables[i]);
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
+
+private:
+    const std::vector<std::string>& m_syllables;
+    SyllableMatcher m_matcher;
+    std::vector<char> m_hit;
+    unsigned long m_found = 0;
+    std::vector<WordPair> m_words;
+};
+
+void scanVocabulary(ScanResult& scan)
+{
+    LineReader reader(c_work_vocabulary_path);
+    std::string line;
+    unsigned long lines = 0;
+    while (!aborted() && reader.next(line)) {
+        scan.test(line);
+        ++lines;
+        scan.reportProgress(float(lines) / float(c_totalWords) * 100.f, line);
+    }
+}
+
+void scanPreviousWords(ScanResult& scan, const std::vector<WordPair>& words)
+{
+    for (size_t i = 0; i < words.size() && !aborted(); ++i) {
+        const std::string& word = words[i].first;
+        if (word.empty())
+            continue;
+        scan.test(word);
+        scan.reportProgress(float(i) / float(words.size()) * 100.f, word);
+    }
+}
+
+void readCachedResult(WordsData& request, const std::string& path)
+{
+    workerHooks().setCacheReading();
+    readSavedPatterns(request, path, true);
+    pf::log("Saved wordData result\t\t %lu - %lu - %lu", static_cast<unsigned long>(request.words.size()),
+            static_cast<unsigned long>(request.fullPatterns.size()),
+            static_cast<unsigned long>(request.activePatterns.size()));
+}
+
+// Extends F and A by the new element; false when aborted or too long.
+bool prepareSyllables(WordsData& request, std::vector<std::string>& F, std::vector<std::string>& A)
+{
+    if (aborted())
+        return false;
+    if (!preparePatterns(F, request.elementAlternatives) || !preparePatterns(A, request.elementAlternatives)) {
+        pf::log("pattern %s is too long: more than %lu syllables", request.nextName.c_str(),
+                static_cast<unsigned long>(kMaxFullPatterns));
+        request.tooLong = true;
+        m_abortParseAsync.store(true);
+        return false;
+    }
+    return !aborted();
+}
+
+bool search(WordsData& request)
+{
+    workerHooks().setupInfo(0, 0);
+    m_currentSyllable = 0;
+    m_totalSyllables = float(request.elementAlternatives.size()) *
+                       float(request.fullPatterns.size() + request.activePatterns.size());
+    std::vector<std::string> F = request.fullPatterns;
+    std::vector<std::string> A = request.activePatterns;
+    if (!prepareSyllables(request, F, A))
+        return false;
+    workerHooks().tickTimer("prepare words and parse async", true, "patterns prepared");
+    pf::log("Before parse W:%i, F:%lu, A:%lu", c_totalWords, static_cast<unsigned long>(F.size()),
+            static_cast<unsigned long>(A.size()));
+
+    ScanResult scan(A);
+    if (request.words.empty())
+        scanVocabulary(scan);
+    else
+        scanPreviousWords(scan, request.words);
+    if (aborted())
+        return false;
+    request.name = request.nextName;
+    request.words = std::move(scan.words());
+    request.words.shrink_to_fit();
+    request.fullPatterns = std::move(F);
+    request.fullPatterns.shrink_to_fit();
+    request.activePatterns = scan.found();
+    pf::log("After parse W:%lu, f:%lu, A:%lu", static_cast<unsigned long>(request.words.size()),
+            static_cast<unsigned long>(request.fullPatterns.size()),
+            static_cast<unsigned long>(request.activePatterns.size()));
+    return true;
+}
+
+}  // namespace
+
+bool GetWordsListAsync(const std::shared_ptr<WordsData>& request)
+{
+    if (!startWorker("GetWordsListAsync"))
+        return false;
+    std::thread([request]() mutable { getListAsync(std::move(request)); }).detach();
+    return true;
+}
+
+bool runSearch(WordsData& request)
+{
+    return search(request);
+}
+
+void AbortParseAsync()
+{
+    if (m_parseInProcess.load())
+        m_abortParseAsync.store(true);
+}
+
+void getListAsync(std::shared_ptr<WordsData> request)
+{
+    request->tooLong = false;
+    std::string path = c_patternsFolder + request->nextName;
+    if (pf::FileUtils::getInstance().isFileExist(path))
+        readCachedResult(*request, path);
+    else if (search(*request))
+        saveWordsData(*request);
+    bool wasAborted = finishWorker();
+    // The posted task holds the last worker-side reference, so the request
+    // outlives the dispatch and is released on the main thread.
+    postEngineEvent(wasAborted ? EVENT_PATTERN_REMOVE_LAST : EVENT_PATTERN_CHANGE, std::move(request));
+}
+
+bool preparePatterns(std::vector<std::string>& syllables, const std::vector<std::string>& alternatives,
+                     size_t limit)
+{
+    if (alternatives.size() == 1) {
+        if (syllables.empty())
+            syllables = {alternatives[0]};
+        else
+            appendToEach(syllables, alternatives[0]);
+        return true;
+    }
+    if (syllables.empty()) {
+        if (alternatives.size() > limit)
+            return false;
+        syllables = alternatives;
+        return true;
+    }
+    return combine(syllables, alternatives, limit);
+}

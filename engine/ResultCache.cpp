@@ -1,0 +1,203 @@
+#include "engine/ResultCache.h"
+
+#include <thread>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "engine/Vocabulary.h"
+#include "engine/WorkerHooks.h"
+#include "engine/WorkerState.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+
+namespace {
+
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+void writeString(Writer& writer, const std::string& text)
+{
+    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+}
+
+void writeList(Writer& writer, const char* key, const std::vector<std::string>& list)
+{
+    writer.Key(key);
+    writer.StartArray();
+    for (const std::string& item : list)
+        writeString(writer, item);
+    writer.EndArray();
+}
+
+bool aborted()
+{
+    return m_abortParseAsync.load(std::memory_order_relaxed);
+}
+
+// NOTE: rapidjson asserts when a value is read as the wrong type, so every
+// access below checks the type first; damaged files must never crash.
+bool readList(const rapidjson::Value& value, std::vector<std::string>& out)
+{
+    if (!value.IsArray())
+        return false;
+    out.reserve(value.Size());
+    for (const rapidjson::Value& item : value.GetArray())
+        if (item.IsString())
+            out.emplace_back(item.GetString(), item.GetStringLength());
+    return true;
+}
+
+// A "words" element lacking a string "w" or "p" is skipped.
+void readWord(const rapidjson::Value& item, std::vector<WordPair>& out)
+{
+    if (!item.IsObject())
+        return;
+    auto w = item.FindMember("w");
+    auto p = item.FindMember("p");
+    if (w == item.MemberEnd() || p == item.MemberEnd() || !w->value.IsString() || !p->value.IsString())
+        return;
+    out.emplace_back(std::string(w->value.GetString(), w->value.GetStringLength()),
+                     std::string(p->value.GetString(), p->value.GetStringLength()));
+}
+
+bool readWords(const rapidjson::Value& value, std::vector<WordPair>& out)
+{
+    if (!value.IsArray())
+        return false;
+    out.reserve(value.Size());
+    for (const rapidjson::Value& item : value.GetArray()) {
+        if (aborted())
+            break;
+        readWord(item, out);
+    }
+    return true;
+}
+
+// Walks the root's members into `into`; false when a known member has the
+// wrong type (or the root is not an object).
+bool readMembers(const rapidjson::Value& root, WordsData& into)
+{
+    if (!root.IsObject())
+        return false;
+    for (const auto& member : root.GetObject()) {
+        if (aborted())
+            return true;
+        std::string_view key(member.name.GetString(), member.name.GetStringLength());
+        const rapidjson::Value& value = member.value;
+        if (key == "timeStamp") {
+            if (!value.IsNumber())
+                return false;
+        } else if (key == "pathToPatterns") {
+            if (!value.IsString())
+                return false;
+            into.name.assign(value.GetString(), value.GetStringLength());
+        } else if (key == "activePatterns") {
+            if (!readList(value, into.activePatterns))
+                return false;
+        } else if (key == "fullPatterns") {
+            if (!readList(value, into.fullPatterns))
+                return false;
+        } else if (key == "words") {
+            if (!readWords(value, into.words))
+                return false;
+        }
+    }
+    return true;
+}
+
+template <typename T>
+void appendList(std::vector<T>& to, std::vector<T>& from)
+{
+    if (to.empty()) {
+        to.swap(from);
+        return;
+    }
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+}  // namespace
+
+void saveWordsData(const WordsData& request)
+{
+    rapidjson::StringBuffer buffer;
+    Writer writer(buffer);
+    writer.StartObject();
+    writer.Key("pathToPatterns");
+    writeString(writer, request.name);
+    writer.Key("timeStamp");
+    writer.Int(c_timeStamp);
+    writeList(writer, "activePatterns", request.activePatterns);
+    writeList(writer, "fullPatterns", request.fullPatterns);
+    writer.Key("words");
+    writer.StartArray();
+    for (const WordPair& pair : request.words) {
+        writer.StartObject();
+        writer.Key("w");
+        writeString(writer, pair.first);
+        writer.Key("p");
+        writeString(writer, pair.second);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+    pf::FileUtils::getInstance().writeStringToFile(std::string(buffer.GetString(), buffer.GetSize()),
+                                                   c_patternsFolder + request.name);
+}
+
+void SaveWordsData(const std::shared_ptr<WordsData>& request)
+{
+    if (request)
+        saveWordsData(*request);
+}
+
+void readSavedPatterns(WordsData& request, const std::string& path, bool replace)
+{
+    pf::FileUtils& files = pf::FileUtils::getInstance();
+    std::string text = files.getStringFromFile(path);
+    rapidjson::Document document;
+    // In-situ parsing: the strings stay inside `text`, no copy per value.
+    document.ParseInsitu(text.data());
+    if (document.HasParseError()) {
+        pf::log("error parse saved file %s", path.c_str());
+        files.removeFile(path);
+        m_abortParseAsync.store(true);
+        return;
+    }
+    WordsData read;
+    if (!readMembers(document, read) || aborted())
+        return;
+    if (replace) {
+        request.activePatterns.swap(read.activePatterns);
+        request.fullPatterns.swap(read.fullPatterns);
+        request.words.swap(read.words);
+    } else {
+        appendList(request.activePatterns, read.activePatterns);
+        appendList(request.fullPatterns, read.fullPatterns);
+        appendList(request.words, read.words);
+    }
+    request.name = std::move(read.name);
+}
+
+bool GetSavedWordsAsync(const std::shared_ptr<WordsData>& request)
+{
+    if (!startWorker("GetSavedWordsAsync"))
+        return false;
+    std::thread([request]() mutable { getSavedWords(std::move(request)); }).detach();
+    return true;
+}
+
+void getSavedWords(std::shared_ptr<WordsData> request)
+{
+    for (const std::string& path : request->savedPaths) {
+        pf::log("try to read %s template", path.c_str());
+        readSavedPatterns(*request, path, false);
+    }
+    request->clearRepeated();
+    finishWorker();
+    if (request->onComplete)
+        request->onComplete();
+    // The callback's captures may hold scene objects; let the last reference
+    // to the request go on the main thread.
+    workerHooks().postToMainThread([keep = std::move(request)] {});
+}

@@ -1,0 +1,28 @@
+// Result cache files (one JSON object per pattern name in the patterns
+// folder) and the merge of several saved results for the favorites.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/WordsData.h"
+
+// Writes the request's result to c_patternsFolder + name, atomically.
+void saveWordsData(const WordsData& request);
+// Main-thread entry of the same.
+void SaveWordsData(const std::shared_ptr<WordsData>& request);
+
+// Reads a cache file into the request (replacing or appending its three
+// lists, and setting name). A file that does not parse is deleted, logged and
+// raises m_abortParseAsync; a file with a member of the wrong type leaves the
+// request unchanged.
+void readSavedPatterns(WordsData& request, const std::string& path, bool replace);
+
+// Starts the merge worker over request->savedPaths; it ends with
+// clearRepeated() and request->onComplete() on the worker thread. False (and
+// nothing started) when a worker runs already.
+bool GetSavedWordsAsync(const std::shared_ptr<WordsData>& request);
+// The merge worker's body. It takes its own reference and hands it to the
+// main thread at the end, so the request (and onComplete's captures) is
+// released there.
+void getSavedWords(std::shared_ptr<WordsData> request);

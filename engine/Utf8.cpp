@@ -1,0 +1,135 @@
+#include "engine/Utf8.h"
+
+#include <algorithm>
+#include <array>
+
+const std::u32string LOWER_LETTERS = U"оеаинтсрвлкмдпуяыьгзбчйхжшюцщэфъё";
+const std::u32string UPPER_LETTERS = U"ОЕАИНТСРВЛКМДПУЯЫЬГЗБЧЙХЖШЮЦЩЭФЪЁ";
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Capitals of U+0400..U+04FF, derived from the two tables. The tables scan
+// in frequency order; a direct lookup gives the same answer in one step.
+struct CyrillicUpper {
+    std::array<char32_t, 256> map{};
+    CyrillicUpper()
+    {
+        for (size_t i = 0; i < map.size(); ++i)
+            map[i] = char32_t(0x400 + i);
+        for (size_t i = 0; i < LOWER_LETTERS.size(); ++i)
+            map[LOWER_LETTERS[i] - 0x400] = UPPER_LETTERS[i];
+    }
+    char32_t operator()(char32_t c) const
+    {
+        return (c >= 0x400 && c < 0x500) ? map[c - 0x400] : c;
+    }
+};
+
+const CyrillicUpper& cyrillicUpper()
+{
+    static const CyrillicUpper upper;
+    return upper;
+}
+
+// Length of the sequence a lead byte starts, 0 for a byte that cannot lead.
+int sequenceLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// Decodes one code point at text[i]; advances i past it (one byte on error).
+char32_t decodeAt(const std::string& text, size_t& i)
+{
+    unsigned char lead = static_cast<unsigned char>(text[i]);
+    int length = sequenceLength(lead);
+    if (length == 0 || i + length > text.size()) {
+        ++i;
+        return length == 1 ? lead : kReplacement;
+    }
+    if (length == 1) {
+        ++i;
+        return lead;
+    }
+    char32_t cp = lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+        unsigned char c = static_cast<unsigned char>(text[i + k]);
+        if ((c & 0xC0) != 0x80) {
+            ++i;
+            return kReplacement;
+        }
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    static const char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < minimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return kReplacement;
+    }
+    i += length;
+    return cp;
+}
+
+}  // namespace
+
+std::u32string utf8ToU32(const std::string& text)
+{
+    std::u32string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();)
+        out.push_back(decodeAt(text, i));
+    return out;
+}
+
+std::string u32ToUtf8(const std::u32string& text)
+{
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char32_t c : text) {
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = kReplacement;
+        if (c < 0x80) {
+            out.push_back(char(c));
+        } else if (c < 0x800) {
+            out.push_back(char(0xC0 | (c >> 6)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(char(0xE0 | (c >> 12)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(char(0xF0 | (c >> 18)));
+            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::u32string u32ToUpper(const std::u32string& text, bool firstLetterOnly)
+{
+    std::u32string out = text;
+    const CyrillicUpper& upper = cyrillicUpper();
+    size_t count = firstLetterOnly ? std::min<size_t>(1, out.size()) : out.size();
+    for (size_t i = 0; i < count; ++i)
+        out[i] = upper(out[i]);
+    return out;
+}
+
+std::u32string utf8ToUpperU32(const std::string& text)
+{
+    std::u32string out = utf8ToU32(text);
+    const CyrillicUpper& upper = cyrillicUpper();
+    for (char32_t& c : out)
+        c = upper(c);
+    return out;
+}

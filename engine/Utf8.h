@@ -1,0 +1,23 @@
+// The minimal text conversions the filters need: UTF-8 <-> UTF-32 and the
+// upper-casing of the 33 Russian lower-case letters (the shell's text
+// utilities follow the same rules and may use these).
+#pragma once
+
+#include <string>
+
+// The 33 Russian letters in the order of letter frequency; entry i of the
+// upper-case table is the capital of entry i of the lower-case table.
+extern const std::u32string LOWER_LETTERS;
+extern const std::u32string UPPER_LETTERS;
+
+// Standard UTF-8 decoding, one element per code point. NOTE: a malformed byte
+// becomes U+FFFD, so the result is never empty for a non-empty input.
+std::u32string utf8ToU32(const std::string& text);
+std::string u32ToUtf8(const std::u32string& text);
+
+// Replaces each of the 33 lower-case letters (all characters, or only the
+// first) by its capital; every other character is kept.
+std::u32string u32ToUpper(const std::u32string& text, bool firstLetterOnly = false);
+// utf8ToU32, u32ToUpper (whole text), then nothing else: the form the
+// filters compare.
+std::u32string utf8ToUpperU32(const std::string& text);

@@ -1,0 +1,19 @@
+// The working vocabulary and the patterns folder (the result cache), prepared
+// once at launch on the main thread and only read afterwards.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+extern std::string c_work_vocabulary_path;  // full path of the working vocabulary
+extern std::string c_patternsFolder;        // full path of the patterns folder, ends with "/"
+extern int32_t c_timeStamp;                 // first line of the vocabulary asset
+extern int32_t c_totalWords;                // second line of the vocabulary asset
+
+// Writes the working vocabulary from "res/all_words.txt" and creates the
+// patterns folder (seeding it with "res/result_2_р_ы" on the first launch).
+// Each stage runs only while its global is still empty.
+void PrepareVocabulary(bool firstLaunch);
+
+// A copy of c_patternsFolder.
+std::string GetPatternsFolder();

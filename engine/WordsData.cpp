@@ -1,0 +1,63 @@
+#include "engine/WordsData.h"
+
+#include <algorithm>
+
+namespace {
+
+template <typename T>
+void sortUnique(std::vector<T>& list)
+{
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    list.shrink_to_fit();
+}
+
+}  // namespace
+
+void WordsData::clear()
+{
+    name.clear();
+    nextName.clear();
+    excludedSound.clear();
+    displayName.clear();
+    elementAlternatives.clear();
+    fullPatterns.clear();
+    activePatterns.clear();
+    savedPaths.clear();
+    words.clear();
+    filteredWords.clear();
+    repetitionFilter = 0;
+    positionFilter = 0;
+    tooLong = false;
+}
+
+void WordsData::clearRepeated()
+{
+    // std::string and std::pair compare bytewise (char_traits<char> compares
+    // as unsigned char), which is the order the merge promises.
+    sortUnique(words);
+    sortUnique(activePatterns);
+    sortUnique(fullPatterns);
+}
+
+std::string WordsData::generatePath()
+{
+    std::string path = name;
+    if (repetitionFilter == 2)
+        path += "_12";
+    else if (repetitionFilter == 1)
+        path += "_11";
+    if (positionFilter == 3)
+        path += "_23";
+    else if (positionFilter == 2)
+        path += "_22";
+    else if (positionFilter == 1)
+        path += "_21";
+    if (!excludedSound.empty())
+        path += "_-" + excludedSound;
+    displayName = path;
+    size_t at = displayName.find("result_");
+    if (at != std::string::npos)
+        displayName.erase(at, 7);
+    return path;
+}

@@ -1,0 +1,45 @@
+// The search request and result record handed between the scenes and the
+// workers. A worker gets it as a shared pointer and is its only user until its
+// completion has been handled on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// (word, syllable that matched it)
+using WordPair = std::pair<std::string, std::string>;
+
+struct WordsData {
+    std::string name;                          // last completed pattern; the cache file name
+    std::string nextName;                      // pattern being searched
+    std::string excludedSound;                 // filter; empty when off
+    std::vector<std::string> elementAlternatives;  // letters of the newly added element
+    std::vector<std::string> fullPatterns;     // every generated syllable
+    std::vector<std::string> activePatterns;   // syllables that occur in a found word
+    std::vector<std::string> savedPaths;       // cache files to merge (favorites)
+    std::vector<WordPair> words;               // found words
+    std::string displayName;                   // written by generatePath
+    std::function<void()> onComplete;          // end of a merge; runs on the worker
+    int32_t repetitionFilter = 0;              // 0 off, 1 drop repeats, 2 only repeats
+    int32_t positionFilter = 0;                // 0 off, 1 start, 2 middle, 3 end
+    std::vector<WordPair> filteredWords;       // output of the filters
+    // Set by the search worker when the new element would have made
+    // fullPatterns longer than kMaxFullPatterns; the search then ends as
+    // aborted. Cleared when the next search starts.
+    bool tooLong = false;
+
+    // Empties the texts and the six lists, sets the filters to 0 and clears
+    // tooLong; onComplete stays.
+    void clear();
+    // Sorts words, activePatterns and fullPatterns and drops repeated equal
+    // entries (a word with two different syllables stays twice).
+    void clearRepeated();
+    // name plus the filter pieces; also sets displayName.
+    std::string generatePath();
+};
+
+// Longest fullPatterns a search may build.
+inline constexpr size_t kMaxFullPatterns = 1000000;

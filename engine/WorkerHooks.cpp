@@ -1,0 +1,51 @@
+#include "engine/WorkerHooks.h"
+
+#include "platform/Director.h"
+#include "platform/Events.h"
+#include "platform/Scheduler.h"
+
+namespace {
+
+WorkerHooks withDefaults(WorkerHooks hooks)
+{
+    if (!hooks.setProgress)
+        hooks.setProgress = [](float, unsigned long, unsigned long, const std::string&) {};
+    if (!hooks.setupInfo)
+        hooks.setupInfo = [](int, int) {};
+    if (!hooks.setCacheReading)
+        hooks.setCacheReading = [] {};
+    if (!hooks.setFiltresApplying)
+        hooks.setFiltresApplying = [] {};
+    if (!hooks.tickTimer)
+        hooks.tickTimer = [](const std::string&, bool, const std::string&) {};
+    if (!hooks.postToMainThread)
+        hooks.postToMainThread = [](std::function<void()> task) {
+            pf::Director::getInstance()->getScheduler()->performFunctionInMainThread(std::move(task));
+        };
+    return hooks;
+}
+
+WorkerHooks& installed()
+{
+    static WorkerHooks hooks = withDefaults({});
+    return hooks;
+}
+
+}  // namespace
+
+void setWorkerHooks(WorkerHooks hooks)
+{
+    installed() = withDefaults(std::move(hooks));
+}
+
+const WorkerHooks& workerHooks()
+{
+    return installed();
+}
+
+void postEngineEvent(const std::string& eventName, std::shared_ptr<const void> keepAlive)
+{
+    workerHooks().postToMainThread([eventName, keepAlive = std::move(keepAlive)] {
+        pf::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(eventName);
+    });
+}

@@ -1,0 +1,40 @@
+// What the workers call outside the engine: the progress overlay, the named
+// search timer and the main-thread queue. The engine links only the platform
+// layer, so the application shell installs these once at start-up, before any
+// worker runs; the command-line search and the tests keep the defaults.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+struct WorkerHooks {
+    // Progress of a search or filter run; called from the worker thread, once
+    // per vocabulary line, word pair or syllable step. NOTE: this is a hot
+    // path - an implementation must only store the values (and coalesce).
+    std::function<void(float percent, unsigned long words, unsigned long syllables,
+                       const std::string& text)>
+        setProgress;
+    // A real search starts (syllables found, words found).
+    std::function<void(int syllables, int words)> setupInfo;
+    // A cached result is being read.
+    std::function<void()> setCacheReading;
+    // A filter stage starts.
+    std::function<void()> setFiltresApplying;
+    // Reads the named timer, as the shell's tickTimerInstance does.
+    std::function<void(const std::string& name, bool log, const std::string& label)> tickTimer;
+    // Runs a function on the main thread. Default: the Director scheduler's
+    // performFunctionInMainThread.
+    std::function<void(std::function<void()>)> postToMainThread;
+};
+
+// Installs the hooks; an empty member gets its default (do nothing, or the
+// Director's main-thread queue). Call only while no worker runs.
+void setWorkerHooks(WorkerHooks hooks);
+// The hooks in force; every member is callable.
+const WorkerHooks& workerHooks();
+
+// Posts a task that dispatches the custom event `eventName` (no payload) on
+// the Director's event dispatcher. `keepAlive` is held by the task until the
+// dispatch is done, so whatever the listeners touch outlives the worker.
+void postEngineEvent(const std::string& eventName, std::shared_ptr<const void> keepAlive = nullptr);

@@ -1,0 +1,26 @@
+#include "engine/WorkerState.h"
+
+#include "platform/Log.h"
+
+std::atomic<bool> m_parseInProcess{false};
+std::atomic<bool> m_abortParseAsync{false};
+float m_totalSyllables = 0;
+int64_t m_currentSyllable = 0;
+
+bool startWorker(const char* operation)
+{
+    if (m_parseInProcess.exchange(true)) {
+        pf::log("%s refused: a worker is running already", operation);
+        return false;
+    }
+    m_abortParseAsync.store(false);
+    return true;
+}
+
+bool finishWorker()
+{
+    bool aborted = m_abortParseAsync.load();
+    m_abortParseAsync.store(false);
+    m_parseInProcess.store(false);
+    return aborted;
+}

@@ -1,0 +1,24 @@
+// State shared by the three workers (search, filters, favorites merge): at
+// most one of them runs at a time.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// A worker is running. Raised only by startWorker (an atomic exchange).
+extern std::atomic<bool> m_parseInProcess;
+// The running worker is asked to stop.
+extern std::atomic<bool> m_abortParseAsync;
+// Progress denominator and numerator of the current syllable preparation;
+// touched by the running worker alone.
+extern float m_totalSyllables;
+extern int64_t m_currentSyllable;
+
+// Claims the worker slot: raises m_parseInProcess with an exchange and, when
+// it was free, lowers the abort flag so that a stale abort aimed at the
+// previous worker cannot stop this one. When a worker runs already, logs the
+// refusal (naming `operation`) and returns false.
+bool startWorker(const char* operation);
+// Releases the slot: lowers the abort flag, then m_parseInProcess. Returns
+// whether the abort flag was raised.
+bool finishWorker();

@@ -1,0 +1,53 @@
+// Stand-ins for the three services a host application offers the native
+// part: analytics, speech and utilities. Everything stays on this machine.
+// All texts are UTF-8. The application calls them on the main thread.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace pf {
+
+// Appends one JSON line per event to "analytics.jsonl" in the state
+// directory: {"time": ..., "name": ...} plus "param" and "value" when the
+// event carries a parameter. A file that cannot be written is logged and the
+// event dropped; the caller never notices.
+class Analytics {
+public:
+    static void logEvent(const std::string& name);
+    static void logEvent(const std::string& name, const std::string& param, const std::string& value);
+    // Where the lines go (empty until the state directory is set up).
+    static std::string filePath();
+};
+
+// Speech through espeak-ng's Russian voice. init() starts the engine on a
+// background thread; getState() turns true once it is ready and stays false
+// when espeak-ng or its Russian voice is missing. speak() synthesises the
+// word and, when a window is open, plays it through SDL audio; headless runs
+// keep the samples in memory only.
+class SpeachWords {
+public:
+    static void init();
+    static bool getState();
+    static void speak(const std::string& word);
+
+    // What the last speak() produced (tests).
+    static std::string lastSpokenWord();
+    static size_t lastSampleCount();
+    // Blocks until init()'s background start has finished either way, up to
+    // the given real seconds; true when it finished (tests).
+    static bool waitUntilStarted(double timeoutSeconds);
+};
+
+class Utility {
+public:
+    // The project's version from the build, e.g. "0.1.0".
+    static std::string getVersion();
+    // Minimises the window (headless: recorded, and the background
+    // notification is sent).
+    static void minimizeApp();
+    // How often getVersion() was asked (tests check that callers cache it).
+    static int getVersionCallCount();
+};
+
+}  // namespace pf

@@ -1,0 +1,220 @@
+#include "platform/Application.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "Font.h"
+#include "SdlInput.h"
+#include "Texture.h"
+#include "platform/Clock.h"
+#include "platform/Director.h"
+#include "platform/Driver.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+
+namespace pf {
+
+namespace {
+
+void printUsage(std::ostream& out, const std::string& program, const std::string& description) {
+    out << program << ": " << description << "\n"
+        << "Usage: " << program << " [options]\n"
+        << "  --data-dir DIR          keep data, settings and logs below DIR\n"
+        << "  --frame WIDTHxHEIGHT    frame size in pixels (default 540x960)\n"
+        << "  --headless              draw offscreen, without a window\n"
+        << "  --script FILE           run the commands of FILE (with --headless)\n"
+        << "  --help                  show this text\n"
+        << "  --version               show the version\n";
+}
+
+bool parseFrame(const std::string& text, Size& frame) {
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+    frame = Size(float(w), float(h));
+    return true;
+}
+
+}  // namespace
+
+std::optional<int> parseCommandLine(int argc, char** argv, RunOptions& options, const std::string& program,
+                                    const std::string& version, const std::string& description) {
+    auto fail = [&](const std::string& message) {
+        std::cerr << program << ": " << message << "\n" << "Try '" << program << " --help'.\n";
+        return std::optional<int>(2);
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool inlineValue = false;
+        if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inlineValue = true;
+        }
+        bool takesValue = arg == "--data-dir" || arg == "--frame" || arg == "--script";
+        if (inlineValue && !takesValue) return fail("option " + arg + " takes no value");
+        if (takesValue && !inlineValue) {
+            if (i + 1 >= argc) return fail("option " + arg + " needs a value");
+            value = argv[++i];
+        }
+        if (arg == "--help") {
+            printUsage(std::cout, program, description);
+            return 0;
+        } else if (arg == "--version") {
+            std::cout << program << " " << version << "\n";
+            return 0;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--data-dir") {
+            if (value.empty()) return fail("--data-dir needs a folder");
+            options.dataDir = value;
+        } else if (arg == "--frame") {
+            if (!parseFrame(value, options.frame)) return fail("bad frame size \"" + value + "\" (use WIDTHxHEIGHT)");
+        } else if (arg == "--script") {
+            if (value.empty()) return fail("--script needs a file");
+            options.script = value;
+        } else {
+            return fail("unknown option \"" + arg + "\"");
+        }
+    }
+    if (!options.script.empty() && !options.headless) return fail("--script needs --headless");
+    return std::nullopt;
+}
+
+Application& Application::getInstance() {
+    static Application application;
+    return application;
+}
+
+namespace {
+
+bool startSdl(bool headless) {
+    // Headless runs draw with a software renderer into a surface: no video
+    // and no audio subsystem is needed (speech opens audio itself if it can).
+    Uint32 systems = headless ? 0 : SDL_INIT_VIDEO;
+    if (SDL_Init(systems) != 0) {
+        log("Application: cannot start SDL: %s", SDL_GetError());
+        return false;
+    }
+    if (!headless && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) log("Application: no audio: %s", SDL_GetError());
+    if (TTF_Init() != 0) {
+        log("Application: cannot start the font engine: %s", TTF_GetError());
+        return false;
+    }
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) log("Application: PNG support missing: %s", IMG_GetError());
+    return true;
+}
+
+void stopSdl() {
+    Director::reset();
+    Font::clearCache();
+    Texture::clearCache();
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+}
+
+int runWindowLoop(Application& app) {
+    Director* director = Director::getInstance();
+    SdlInput input(app);
+    while (!director->hasEnded() && !input.quitRequested()) {
+        Uint64 start = SDL_GetPerformanceCounter();
+        input.poll();
+        input.deliver();
+        director->mainLoop(true);
+        double elapsed = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+        double rest = director->getAnimationInterval() - elapsed;
+        if (rest > 0.001) SDL_Delay(Uint32(rest * 1000));
+    }
+    return 0;
+}
+
+int runHeadless(const RunOptions& options) {
+    Driver driver;
+    if (!options.script.empty()) return runScript(driver, options.script, std::cout, std::cerr);
+    for (int i = 0; i < 3; ++i) driver.step();
+    if (!driver.waitIdle()) {
+        std::cerr << "headless run: the application did not become idle\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int Application::run(AppDelegate& delegate, const RunOptions& options) {
+    m_options = options;
+    m_delegate = &delegate;
+    FileUtils& files = FileUtils::getInstance();
+    if (!options.assetPaths.empty()) files.setSearchPaths(options.assetPaths);
+    files.setupDirectories(options.appName, options.dataDir);
+    setLogFile(files.getStatePath() + "diction.log");
+    Settings::getInstance().load();
+    // Timers started while launching must already read simulated time.
+    if (options.headless) setClock(std::make_shared<ManualClock>());
+    if (!startSdl(options.headless)) return 1;
+    delegate.initSurfaceAttributes();
+    int code = 1;
+    if (!delegate.applicationDidFinishLaunching()) {
+        log("Application: launching failed");
+    } else if (!Director::getInstance()->getOpenGLView()) {
+        log("Application: the delegate set no view");
+    } else {
+        code = options.headless ? runHeadless(options) : runWindowLoop(*this);
+    }
+    Settings::getInstance().flush();
+    stopSdl();
+    setLogFile("");
+    m_delegate = nullptr;
+    return code;
+}
+
+bool Application::openURL(const std::string& url) {
+    // Only a plain https address: no other scheme, no spaces or control
+    // characters that a browser or desktop helper could misread.
+    bool valid = url.rfind("https://", 0) == 0 && url.size() > std::strlen("https://");
+    for (unsigned char c : url) valid = valid && c > 0x20 && c != 0x7f;
+    if (!valid) {
+        log("Application: refused to open \"%s\" (only https addresses)", url.c_str());
+        return false;
+    }
+    m_openedURLs.push_back(url);
+    if (m_options.headless || !SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        log("Application: cannot open \"%s\": %s", url.c_str(), SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void Application::minimize() {
+    ++m_minimizeCount;
+    View* view = Director::getInstance()->getOpenGLView();
+    if (m_options.headless || !view || view->isHeadless()) {
+        enterBackground();  // what the window manager's event would cause
+        return;
+    }
+    view->minimize();
+}
+
+void Application::enterBackground() {
+    if (m_background) return;
+    m_background = true;
+    if (m_delegate) m_delegate->applicationDidEnterBackground();
+}
+
+void Application::enterForeground() {
+    if (!m_background) return;
+    m_background = false;
+    if (m_delegate) m_delegate->applicationWillEnterForeground();
+}
+
+}  // namespace pf

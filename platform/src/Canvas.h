@@ -1,0 +1,38 @@
+// The drawing interface a node receives in draw(). Every geometry argument is
+// in the node's own space (design points, origin bottom left) together with
+// the node-to-world transform; the canvas maps world points to frame pixels
+// with the view's scale and visible origin, so nodes never see pixels except
+// when they choose a raster size for text (pixelsPerPoint).
+#pragma once
+
+#include "platform/Types.h"
+
+namespace pf {
+
+class Texture;
+
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+
+    // Draws the pixel rectangle `srcPixels` of the texture (origin top left,
+    // as images are stored) stretched over `destPoints` (node space), through
+    // `toWorld`. Rotation, non-uniform and negative scales are honoured.
+    // `modulate` multiplies every texel (colour and opacity).
+    virtual void drawTexture(const Texture& texture, const Rect& srcPixels, const Transform& toWorld,
+                             const Rect& destPoints, Color4B modulate) = 0;
+    // A filled rectangle of one colour (alpha blended).
+    virtual void drawSolidRect(const Transform& toWorld, const Rect& destPoints, Color4B color) = 0;
+    // A segment of `widthPoints` (node space) drawn as a quad.
+    virtual void drawLine(const Transform& toWorld, Vec2 from, Vec2 to, float widthPoints, Color4F color) = 0;
+
+    // Restricts drawing to a world rectangle, intersected with the clip in
+    // force. Pushes and pops must pair.
+    virtual void pushClip(const Rect& worldRect) = 0;
+    virtual void popClip() = 0;
+
+    // Device pixels per design point; text is rasterised at fontSize times this.
+    virtual float pixelsPerPoint() const = 0;
+};
+
+}  // namespace pf

@@ -1,0 +1,294 @@
+// The director and the view's metrics. Sections: view metrics, transition,
+// director life, scene stack, frame loop.
+#include "platform/Director.h"
+
+#include <algorithm>
+
+#include "DirectorAccess.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
+#include "platform/Log.h"
+#include "platform/Scheduler.h"
+
+namespace pf {
+
+// --- View metrics ------------------------------------------------------------------
+
+void View::setFrameSize(const Size& frameSize) {
+    m_frameSize = frameSize;
+    updateMetrics();
+}
+
+void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    m_designSize = Size(width, height);
+    m_policy = policy;
+    updateMetrics();
+}
+
+void View::updateMetrics() {
+    if (m_designSize.width <= 0 || m_designSize.height <= 0 || m_frameSize.width <= 0 || m_frameSize.height <= 0) {
+        m_scaleX = m_scaleY = 1.f;
+        return;
+    }
+    float sx = m_frameSize.width / m_designSize.width;
+    float sy = m_frameSize.height / m_designSize.height;
+    // NO_BORDER fills the frame and crops; SHOW_ALL fits and letterboxes.
+    // Either way the design area stays centred in the frame.
+    float scale = m_policy == ResolutionPolicy::NO_BORDER ? std::max(sx, sy) : std::min(sx, sy);
+    m_scaleX = m_scaleY = scale;
+}
+
+Size View::getVisibleSize() const { return Size(m_frameSize.width / m_scaleX, m_frameSize.height / m_scaleY); }
+
+Vec2 View::getVisibleOrigin() const {
+    Size visible = getVisibleSize();
+    return Vec2((m_designSize.width - visible.width) / 2, (m_designSize.height - visible.height) / 2);
+}
+
+Rect View::getSafeAreaRect() const { return Rect(getVisibleOrigin(), getVisibleSize()); }
+
+Vec2 View::frameToDesign(Vec2 framePixel) const {
+    Vec2 origin = getVisibleOrigin();
+    return Vec2(origin.x + framePixel.x / m_scaleX, origin.y + (m_frameSize.height - framePixel.y) / m_scaleY);
+}
+
+Vec2 View::designToFrame(Vec2 designPoint) const {
+    Vec2 origin = getVisibleOrigin();
+    return Vec2((designPoint.x - origin.x) * m_scaleX, m_frameSize.height - (designPoint.y - origin.y) * m_scaleY);
+}
+
+// --- TransitionMoveInR -------------------------------------------------------------
+
+Ptr<TransitionMoveInR> TransitionMoveInR::create(float duration, const Ptr<Scene>& scene) {
+    return createNode<TransitionMoveInR>(duration, scene);
+}
+
+bool TransitionMoveInR::init(float duration, const Ptr<Scene>& scene) {
+    if (!scene) {
+        log("TransitionMoveInR: no scene to move in");
+        return false;
+    }
+    if (!Scene::init()) return false;
+    m_duration = std::max(0.f, duration);
+    m_inScene = scene;
+    return true;
+}
+
+// --- Director life -----------------------------------------------------------------
+
+namespace {
+
+Director* g_director = nullptr;
+
+Ptr<Scene> realScene(const Ptr<Scene>& scene) {
+    if (auto* transition = dynamic_cast<TransitionMoveInR*>(scene.get())) return transition->getInScene();
+    return scene;
+}
+
+}  // namespace
+
+Director* directorIfExists() { return g_director; }
+
+Director* Director::getInstance() {
+    if (!g_director) g_director = new Director();
+    return g_director;
+}
+
+Director::Director()
+    : m_scheduler(std::make_unique<Scheduler>()), m_dispatcher(std::make_unique<EventDispatcher>()) {
+    recordMainThread();
+    m_lastMicros = clock().nowMicros();
+}
+
+Director::~Director() = default;
+
+void Director::reset() {
+    if (!g_director) return;
+    assertMainThread("Director::reset");
+    g_director->tearDown();
+    Director* director = g_director;
+    // From here on, nodes freed by the scheduler's callbacks find no director
+    // and do not reach into the half-destroyed one.
+    g_director = nullptr;
+    delete director;
+}
+
+void Director::tearDown() {
+    m_next = nullptr;
+    if (m_outScene && m_outScene->isRunning()) m_outScene->exit();
+    if (m_running && m_running->isRunning()) m_running->exit();
+    // Releasing the scenes while the director still exists lets their nodes
+    // unregister their schedules and listeners.
+    std::vector<Ptr<Scene>> scenes;
+    scenes.swap(m_stack);
+    scenes.push_back(std::move(m_running));
+    scenes.push_back(std::move(m_outScene));
+    m_transition = nullptr;
+    m_next = nullptr;
+    for (const Ptr<Scene>& scene : scenes) {
+        if (scene) scene->cleanup();
+    }
+    scenes.clear();
+    m_view = nullptr;
+}
+
+void Director::setOpenGLView(const std::shared_ptr<View>& view) { m_view = view; }
+
+Size Director::getFrameSize() const { return m_view ? m_view->getFrameSize() : Size::ZERO; }
+Size Director::getWinSize() const { return m_view ? m_view->getDesignResolutionSize() : Size::ZERO; }
+Size Director::getVisibleSize() const { return m_view ? m_view->getVisibleSize() : Size::ZERO; }
+Vec2 Director::getVisibleOrigin() const { return m_view ? m_view->getVisibleOrigin() : Vec2::ZERO; }
+Rect Director::getSafeAreaRect() const { return m_view ? m_view->getSafeAreaRect() : Rect::ZERO; }
+
+// --- Scene stack -------------------------------------------------------------------
+
+void Director::runWithScene(const Ptr<Scene>& scene) {
+    assertMainThread("Director::runWithScene");
+    PF_ASSERT(scene, "Director::runWithScene: the scene is null (did its create() fail?)");
+    PF_ASSERT(m_stack.empty(), "Director::runWithScene: a scene runs already; use replaceScene or pushScene");
+    m_stack.push_back(realScene(scene));
+    requestScene(scene);
+}
+
+void Director::replaceScene(const Ptr<Scene>& scene) {
+    assertMainThread("Director::replaceScene");
+    PF_ASSERT(scene, "Director::replaceScene: the scene is null (did its create() fail?)");
+    if (m_stack.empty()) {
+        runWithScene(scene);
+        return;
+    }
+    m_stack.back() = realScene(scene);
+    requestScene(scene);
+}
+
+void Director::pushScene(const Ptr<Scene>& scene) {
+    assertMainThread("Director::pushScene");
+    PF_ASSERT(scene, "Director::pushScene: the scene is null (did its create() fail?)");
+    m_stack.push_back(realScene(scene));
+    requestScene(scene);
+}
+
+void Director::popScene() {
+    assertMainThread("Director::popScene");
+    PF_ASSERT(!m_stack.empty(), "Director::popScene: there is no scene to pop");
+    m_stack.pop_back();
+    if (m_stack.empty()) {
+        end();
+        return;
+    }
+    requestScene(m_stack.back());
+}
+
+Scene* Director::getRunningScene() const { return m_running.get(); }
+
+std::vector<Scene*> Director::getScenesInDrawingOrder() const {
+    std::vector<Scene*> scenes;
+    if (m_outScene) scenes.push_back(m_outScene.get());
+    if (m_running) scenes.push_back(m_running.get());
+    return scenes;
+}
+
+void Director::requestScene(const Ptr<Scene>& scene) { m_next = scene; }
+
+void Director::setNextScene() {
+    if (!m_next) return;
+    Ptr<Scene> next = std::move(m_next);
+    m_next = nullptr;
+    // A new switch while a transition runs first brings that one to its end.
+    if (m_transition) finishTransition();
+    auto transition = std::dynamic_pointer_cast<TransitionMoveInR>(next);
+    Ptr<Scene> incoming = realScene(next);
+    Ptr<Scene> old = m_running;
+    if (incoming == old) return;
+    if (transition && transition->getDuration() > 0.f && old) {
+        startTransition(transition, old);
+        return;
+    }
+    m_running = incoming;
+    if (old) {
+        old->exit();
+        if (std::find(m_stack.begin(), m_stack.end(), old) == m_stack.end()) old->cleanup();
+    }
+    incoming->enter();
+    incoming->becomeVisible();
+}
+
+void Director::startTransition(const Ptr<TransitionMoveInR>& transition, const Ptr<Scene>& outScene) {
+    m_transition = transition;
+    m_outScene = outScene;
+    m_running = transition->getInScene();
+    m_transitionElapsed = 0.f;
+    m_transitionJustStarted = true;
+    m_inScenePosition = m_running->getPosition();
+    m_running->setPosition(m_inScenePosition + Vec2(getVisibleSize().width, 0));
+    m_dispatcher->setTouchBlocked(true);
+    m_running->enter();
+}
+
+void Director::updateTransition(float dt) {
+    // The frame that started the transition shows the incoming scene still
+    // outside; it moves from the next frame on.
+    if (m_transitionJustStarted) {
+        m_transitionJustStarted = false;
+        return;
+    }
+    m_transitionElapsed += dt;
+    float duration = m_transition->getDuration();
+    // Float sums of frame times land a hair short of the duration.
+    float t = m_transitionElapsed >= duration - 1e-5f ? 1.f : m_transitionElapsed / duration;
+    m_running->setPosition(m_inScenePosition + Vec2(getVisibleSize().width * (1.f - t), 0));
+    if (t >= 1.f) finishTransition();
+}
+
+void Director::finishTransition() {
+    Ptr<TransitionMoveInR> transition = std::move(m_transition);
+    Ptr<Scene> out = std::move(m_outScene);
+    m_transition = nullptr;
+    m_outScene = nullptr;
+    Ptr<Scene> in = transition->getInScene();
+    in->setPosition(m_inScenePosition);
+    m_dispatcher->setTouchBlocked(false);
+    if (out) {
+        out->exit();
+        if (std::find(m_stack.begin(), m_stack.end(), out) == m_stack.end()) out->cleanup();
+    }
+    in->becomeVisible();
+}
+
+// --- Frame loop --------------------------------------------------------------------
+
+void Director::startAnimation() {
+    m_animating = true;
+    restartFrameTiming();
+}
+
+void Director::restartFrameTiming() { m_lastMicros = clock().nowMicros(); }
+
+void Director::mainLoop(bool draw) {
+    assertMainThread("Director::mainLoop");
+    m_scheduler->runFunctionsToPerform();
+    if (!m_animating) return;
+    int64_t now = clock().nowMicros();
+    // A long stall (a debugger, a slow disk) must not make everything jump.
+    float dt = std::clamp(static_cast<float>(now - m_lastMicros) / 1e6f, 0.f, 0.25f);
+    m_lastMicros = now;
+    m_scheduler->update(dt);
+    setNextScene();
+    if (m_transition) updateTransition(dt);
+    if (draw || (m_view && !m_view->isHeadless())) drawScene();
+    ++m_frames;
+}
+
+void Director::drawScene() {
+    if (!m_view) return;
+    m_view->beginFrame(m_clearColor);
+    drawTree(m_view->canvas());
+    m_view->endFrame();
+}
+
+void Director::drawTree(Canvas& canvas) {
+    // World coordinates are scene coordinates; the canvas maps them to pixels.
+    for (Scene* scene : getScenesInDrawingOrder()) scene->visit(canvas, Transform::IDENTITY, 255);
+}
+
+}  // namespace pf

@@ -1,0 +1,203 @@
+#include "platform/Files.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Log.h"
+
+namespace pf {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string withSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+std::string homeDirectory() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return "/tmp";
+}
+
+// An XDG variable counts only when it holds an absolute path.
+std::string xdgBase(const char* variable, const char* defaultBelowHome) {
+    const char* value = std::getenv(variable);
+    if (value && value[0] == '/') return withSlash(value);
+    return withSlash(homeDirectory() + "/" + defaultBelowHome);
+}
+
+const std::vector<std::string>& defaultSearchPaths() {
+    static const std::vector<std::string> paths = {
+#ifdef DICTION_BUILD_ASSETS
+        DICTION_BUILD_ASSETS,
+#endif
+#ifdef DICTION_SOURCE_ASSETS
+        DICTION_SOURCE_ASSETS,
+#endif
+#ifdef DICTION_INSTALLED_ASSETS
+        DICTION_INSTALLED_ASSETS,
+#endif
+    };
+    return paths;
+}
+
+std::string parentDirectory(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool writeAll(int fd, const std::string& data) {
+    size_t written = 0;
+    while (written < data.size()) {
+        ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void syncDirectory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+FileUtils& FileUtils::getInstance() {
+    static FileUtils instance;
+    return instance;
+}
+
+void FileUtils::setupDirectories(const std::string& appName, const std::string& dataDir) {
+    if (!dataDir.empty()) {
+        std::string base = withSlash(fs::absolute(dataDir).lexically_normal().string());
+        m_writable = base + "data/";
+        m_config = base + "config/";
+        m_state = base + "state/";
+    } else {
+        m_writable = xdgBase("XDG_DATA_HOME", ".local/share") + appName + "/";
+        m_config = xdgBase("XDG_CONFIG_HOME", ".config") + appName + "/";
+        m_state = xdgBase("XDG_STATE_HOME", ".local/state") + appName + "/";
+    }
+    for (const std::string* dir : {&m_writable, &m_config, &m_state}) {
+        if (!createDirectory(*dir)) log("Cannot create the directory %s", dir->c_str());
+    }
+}
+
+std::string FileUtils::getWritablePath() const { return m_writable; }
+std::string FileUtils::getConfigPath() const { return m_config; }
+std::string FileUtils::getStatePath() const { return m_state; }
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    m_searchPaths.clear();
+    for (const std::string& path : paths) m_searchPaths.push_back(withSlash(path));
+}
+
+const std::vector<std::string>& FileUtils::getSearchPaths() const {
+    return m_searchPaths.empty() ? defaultSearchPaths() : m_searchPaths;
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) const {
+    if (filename.empty() || isAbsolutePath(filename)) return filename;
+    for (const std::string& dir : getSearchPaths()) {
+        std::string candidate = dir + filename;
+        struct stat st {};
+        if (::stat(candidate.c_str(), &st) == 0) return candidate;
+    }
+    return filename;
+}
+
+bool FileUtils::isFileExist(const std::string& path) const {
+    struct stat st {};
+    return ::stat(fullPathForFilename(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FileUtils::isDirectoryExist(const std::string& path) const {
+    struct stat st {};
+    return ::stat(fullPathForFilename(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileUtils::isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
+
+std::string FileUtils::getStringFromFile(const std::string& path) const {
+    std::string full = fullPathForFilename(path);
+    struct stat st {};
+    if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    std::ifstream in(full, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool FileUtils::writeStringToFile(const std::string& data, const std::string& path) const {
+    std::string dir = parentDirectory(path);
+    std::string temp = path + ".tmp-XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        log("Cannot write %s: no temporary file in %s (%s)", path.c_str(), dir.c_str(), std::strerror(errno));
+        return false;
+    }
+    ::fchmod(fd, 0644);
+    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    int savedErrno = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        log("Cannot write %s: %s; the old file is kept", path.c_str(), std::strerror(savedErrno));
+        return false;
+    }
+    syncDirectory(dir);
+    return true;
+}
+
+bool FileUtils::createDirectory(const std::string& path) const {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    return fs::is_directory(path, ec);
+}
+
+bool FileUtils::removeDirectory(const std::string& path) const {
+    std::error_code ec;
+    if (!fs::is_directory(path, ec)) return false;
+    fs::remove_all(path, ec);
+    return !ec;
+}
+
+bool FileUtils::removeFile(const std::string& path) const {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    return ::unlink(path.c_str()) == 0;
+}
+
+bool FileUtils::renameFile(const std::string& from, const std::string& to) const {
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    log("Cannot rename %s to %s: %s", from.c_str(), to.c_str(), std::strerror(errno));
+    return false;
+}
+
+}  // namespace pf

@@ -1,0 +1,230 @@
+// Host service stand-ins. Sections: analytics, speech, utility.
+#include "platform/HostServices.h"
+
+#include <SDL.h>
+#include <espeak-ng/speak_lib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "platform/Application.h"
+#include "platform/Director.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+
+namespace pf {
+
+// --- Analytics ---------------------------------------------------------------
+
+namespace {
+
+std::mutex g_analyticsMutex;
+
+std::string utcTimeText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return buffer;
+}
+
+std::string eventLine(const std::string& name, const std::string* param, const std::string* value) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("time");
+    writer.String(utcTimeText().c_str());
+    writer.Key("name");
+    writer.String(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
+    if (param && value) {
+        writer.Key("param");
+        writer.String(param->c_str(), static_cast<rapidjson::SizeType>(param->size()));
+        writer.Key("value");
+        writer.String(value->c_str(), static_cast<rapidjson::SizeType>(value->size()));
+    }
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+}
+
+// NOTE: an append, not a whole-file write: the file is a journal that only
+// grows, and a torn last line costs one event at most.
+void appendEventLine(const std::string& line) {
+    const std::string path = Analytics::filePath();
+    if (path.empty()) {
+        log("analytics: no state directory; event dropped");
+        return;
+    }
+    std::lock_guard lock(g_analyticsMutex);
+    std::FILE* file = std::fopen(path.c_str(), "ab");
+    if (!file) {
+        log("analytics: cannot open %s; event dropped", path.c_str());
+        return;
+    }
+    const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
+    if (std::fclose(file) != 0 || !written) log("analytics: writing %s failed", path.c_str());
+}
+
+}  // namespace
+
+std::string Analytics::filePath() {
+    const std::string state = FileUtils::getInstance().getStatePath();
+    return state.empty() ? std::string() : state + "analytics.jsonl";
+}
+
+void Analytics::logEvent(const std::string& name) { appendEventLine(eventLine(name, nullptr, nullptr)); }
+
+void Analytics::logEvent(const std::string& name, const std::string& param, const std::string& value) {
+    appendEventLine(eventLine(name, &param, &value));
+}
+
+// --- Speech ------------------------------------------------------------------
+
+namespace {
+
+enum SpeechState { SPEECH_IDLE, SPEECH_STARTING, SPEECH_READY, SPEECH_FAILED };
+
+// NOTE: the start-up thread is detached and may still run when the process
+// exits, so it touches nothing with a destructor: only espeak-ng and these
+// atomics.
+std::atomic<int> g_speechState{SPEECH_IDLE};
+std::atomic<int> g_sampleRate{0};
+
+// Main thread only (speak and the tests' readers).
+struct SpeechOutput {
+    std::mutex mutex;
+    std::vector<short> samples;
+    std::string lastWord;
+    SDL_AudioDeviceID device = 0;
+    bool deviceFailed = false;
+};
+
+SpeechOutput& output() {
+    static SpeechOutput* instance = new SpeechOutput();  // never freed: used until exit
+    return *instance;
+}
+
+int collectSamples(short* wav, int count, espeak_EVENT* /*events*/) {
+    if (wav && count > 0) output().samples.insert(output().samples.end(), wav, wav + count);
+    return 0;  // go on synthesising
+}
+
+void startSpeechEngine() {
+    const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
+    if (rate <= 0) {
+        log("speech: espeak-ng could not start; speaking is off");
+        g_speechState.store(SPEECH_FAILED);
+        return;
+    }
+    if (espeak_SetVoiceByName("ru") != EE_OK) {
+        log("speech: espeak-ng has no Russian voice; speaking is off");
+        g_speechState.store(SPEECH_FAILED);
+        return;
+    }
+    espeak_SetSynthCallback(collectSamples);
+    g_sampleRate.store(rate);
+    g_speechState.store(SPEECH_READY);
+    log("speech: ready, %d Hz", rate);
+}
+
+bool hasWindow() {
+    View* view = Director::getInstance()->getOpenGLView();
+    return view && !view->isHeadless();
+}
+
+void playSamples(SpeechOutput& out) {
+    if (out.deviceFailed || out.samples.empty()) return;
+    if (!out.device) {
+        if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            log("speech: no audio (%s)", SDL_GetError());
+            out.deviceFailed = true;
+            return;
+        }
+        SDL_AudioSpec want{};
+        want.freq = g_sampleRate.load();
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 1024;
+        out.device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (!out.device) {
+            log("speech: cannot open an audio device (%s)", SDL_GetError());
+            out.deviceFailed = true;
+            return;
+        }
+    }
+    SDL_ClearQueuedAudio(out.device);  // a new tap cuts the previous word short
+    SDL_QueueAudio(out.device, out.samples.data(), static_cast<Uint32>(out.samples.size() * sizeof(short)));
+    SDL_PauseAudioDevice(out.device, 0);
+}
+
+}  // namespace
+
+void SpeachWords::init() {
+    int expected = SPEECH_IDLE;
+    if (!g_speechState.compare_exchange_strong(expected, SPEECH_STARTING)) return;
+    std::thread(startSpeechEngine).detach();
+}
+
+bool SpeachWords::getState() { return g_speechState.load() == SPEECH_READY; }
+
+// NOTE: synthesis runs on the calling (main) thread; a single word takes a
+// few milliseconds with espeak-ng, short enough not to warrant a queue.
+void SpeachWords::speak(const std::string& word) {
+    if (!getState()) {
+        log("speech: not ready; \"%s\" not spoken", word.c_str());
+        return;
+    }
+    SpeechOutput& out = output();
+    std::lock_guard lock(out.mutex);
+    out.samples.clear();
+    const espeak_ERROR result = espeak_Synth(word.c_str(), word.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
+                                             nullptr, nullptr);
+    if (result != EE_OK) log("speech: synthesis of \"%s\" failed (%d)", word.c_str(), static_cast<int>(result));
+    out.lastWord = word;
+    if (hasWindow()) playSamples(out);
+}
+
+std::string SpeachWords::lastSpokenWord() {
+    std::lock_guard lock(output().mutex);
+    return output().lastWord;
+}
+
+size_t SpeachWords::lastSampleCount() {
+    std::lock_guard lock(output().mutex);
+    return output().samples.size();
+}
+
+bool SpeachWords::waitUntilStarted(double timeoutSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const int state = g_speechState.load();
+        if (state == SPEECH_READY || state == SPEECH_FAILED) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// --- Utility -----------------------------------------------------------------
+
+namespace {
+std::atomic<int> g_versionCalls{0};
+}
+
+std::string Utility::getVersion() {
+    g_versionCalls.fetch_add(1);
+    return DICTION_VERSION_TEXT;
+}
+
+void Utility::minimizeApp() { Application::getInstance().minimize(); }
+
+int Utility::getVersionCallCount() { return g_versionCalls.load(); }
+
+}  // namespace pf

@@ -1,0 +1,288 @@
+// Scheduler: per-target timed callbacks, the action manager and the
+// main-thread queue. Entries are never erased while update() walks them; they
+// are marked dead and swept afterwards, so callbacks may schedule, unschedule,
+// run or stop actions and free nodes freely.
+#include "platform/Scheduler.h"
+
+#include <algorithm>
+
+#include "DirectorAccess.h"
+#include "platform/Actions.h"
+#include "platform/Node.h"
+
+namespace pf {
+
+struct Scheduler::Entry {
+    WeakPtr<Node> target;
+    Node* raw = nullptr;  // identity only; may dangle once target expired
+    std::string key;
+    Callback callback;
+    float interval = 0.f;
+    unsigned repeat = 0;
+    float delay = 0.f;
+    float elapsed = 0.f;
+    unsigned timesExecuted = 0;
+    bool useDelay = false;
+    bool dead = false;
+};
+
+struct Scheduler::ActionEntry {
+    WeakPtr<Node> target;
+    Node* raw = nullptr;
+    Ptr<Action> action;
+    bool dead = false;
+};
+
+namespace {
+
+// A target's timers and actions advance only while it is in the running tree
+// and not paused.
+bool isActiveTarget(const Node& node) { return node.isRunning() && !node.isPaused(); }
+
+// Frame times summed in floats fall a hair short of round intervals; a tick
+// this close to due is due.
+constexpr float kTimeEpsilon = 1e-5f;
+
+template <class T>
+void sweep(std::vector<T>& entries) {
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const T& e) { return e.dead; }), entries.end());
+}
+
+}  // namespace
+
+Scheduler::Scheduler() = default;
+
+Scheduler::~Scheduler() {
+    // Destroying callbacks and actions may free nodes, whose destructors
+    // reach back here; let them find empty, valid lists.
+    std::vector<Entry> entries;
+    entries.swap(m_entries);
+    std::vector<ActionEntry> actions;
+    actions.swap(m_actions);
+    std::vector<std::function<void()>> queue;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        queue.swap(m_queue);
+    }
+}
+
+// --- Timed callbacks -------------------------------------------------------------
+
+void Scheduler::schedule(Callback callback, Node* target, float interval, unsigned repeat, float delay,
+                         const std::string& key) {
+    PF_ASSERT(target, "Scheduler::schedule: a schedule needs a target node");
+    PF_ASSERT(callback, "Scheduler::schedule: the callback is empty");
+    unschedule(key, target);
+    Entry entry;
+    entry.target = target->weak_from_this();
+    entry.raw = target;
+    entry.key = key;
+    entry.callback = std::move(callback);
+    entry.interval = std::max(0.f, interval);
+    entry.repeat = repeat;
+    entry.delay = std::max(0.f, delay);
+    entry.useDelay = delay > 0.f;
+    m_entries.push_back(std::move(entry));
+}
+
+void Scheduler::unschedule(const std::string& key, Node* target) {
+    for (Entry& entry : m_entries) {
+        if (entry.raw == target && entry.key == key) entry.dead = true;
+    }
+    if (!m_updating) sweep(m_entries);
+}
+
+void Scheduler::unscheduleAllForTarget(Node* target) {
+    for (Entry& entry : m_entries) {
+        if (entry.raw == target) entry.dead = true;
+    }
+    if (!m_updating) sweep(m_entries);
+}
+
+bool Scheduler::isScheduled(const std::string& key, Node* target) const {
+    return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
+        return !e.dead && e.raw == target && e.key == key && !e.target.expired();
+    });
+}
+
+// --- Actions ---------------------------------------------------------------------
+
+void Scheduler::addAction(const Ptr<Action>& action, Node* target) {
+    PF_ASSERT(action && target, "Scheduler::addAction: needs an action and a target");
+    for (const ActionEntry& entry : m_actions) {
+        PF_ASSERT(entry.dead || entry.action != action,
+                  "Scheduler::addAction: the action is already running; run a clone() of it instead");
+    }
+    ActionEntry entry;
+    entry.target = target->weak_from_this();
+    entry.raw = target;
+    entry.action = action;
+    m_actions.push_back(entry);
+    action->startWithTarget(target);
+}
+
+void Scheduler::removeAllActionsFromTarget(Node* target) {
+    for (ActionEntry& entry : m_actions) {
+        if (!entry.dead && entry.raw == target) {
+            entry.dead = true;
+            entry.action->stop();
+        }
+    }
+    if (!m_updating) sweep(m_actions);
+}
+
+void Scheduler::removeAction(const Ptr<Action>& action) {
+    for (ActionEntry& entry : m_actions) {
+        if (!entry.dead && entry.action == action) {
+            entry.dead = true;
+            entry.action->stop();
+        }
+    }
+    if (!m_updating) sweep(m_actions);
+}
+
+void Scheduler::removeActionByTag(int tag, Node* target) {
+    for (ActionEntry& entry : m_actions) {
+        if (!entry.dead && entry.raw == target && entry.action->getTag() == tag) {
+            entry.dead = true;
+            entry.action->stop();
+            break;
+        }
+    }
+    if (!m_updating) sweep(m_actions);
+}
+
+size_t Scheduler::getNumberOfRunningActionsInTarget(Node* target) const {
+    return static_cast<size_t>(std::count_if(m_actions.begin(), m_actions.end(), [target](const ActionEntry& e) {
+        return !e.dead && e.raw == target && !e.target.expired();
+    }));
+}
+
+size_t Scheduler::getNumberOfFiniteActions() const {
+    size_t count = 0;
+    for (const ActionEntry& entry : m_actions) {
+        if (entry.dead || entry.action->isEndless()) continue;
+        Ptr<Node> target = entry.target.lock();
+        if (target && isActiveTarget(*target)) ++count;
+    }
+    return count;
+}
+
+// --- Update ----------------------------------------------------------------------
+
+namespace {
+
+// Fires as often as the elapsed time allows, so a long frame does not lose
+// ticks of a repeating timer. Returns false once the entry has run out.
+template <class Fire>
+bool advanceTimer(float& elapsed, float interval, unsigned repeat, float delay, bool& useDelay,
+                  unsigned& timesExecuted, float dt, Fire&& fire) {
+    elapsed += dt;
+    auto finished = [&] { return repeat != Scheduler::REPEAT_FOREVER && timesExecuted > repeat; };
+    if (useDelay) {
+        if (elapsed < delay - kTimeEpsilon) return true;
+        elapsed -= delay;
+        useDelay = false;
+        ++timesExecuted;
+        if (!fire(delay)) return false;
+        if (finished()) return false;
+        if (interval <= 0.f) {
+            elapsed = 0.f;
+            return true;  // an every-frame timer starts with the next frame
+        }
+    }
+    if (interval <= 0.f) {
+        elapsed = 0.f;
+        ++timesExecuted;
+        if (!fire(dt)) return false;
+        return !finished();
+    }
+    while (elapsed >= interval - kTimeEpsilon) {
+        elapsed -= interval;
+        ++timesExecuted;
+        if (!fire(interval)) return false;
+        if (finished()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Scheduler::update(float dt) {
+    m_updating = true;
+    // Entries added by callbacks start in the next frame.
+    size_t count = m_entries.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (m_entries[i].dead) continue;
+        Ptr<Node> target = m_entries[i].target.lock();
+        if (!target) {
+            m_entries[i].dead = true;
+            continue;
+        }
+        if (!isActiveTarget(*target)) continue;
+        Entry& e = m_entries[i];
+        float elapsed = e.elapsed, interval = e.interval, delay = e.delay;
+        unsigned repeat = e.repeat, times = e.timesExecuted;
+        bool useDelay = e.useDelay;
+        // The callback may add entries (reallocating the vector): copy it and
+        // refer to the entry by index only.
+        Callback callback = e.callback;
+        auto fire = [&](float step) {
+            callback(step);
+            return !m_entries[i].dead;
+        };
+        bool alive = advanceTimer(elapsed, interval, repeat, delay, useDelay, times, dt, fire);
+        Entry& after = m_entries[i];
+        if (after.dead) continue;
+        after.elapsed = elapsed;
+        after.useDelay = useDelay;
+        after.timesExecuted = times;
+        if (!alive) after.dead = true;
+    }
+
+    count = m_actions.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (m_actions[i].dead) continue;
+        Ptr<Node> target = m_actions[i].target.lock();
+        if (!target) {
+            m_actions[i].dead = true;
+            continue;
+        }
+        if (!isActiveTarget(*target)) continue;
+        Ptr<Action> action = m_actions[i].action;
+        action->step(dt);
+        if (m_actions[i].dead) continue;
+        if (action->isDone()) {
+            m_actions[i].dead = true;
+            action->stop();
+        }
+    }
+    m_updating = false;
+    sweep(m_entries);
+    sweep(m_actions);
+}
+
+// --- Main-thread queue -----------------------------------------------------------
+
+void Scheduler::performFunctionInMainThread(std::function<void()> function) {
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_queue.push_back(std::move(function));
+}
+
+void Scheduler::runFunctionsToPerform() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        batch.swap(m_queue);
+    }
+    for (auto& function : batch) {
+        if (function) function();
+    }
+}
+
+size_t Scheduler::pendingFunctions() const {
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    return m_queue.size();
+}
+
+}  // namespace pf

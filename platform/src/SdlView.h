@@ -1,0 +1,41 @@
+// The window view: an SDL window with an accelerated renderer (software when
+// none is available). Frames are drawn into a target texture and copied to
+// the window, so the last frame can still be read back for saveFrame after it
+// was presented.
+#pragma once
+
+#include "SdlCanvas.h"
+#include "platform/Director.h"
+
+struct SDL_Window;
+struct SDL_Texture;
+
+namespace pf {
+
+class SdlView final : public View {
+public:
+    // Nothing when the window cannot be opened (logged). Needs SDL video.
+    static std::shared_ptr<SdlView> create(const std::string& title, const Size& frameSize);
+    ~SdlView() override;
+
+    bool isHeadless() const override { return false; }
+    Canvas& canvas() override { return m_canvas; }
+    void beginFrame(const Color4F& clear) override;
+    void endFrame() override;
+    bool saveFrame(const std::string& pngPath) override;
+    void minimize() override;
+    uint32_t windowId() const;
+
+private:
+    SdlView() = default;
+    bool open();
+    void makeTarget();
+
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_target = nullptr;  // null: the renderer cannot render to textures
+    int m_targetW = 0, m_targetH = 0;
+    SdlCanvas m_canvas;
+};
+
+}  // namespace pf

@@ -1,0 +1,111 @@
+#include "platform/Settings.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include <ctime>
+
+#include "platform/Files.h"
+#include "platform/Log.h"
+
+namespace pf {
+namespace {
+
+std::string damagedName(const std::string& path) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string name = path + ".damaged-" + stamp;
+    // Two damaged files within one second must not overwrite each other.
+    std::string candidate = name;
+    for (int n = 2; FileUtils::getInstance().isFileExist(candidate); ++n) candidate = name + "-" + std::to_string(n);
+    return candidate;
+}
+
+}  // namespace
+
+Settings& Settings::getInstance() {
+    static Settings instance;
+    return instance;
+}
+
+void Settings::load(const std::string& path) {
+    FileUtils& files = FileUtils::getInstance();
+    m_path = path.empty() ? files.getConfigPath() + "settings.json" : path;
+    m_values.clear();
+    if (!files.isFileExist(m_path)) return;
+
+    std::string text = files.getStringFromFile(m_path);
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    if (doc.HasParseError() || !doc.IsObject()) {
+        std::string aside = damagedName(m_path);
+        std::string reason = doc.HasParseError() ? rapidjson::GetParseError_En(doc.GetParseError()) : "not an object";
+        bool kept = files.renameFile(m_path, aside);
+        log("Settings file %s is damaged (%s); starting with empty settings%s%s", m_path.c_str(), reason.c_str(),
+            kept ? ", the damaged file is kept as " : "", kept ? aside.c_str() : "");
+        return;
+    }
+    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
+        std::string key(it->name.GetString(), it->name.GetStringLength());
+        const rapidjson::Value& value = it->value;
+        if (value.IsInt()) {
+            m_values[key] = value.GetInt();
+        } else if (value.IsString()) {
+            m_values[key] = std::string(value.GetString(), value.GetStringLength());
+        } else {
+            log("Settings file %s: value of \"%s\" is neither an integer nor a text; ignored", m_path.c_str(),
+                key.c_str());
+        }
+    }
+}
+
+int Settings::getIntegerForKey(const std::string& key, int defaultValue) const {
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return defaultValue;
+    if (const int* value = std::get_if<int>(&it->second)) return *value;
+    return defaultValue;
+}
+
+std::string Settings::getStringForKey(const std::string& key, const std::string& defaultValue) const {
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return defaultValue;
+    if (const std::string* value = std::get_if<std::string>(&it->second)) return *value;
+    return defaultValue;
+}
+
+void Settings::setIntegerForKey(const std::string& key, int value) { m_values[key] = value; }
+
+void Settings::setStringForKey(const std::string& key, const std::string& value) { m_values[key] = value; }
+
+bool Settings::hasKey(const std::string& key) const { return m_values.count(key) != 0; }
+
+void Settings::deleteValueForKey(const std::string& key) { m_values.erase(key); }
+
+bool Settings::flush() {
+    if (m_path.empty()) m_path = FileUtils::getInstance().getConfigPath() + "settings.json";
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    for (const auto& [key, value] : m_values) {
+        writer.Key(key.c_str(), static_cast<rapidjson::SizeType>(key.size()));
+        if (const int* number = std::get_if<int>(&value)) {
+            writer.Int(*number);
+        } else {
+            const std::string& text = std::get<std::string>(value);
+            writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+        }
+    }
+    writer.EndObject();
+    std::string text(buffer.GetString(), buffer.GetSize());
+    text += '\n';
+    if (FileUtils::getInstance().writeStringToFile(text, m_path)) return true;
+    log("Settings were not saved to %s", m_path.c_str());
+    return false;
+}
+
+}  // namespace pf

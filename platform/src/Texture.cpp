@@ -1,0 +1,116 @@
+#include "Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <map>
+#include <set>
+
+#include "platform/Files.h"
+#include "platform/Log.h"
+
+namespace pf {
+
+namespace {
+
+// Every live texture, so a dying renderer can take its copies back. Textures
+// are made and drawn on the main thread only.
+std::set<const Texture*>& liveTextures() {
+    static std::set<const Texture*> textures;
+    return textures;
+}
+
+std::map<std::string, Ptr<Texture>>& fileCache() {
+    // NOTE: the set must be built before the cache so that it is destroyed
+    // after it: the cached textures erase themselves from it at exit.
+    liveTextures();
+    static std::map<std::string, Ptr<Texture>> cache;
+    return cache;
+}
+
+}  // namespace
+
+Ptr<Texture> Texture::fromSurface(SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    SDL_Surface* rgba = surface;
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+        if (!rgba) {
+            log("Texture: cannot convert an image to RGBA: %s", SDL_GetError());
+            return nullptr;
+        }
+    }
+    Ptr<Texture> texture(new Texture());
+    texture->m_surface = rgba;
+    texture->m_width = rgba->w;
+    texture->m_height = rgba->h;
+    liveTextures().insert(texture.get());
+    return texture;
+}
+
+Ptr<Texture> Texture::white() {
+    static Ptr<Texture> white = [] {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+        if (surface) SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
+        return fromSurface(surface);
+    }();
+    return white;
+}
+
+Ptr<Texture> Texture::load(const std::string& file) {
+    std::string path = FileUtils::getInstance().fullPathForFilename(file);
+    auto& cache = fileCache();
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    if (!FileUtils::getInstance().isFileExist(path)) {
+        log("Texture: image \"%s\" not found", file.c_str());
+        return nullptr;
+    }
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (!surface) {
+        log("Texture: cannot load image \"%s\": %s", path.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    Ptr<Texture> texture = fromSurface(surface);
+    if (texture) cache[path] = texture;
+    return texture;
+}
+
+void Texture::clearCache() { fileCache().clear(); }
+
+Texture::~Texture() {
+    liveTextures().erase(this);
+    if (m_texture) SDL_DestroyTexture(m_texture);
+    if (m_surface) SDL_FreeSurface(m_surface);
+}
+
+SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) const {
+    if (m_renderer != renderer) {
+        if (m_texture) SDL_DestroyTexture(m_texture);
+        m_texture = SDL_CreateTextureFromSurface(renderer, m_surface);
+        m_renderer = renderer;
+        if (!m_texture) {
+            log("Texture: cannot upload a %dx%d image: %s", m_width, m_height, SDL_GetError());
+            m_renderer = nullptr;
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
+        m_appliedLinear = !m_linear;
+    }
+    if (m_appliedLinear != m_linear) {
+        SDL_SetTextureScaleMode(m_texture, m_linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        m_appliedLinear = m_linear;
+    }
+    return m_texture;
+}
+
+void Texture::releaseRenderer(SDL_Renderer* renderer) {
+    for (const Texture* texture : liveTextures()) {
+        if (texture->m_renderer != renderer) continue;
+        if (texture->m_texture) SDL_DestroyTexture(texture->m_texture);
+        texture->m_texture = nullptr;
+        texture->m_renderer = nullptr;
+    }
+}
+
+}  // namespace pf

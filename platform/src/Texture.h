@@ -1,0 +1,56 @@
+// A backend image: RGBA pixels in memory (an SDL surface) from which each
+// renderer makes its own SDL texture on first use. Keeping the pixels lets one
+// image serve a window and a headless view, and lets tests read texels.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Types.h"
+
+struct SDL_Surface;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace pf {
+
+class Texture {
+public:
+    // Takes ownership of the surface (converted to RGBA32). Nothing for null.
+    static Ptr<Texture> fromSurface(SDL_Surface* surface);
+    // A solid white 1x1 texture (blank sprites).
+    static Ptr<Texture> white();
+    // Loads through the cache: the file is looked up with
+    // FileUtils::fullPathForFilename; a failed load is logged and gives nothing.
+    static Ptr<Texture> load(const std::string& file);
+    // Drops every cached image (tests).
+    static void clearCache();
+
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int getPixelsWide() const { return m_width; }
+    int getPixelsHigh() const { return m_height; }
+    Size getPixelSize() const { return Size(float(m_width), float(m_height)); }
+    SDL_Surface* surface() const { return m_surface; }
+    // The renderer's copy, made on first use; a new renderer replaces it.
+    SDL_Texture* textureFor(SDL_Renderer* renderer) const;
+    // Destroys every copy made for this renderer. A view calls it before it
+    // destroys its renderer, so no texture keeps a dangling copy (a new
+    // renderer may well get the same address).
+    static void releaseRenderer(SDL_Renderer* renderer);
+    void setLinearFiltering(bool linear) const { m_linear = linear; }
+    bool isLinearFiltering() const { return m_linear; }
+
+private:
+    Texture() = default;
+    SDL_Surface* m_surface = nullptr;
+    int m_width = 0, m_height = 0;
+    mutable SDL_Renderer* m_renderer = nullptr;
+    mutable SDL_Texture* m_texture = nullptr;
+    mutable bool m_linear = true;
+    mutable bool m_appliedLinear = true;
+};
+
+}  // namespace pf

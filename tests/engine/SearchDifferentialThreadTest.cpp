@@ -1,0 +1,156 @@
+// The engine against the literal reading of the rules on random small
+// vocabularies and patterns: fresh searches, cache hits, aborted runs and
+// every filter combination.
+#include <filesystem>
+#include <random>
+
+#include "EngineFixture.h"
+#include "ReferenceEngine.h"
+#include "engine/EngineEvents.h"
+#include "engine/Letters.h"
+#include "engine/PatternSearch.h"
+#include "engine/Vocabulary.h"
+#include "engine/WorkerHooks.h"
+
+namespace {
+
+// Letters chosen so that forbidden pairs, ё, ъ/ь and repeats all turn up.
+const std::vector<std::string> kLetters = {"а", "о", "ы", "ё", "е", "р", "ж", "ш", "щ", "ц",
+                                           "й", "ъ", "ь", "б", "м", "к"};
+
+std::vector<std::string> randomVocabulary(std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> length(1, 7), letter(0, int(kLetters.size()) - 1);
+    std::vector<std::string> words(std::uniform_int_distribution<int>(50, 300)(rng));
+    for (std::string& word : words)
+        for (int i = length(rng); i > 0; --i)
+            word += kLetters[letter(rng)];
+    words.push_back(words.front());  // a repeated line gives two pairs
+    return words;
+}
+
+std::vector<std::string> randomPattern(std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> size(1, 3), kind(0, 3), letter(0, int(kLetters.size()) - 1);
+    std::vector<std::string> pattern(size(rng));
+    for (std::string& element : pattern) {
+        int k = kind(rng);
+        element = k == 0 ? "V" : k == 1 ? "C" : kLetters[letter(rng)];
+    }
+    return pattern;
+}
+
+}  // namespace
+
+class SearchDifferentialThreadTest : public EngineFixture {
+protected:
+    // Runs the element on the engine and checks it against the reference.
+    void checkElement(const std::shared_ptr<WordsData>& request, const std::string& element,
+                      const std::vector<std::string>& vocabulary)
+    {
+        WordsData before = *request;
+        makePatternName(before, elementKind(element), element);
+        before.elementAlternatives = getPatternsForType(elementKind(element), element);
+        reference::SearchResult expected = reference::search(before, vocabulary);
+        ASSERT_EQ(searchElement(request, elementKind(element), element), EVENT_PATTERN_CHANGE);
+        EXPECT_EQ(request->name, before.nextName);
+        EXPECT_EQ(request->fullPatterns, expected.fullPatterns);
+        EXPECT_EQ(request->activePatterns, expected.activePatterns);
+        EXPECT_EQ(request->words, expected.words);
+        EXPECT_TRUE(fileExists(c_patternsFolder + request->name));
+    }
+
+    void checkAllFilters(const std::shared_ptr<WordsData>& request, std::mt19937& rng)
+    {
+        std::uniform_int_distribution<int> letter(0, int(kLetters.size()) - 1);
+        for (std::string sound : {std::string(), kLetters[letter(rng)]})
+            for (int position = 0; position <= 3; ++position)
+                for (int repetition = 0; repetition <= 2; ++repetition) {
+                    request->excludedSound = sound;
+                    request->positionFilter = position;
+                    request->repetitionFilter = repetition;
+                    std::vector<WordPair> expected = reference::applyFilters(*request);
+                    ASSERT_EQ(applyFiltersAndWait(request), EVENT_FILTER_APPLIED);
+                    EXPECT_EQ(request->filteredWords, expected)
+                        << "sound " << sound << " position " << position << " repetition " << repetition;
+                }
+    }
+
+    // An abort raised at a random progress step: the request and the cache
+    // stay as they were.
+    void checkAbortedElement(const std::shared_ptr<WordsData>& request, const std::string& element,
+                             std::mt19937& rng)
+    {
+        WordsData before = *request;
+        makePatternName(before, elementKind(element), element);  // an empty name becomes "result"
+        int step = std::uniform_int_distribution<int>(0, 40)(rng);
+        WorkerHooks hooks;
+        hooks.setProgress = [step, calls = 0](float, unsigned long, unsigned long, const std::string&) mutable {
+            if (calls++ == step)
+                AbortParseAsync();
+        };
+        setWorkerHooks(hooks);
+        std::string event = searchElement(request, elementKind(element), element);
+        setWorkerHooks({});
+        if (event == EVENT_PATTERN_CHANGE)
+            return;  // the run had fewer steps than `step`: it completed
+        ASSERT_EQ(event, EVENT_PATTERN_REMOVE_LAST);
+        EXPECT_EQ(request->name, before.name);
+        EXPECT_EQ(request->words, before.words);
+        EXPECT_EQ(request->fullPatterns, before.fullPatterns);
+        EXPECT_EQ(request->activePatterns, before.activePatterns);
+        EXPECT_FALSE(fileExists(c_patternsFolder + request->nextName));
+    }
+};
+
+TEST_F(SearchDifferentialThreadTest, EngineMatchesReferenceOnRandomInputs)
+{
+    std::mt19937 rng(20240611);
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        c_work_vocabulary_path.clear();
+        c_patternsFolder.clear();
+        std::filesystem::remove_all(m_dir + "data");
+        std::filesystem::create_directories(m_dir + "data");
+        std::vector<std::string> vocabulary = randomVocabulary(rng);
+        useVocabulary(vocabulary);
+        std::vector<std::string> pattern = randomPattern(rng);
+
+        auto request = std::make_shared<WordsData>();
+        for (const std::string& element : pattern) {
+            if (rng() % 3 == 0)
+                checkAbortedElement(request, element, rng);
+            checkElement(request, element, vocabulary);
+            if (HasFatalFailure())
+                return;
+        }
+        checkAllFilters(request, rng);
+
+        // The same pattern typed again comes from the cache, element by element.
+        auto again = std::make_shared<WordsData>();
+        for (const std::string& element : pattern)
+            ASSERT_EQ(searchElement(again, elementKind(element), element), EVENT_PATTERN_CHANGE);
+        EXPECT_EQ(again->name, request->name);
+        EXPECT_EQ(again->words, request->words);
+        EXPECT_EQ(again->fullPatterns, request->fullPatterns);
+        EXPECT_EQ(again->activePatterns, request->activePatterns);
+    }
+}
+
+TEST_F(SearchDifferentialThreadTest, PreparePatternsMatchesReferenceAndSkipCount)
+{
+    std::mt19937 rng(7);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::string> L;
+        int steps = std::uniform_int_distribution<int>(1, 3)(rng);
+        for (int i = 0; i < steps; ++i) {
+            int kind = std::uniform_int_distribution<int>(0, 3)(rng);
+            std::string letter = kLetters[rng() % kLetters.size()];
+            std::vector<std::string> X = kind == 0 ? VOWELS : kind == 1 ? CONSONANTS : std::vector{letter};
+            std::vector<std::string> expected = L;
+            reference::preparePatterns(expected, X);
+            ASSERT_TRUE(preparePatterns(L, X));
+            ASSERT_EQ(L, expected);
+        }
+    }
+}

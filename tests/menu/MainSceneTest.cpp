@@ -1,0 +1,124 @@
+#include "menu/MainScene.h"
+
+#include <gtest/gtest.h>
+
+#include "app/AppDelegate.h"
+#include "app/Common.h"
+#include "platform/Application.h"
+#include "platform/Director.h"
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
+#include "ui/PopUp.h"
+
+namespace {
+
+class MainSceneTest : public ::testing::TestWithParam<pf::Size> {
+protected:
+    void SetUp() override {
+        harness::EnvironmentOptions options;
+        options.frame = GetParam();
+        options.withView = false;  // the launch makes its own
+        env = std::make_unique<harness::TestEnvironment>(options);
+        ASSERT_TRUE(env->startApplication(delegate));
+        menu = MainScene::getInstance();
+        ASSERT_NE(menu, nullptr);
+    }
+    void TearDown() override { env.reset(); }
+
+    pf::Driver& driver() { return env->driver(); }
+    pf::Node* node(const char* name) const { return menu->getChildByName(name); }
+    PopUp* exitPopUp() const { return pf::nodeCast<PopUp>(menu->getChildByName("ExitPopUp")); }
+    size_t popUpCount() const {
+        size_t count = 0;
+        for (const auto& child : menu->getChildren())
+            if (pf::nodeCast<PopUp>(child.get())) ++count;
+        return count;
+    }
+    void tap(pf::Node* target) {
+        const pf::Rect box = target->getWorldBoundingBox();
+        driver().tapDesign(pf::Vec2(box.getMidX(), box.getMidY()));
+    }
+
+    AppDelegate delegate;
+    std::unique_ptr<harness::TestEnvironment> env;
+    MainScene* menu = nullptr;
+};
+
+TEST_P(MainSceneTest, FourButtonsSitInTheQuartersBetweenTheBorders) {
+    Common* common = Common::getInstance();
+    const pf::Vec2 top = common->getLayoutPosition("mainBorderTop", true);
+    const pf::Vec2 bottom = common->getLayoutPosition("trainingBorderBottom", true);
+    const float band = top.y - bottom.y;
+    const pf::Vec2 origin = pf::Director::getInstance()->getVisibleOrigin();
+    const float centreX = origin.x + pf::Director::getInstance()->getVisibleSize().width / 2;
+    const char* names[] = {"MainMenuFavorites", "MainMenuNewPattern", "MainMenuTwisters", "MainMenuLiguria"};
+    for (int i = 0; i < 4; ++i) {
+        pf::Node* button = node(names[i]);
+        ASSERT_NE(button, nullptr) << names[i];
+        EXPECT_FLOAT_EQ(button->getPositionX(), centreX);
+        EXPECT_NEAR(button->getPositionY(), top.y - band / 8 - i * band / 4 + origin.y, 0.01f);
+        const pf::Rect box = button->getBoundingBox();
+        EXPECT_LE(box.getMaxY(), top.y + 4) << names[i] << " stays below the top border";
+        EXPECT_GE(box.getMinY(), bottom.y - 4) << names[i] << " stays above the bottom border";
+        EXPECT_LE(box.size.width, 0.9f * pf::Director::getInstance()->getVisibleSize().width + 0.01f);
+    }
+    EXPECT_EQ(node("MainMenuSettings")->getPosition(), common->getLayoutPosition("menuButton", true));
+    EXPECT_EQ(node("MainMenuBack")->getPosition(), common->getLayoutPosition("backButton", true));
+}
+
+TEST_P(MainSceneTest, BackKeyAsksAndASecondBackOnlyCloses) {
+    driver().keyBack();
+    ASSERT_NE(exitPopUp(), nullptr);
+    EXPECT_TRUE(driver().isTextVisible("Закрыть приложение?"));
+    driver().keyBack();
+    EXPECT_EQ(popUpCount(), 0u) << "the pop-up took the key; no second one was opened";
+    driver().keyBack();
+    EXPECT_EQ(popUpCount(), 1u);
+}
+
+TEST_P(MainSceneTest, YesMinimisesAndLeavesTheMenuAsItWas) {
+    harness::LogCapture log(true);
+    tap(node("MainMenuBack"));
+    ASSERT_NE(exitPopUp(), nullptr);
+    driver().advance(1.1);
+    const size_t children = menu->getChildrenCount();
+    const int before = pf::Application::getInstance().getMinimizeCount();
+    tap(exitPopUp()->getYesButton());
+    EXPECT_EQ(pf::Application::getInstance().getMinimizeCount(), before + 1);
+    EXPECT_EQ(popUpCount(), 0u);
+    EXPECT_EQ(menu->getChildrenCount(), children - 1);
+    EXPECT_TRUE(log.contains("here"));
+}
+
+TEST_P(MainSceneTest, NoClosesWithoutMinimising) {
+    tap(node("MainMenuBack"));
+    driver().advance(1.1);
+    const int before = pf::Application::getInstance().getMinimizeCount();
+    tap(exitPopUp()->getNoButton());
+    EXPECT_EQ(popUpCount(), 0u);
+    EXPECT_EQ(pf::Application::getInstance().getMinimizeCount(), before);
+}
+
+TEST_P(MainSceneTest, ScenesNotBuiltYetChangeNothing) {
+    harness::LogCapture log(true);
+    Common* common = Common::getInstance();
+    const int previous = common->previousScene;
+    const int current = common->currentScene;
+    for (const char* name : {"MainMenuFavorites", "MainMenuNewPattern", "MainMenuTwisters", "MainMenuLiguria",
+                             "MainMenuSettings"})
+        tap(node(name));
+    EXPECT_EQ(log.count("scene not available yet"), 5u);
+    EXPECT_EQ(common->previousScene, previous);
+    EXPECT_EQ(common->currentScene, current);
+    EXPECT_FALSE(menu->isBusy());
+    EXPECT_EQ(pf::Director::getInstance()->getRunningScene(), menu->getParent());
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, MainSceneTest,
+                         ::testing::Values(pf::Size(1080, 1920), pf::Size(768, 1024), pf::Size(320, 480)),
+                         [](const auto& info) {
+                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.height));
+                         });
+
+}  // namespace

@@ -1,0 +1,97 @@
+// The application shell without a loop: the command line and the guard on
+// opening web addresses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Application.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+struct Parsed {
+    std::optional<int> exitCode;
+    pf::RunOptions options;
+};
+
+Parsed parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "diction");
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    Parsed parsed;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    parsed.exitCode = pf::parseCommandLine(int(argv.size()), argv.data(), parsed.options, "diction", "1.2.3", "тест");
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    return parsed;
+}
+
+TEST(ApplicationCommandLineTest, GoodOptionsFillTheRunOptions) {
+    Parsed p = parse({"--data-dir", "/tmp/d", "--frame", "768x1024", "--headless", "--script=s.txt"});
+    EXPECT_FALSE(p.exitCode.has_value());
+    EXPECT_EQ(p.options.dataDir, "/tmp/d");
+    EXPECT_EQ(p.options.frame, pf::Size(768, 1024));
+    EXPECT_TRUE(p.options.headless);
+    EXPECT_EQ(p.options.script, "s.txt");
+
+    Parsed defaults = parse({});
+    EXPECT_FALSE(defaults.exitCode.has_value());
+    EXPECT_EQ(defaults.options.frame, pf::Size(540, 960));
+    EXPECT_FALSE(defaults.options.headless);
+}
+
+TEST(ApplicationCommandLineTest, HelpVersionAndBadOptionsStopWithTheirCodes) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0},
+        {{"--version"}, 0},
+        {{"--bogus"}, 2},
+        {{"--frame", "12"}, 2},
+        {{"--frame", "640x"}, 2},
+        {{"--frame", "0x0"}, 2},
+        {{"--frame", "640x480x3"}, 2},
+        {{"--frame"}, 2},
+        {{"--data-dir"}, 2},
+        {{"--headless=yes"}, 2},
+        {{"--script", "s.txt"}, 2},  // a script drives the headless run only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
+        Parsed p = parse(c.args);
+        ASSERT_TRUE(p.exitCode.has_value());
+        EXPECT_EQ(*p.exitCode, c.code);
+    }
+}
+
+TEST(ApplicationCommandLineTest, BadOptionIsNamedOnStandardError) {
+    std::vector<std::string> args = {"diction", "--frobnicate"};
+    std::vector<char*> argv = {args[0].data(), args[1].data()};
+    pf::RunOptions options;
+    testing::internal::CaptureStderr();
+    pf::parseCommandLine(2, argv.data(), options, "diction", "1", "");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("--frobnicate"), std::string::npos);
+}
+
+TEST(ApplicationOpenUrlTest, OnlyHttpsAddressesAreOpened) {
+    pf::Application& app = pf::Application::getInstance();
+    harness::LogCapture log(true);
+    const char* refused[] = {"http://example.org", "file:///etc/passwd", "javascript:alert(1)", "https://",
+                             "https://example.org/a b", "HTTPS//x", "", "https://x\n; rm -rf /"};
+    for (const char* url : refused) {
+        size_t before = app.getOpenedURLs().size();
+        EXPECT_FALSE(app.openURL(url)) << url;
+        EXPECT_EQ(app.getOpenedURLs().size(), before) << url;
+    }
+    EXPECT_EQ(log.count("refused"), std::size(refused));
+
+    // Without a window (tests never init SDL video) the address is recorded.
+    EXPECT_TRUE(app.openURL("https://example.org/page?q=1"));
+    EXPECT_EQ(app.getOpenedURLs().back(), "https://example.org/page?q=1");
+}
+
+}  // namespace

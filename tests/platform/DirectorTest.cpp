@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "CoreFixture.h"
+#include "platform/Actions.h"
+#include "platform/Events.h"
+
+using namespace pf;
+using coretest::Calls;
+using coretest::HookScene;
+using coretest::TestView;
+
+// --- View metrics ------------------------------------------------------------------------
+
+struct MetricsCase {
+    Size frame;
+    Size design;
+    float scale;
+    Size visible;
+    Vec2 origin;
+};
+
+class NoBorderMetricsTest : public ::testing::TestWithParam<MetricsCase> {};
+
+TEST_P(NoBorderMetricsTest, FillsTheFrameAndCentresTheCrop) {
+    const MetricsCase& c = GetParam();
+    auto view = TestView::make(c.frame, c.design);
+    EXPECT_NEAR(view->getScaleX(), c.scale, 1e-4f);
+    EXPECT_FLOAT_EQ(view->getScaleX(), view->getScaleY());
+    EXPECT_NEAR(view->getVisibleSize().width, c.visible.width, 0.01f);
+    EXPECT_NEAR(view->getVisibleSize().height, c.visible.height, 0.01f);
+    EXPECT_NEAR(view->getVisibleOrigin().x, c.origin.x, 0.01f);
+    EXPECT_NEAR(view->getVisibleOrigin().y, c.origin.y, 0.01f);
+    EXPECT_EQ(view->getSafeAreaRect(), Rect(view->getVisibleOrigin(), view->getVisibleSize()));
+    // The frame's corners are the visible rectangle's corners.
+    Vec2 topLeft = view->frameToDesign({0, 0});
+    EXPECT_NEAR(topLeft.x, c.origin.x, 0.01f);
+    EXPECT_NEAR(topLeft.y, c.origin.y + c.visible.height, 0.01f);
+    Vec2 back = view->designToFrame(view->frameToDesign({123, 456}));
+    EXPECT_NEAR(back.x, 123.f, 0.01f);
+    EXPECT_NEAR(back.y, 456.f, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FramesAndBuckets, NoBorderMetricsTest,
+    ::testing::Values(
+        // design 768x1024
+        MetricsCase{{1080, 1920}, {768, 1024}, 1.875f, {576, 1024}, {96, 0}},
+        MetricsCase{{768, 1024}, {768, 1024}, 1.f, {768, 1024}, {0, 0}},
+        MetricsCase{{320, 480}, {768, 1024}, 0.46875f, {682.6667f, 1024}, {42.6667f, 0}},
+        // each frame with its resolution bucket's design
+        MetricsCase{{1080, 1920}, {1536, 2048}, 0.9375f, {1152, 2048}, {192, 0}},
+        MetricsCase{{768, 1024}, {1536, 2048}, 0.5f, {1536, 2048}, {0, 0}},
+        MetricsCase{{320, 480}, {320, 480}, 1.f, {320, 480}, {0, 0}},
+        // a wide frame crops top and bottom
+        MetricsCase{{1024, 768}, {768, 1024}, 1.3333334f, {768, 576}, {0, 224}}));
+
+TEST(ShowAllMetricsTest, FitsInsideTheFrame) {
+    auto view = TestView::make({1080, 1920}, {768, 1024}, ResolutionPolicy::SHOW_ALL);
+    EXPECT_NEAR(view->getScaleX(), 1.40625f, 1e-4f);
+    EXPECT_NEAR(view->getVisibleSize().width, 768.f, 0.01f);
+    EXPECT_NEAR(view->getVisibleSize().height, 1365.333f, 0.01f);
+}
+
+// --- Scene stack ---------------------------------------------------------------------------
+
+class DirectorTest : public coretest::CoreTest {
+protected:
+    Ptr<HookScene> scene(const std::string& name) { return HookScene::create(name, &calls); }
+    Calls calls;
+};
+
+TEST_F(DirectorTest, SceneSwitchesWithoutTransitionTakeEffectAtTheNextFrame) {
+    auto a = scene("a"), b = scene("b");
+    director()->runWithScene(a);
+    EXPECT_EQ(director()->getRunningScene(), nullptr);
+    step();
+    EXPECT_EQ(calls, (Calls{"a.enter", "a.visible"}));
+    calls.clear();
+    director()->replaceScene(b);
+    step();
+    EXPECT_EQ(calls, (Calls{"a.exit", "b.enter", "b.visible"}));
+    EXPECT_EQ(director()->getRunningScene(), b.get());
+    EXPECT_EQ(director()->getSceneStackSize(), 1u);
+}
+
+TEST_F(DirectorTest, PushKeepsTheSceneBelowAndPopRevealsItAsVisible) {
+    auto a = scene("a"), b = scene("b");
+    director()->runWithScene(a);
+    step();
+    a->schedule([](float) {}, 0, "kept");
+    calls.clear();
+    director()->pushScene(b);
+    step();
+    EXPECT_EQ(calls, (Calls{"a.exit", "b.enter", "b.visible"}));
+    EXPECT_EQ(director()->getSceneStackSize(), 2u);
+    EXPECT_TRUE(a->isScheduled("kept"));  // covered, not cleaned up
+    calls.clear();
+    director()->popScene();
+    step();
+    EXPECT_EQ(calls, (Calls{"b.exit", "a.enter", "a.visible"}));
+    EXPECT_EQ(director()->getRunningScene(), a.get());
+}
+
+TEST_F(DirectorTest, MoveInTransitionSlidesTheNewSceneAndReportsVisibleAfterIt) {
+    auto a = scene("a"), b = scene("b");
+    director()->runWithScene(a);
+    step();
+    calls.clear();
+    director()->replaceScene(TransitionMoveInR::create(0.5f, b));
+    step();
+    EXPECT_TRUE(director()->isInTransition());
+    EXPECT_EQ(director()->getRunningScene(), b.get());
+    EXPECT_EQ(calls, (Calls{"b.enter"}));  // the old scene stays until the end
+    EXPECT_FLOAT_EQ(b->getPositionX(), 540.f);
+    EXPECT_EQ(director()->getScenesInDrawingOrder(), (std::vector<Scene*>{a.get(), b.get()}));
+    advance(0.25);
+    EXPECT_NEAR(b->getPositionX(), 270.f, 0.5f);
+    EXPECT_TRUE(a->isRunning());
+    advance(0.25);
+    EXPECT_FALSE(director()->isInTransition());
+    EXPECT_FLOAT_EQ(b->getPositionX(), 0.f);
+    EXPECT_EQ(calls, (Calls{"b.enter", "a.exit", "b.visible"}));
+    EXPECT_FALSE(a->isRunning());
+}
+
+TEST_F(DirectorTest, TouchesAreBlockedDuringATransition) {
+    auto a = scene("a"), b = scene("b");
+    int touches = 0;
+    auto l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&touches](Touch*, Event*) { return ++touches, true; };
+    director()->getEventDispatcher()->addEventListenerWithFixedPriority(l, 1);
+    director()->runWithScene(a);
+    step();
+    director()->pushScene(TransitionMoveInR::create(0.26f, b));
+    step();
+    director()->getEventDispatcher()->dispatchTouch(EventTouch::Phase::BEGAN, {5, 5});
+    EXPECT_EQ(touches, 0);
+    advance(0.3);
+    director()->getEventDispatcher()->dispatchTouch(EventTouch::Phase::BEGAN, {5, 5});
+    EXPECT_EQ(touches, 1);
+}
+
+TEST_F(DirectorTest, APushThroughATransitionKeepsTheOutSceneStacked) {
+    auto a = scene("a"), b = scene("b");
+    director()->runWithScene(a);
+    step();
+    a->schedule([](float) {}, 0, "kept");
+    director()->pushScene(TransitionMoveInR::create(0.26f, b));
+    advance(0.5);
+    EXPECT_EQ(director()->getSceneStackSize(), 2u);
+    EXPECT_TRUE(a->isScheduled("kept"));
+    calls.clear();
+    director()->popScene();
+    step();
+    EXPECT_EQ(calls, (Calls{"b.exit", "a.enter", "a.visible"}));
+}
+
+TEST_F(DirectorTest, AReplacedSceneIsCleanedUpAndReleased) {
+    WeakPtr<Scene> weakA;
+    {
+        auto a = scene("a");
+        weakA = a;
+        director()->runWithScene(a);
+        step();
+        a->schedule([](float) {}, 0, "tick");
+    }
+    director()->replaceScene(TransitionMoveInR::create(0.26f, scene("b")));
+    advance(0.5);
+    EXPECT_TRUE(weakA.expired());
+}
+
+TEST_F(DirectorTest, AStoppedLoopAdvancesNothingAndRestartsWithoutAJump) {
+    auto a = runScene();
+    auto node = Node::create();
+    a->addChild(node);
+    node->runAction(MoveBy::create(1.f, {100, 0}));
+    director()->stopAnimation();
+    advance(0.5);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 0.f);
+    m_clock->advance(10);  // time spent in the background
+    director()->startAnimation();
+    step(0.1);
+    EXPECT_NEAR(node->getPositionX(), 10.f, 0.01f);
+}
+
+TEST_F(DirectorTest, TheFrameLoopDrawsWhenAskedAndCountsFrames) {
+    runScene();
+    auto* view = static_cast<TestView*>(director()->getOpenGLView());
+    uint64_t before = director()->getTotalFrames();
+    director()->mainLoop(false);
+    EXPECT_EQ(view->framesDrawn, 0);
+    director()->mainLoop(true);
+    EXPECT_EQ(view->framesDrawn, 1);
+    EXPECT_EQ(director()->getTotalFrames(), before + 2);
+}
+
+TEST_F(DirectorTest, PoppingTheLastSceneEndsTheRun) {
+    runScene();
+    director()->popScene();
+    EXPECT_TRUE(director()->hasEnded());
+}

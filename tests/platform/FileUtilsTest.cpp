@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+
+using namespace pf;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh directory per test, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "pf-files-XXXXXX").string();
+        m_path = std::string(mkdtemp(pattern.data())) + "/";
+    }
+    ~TempDir() { fs::remove_all(m_path); }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// Sets or clears an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (m_old) {
+            setenv(m_name, m_old->c_str(), 1);
+        } else {
+            unsetenv(m_name);
+        }
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// Keeps log lines for assertions and off the terminal.
+class LogLines {
+public:
+    LogLines() {
+        setLogToStderr(false);
+        setLogObserver([this](const std::string& line) { lines.push_back(line); });
+    }
+    ~LogLines() {
+        setLogObserver(nullptr);
+        setLogToStderr(true);
+    }
+    bool contains(const std::string& text) const {
+        for (const auto& l : lines) {
+            if (l.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+    std::vector<std::string> lines;
+};
+
+}  // namespace
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    FileUtils& files = FileUtils::getInstance();
+    TempDir dir;
+};
+
+TEST_F(FileUtilsTest, XdgVariablesChooseTheDirectoriesUnlessUnsetEmptyOrRelative) {
+    std::string home = dir.path() + "home";
+    ScopedEnv homeEnv("HOME", home);
+    struct Case {
+        const char* what;
+        std::optional<std::string> data, config, state;
+        std::string expectData, expectConfig, expectState;
+    };
+    const Case cases[] = {
+        {"unset: defaults under HOME", std::nullopt, std::nullopt, std::nullopt, home + "/.local/share/app/",
+         home + "/.config/app/", home + "/.local/state/app/"},
+        {"absolute: used", dir.path() + "d", dir.path() + "c", dir.path() + "s", dir.path() + "d/app/",
+         dir.path() + "c/app/", dir.path() + "s/app/"},
+        {"empty and relative: defaults", std::string(""), std::string("rel/config"), std::string("./state"),
+         home + "/.local/share/app/", home + "/.config/app/", home + "/.local/state/app/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnv d("XDG_DATA_HOME", c.data), cf("XDG_CONFIG_HOME", c.config), s("XDG_STATE_HOME", c.state);
+        files.setupDirectories("app");
+        EXPECT_EQ(files.getWritablePath(), c.expectData);
+        EXPECT_EQ(files.getConfigPath(), c.expectConfig);
+        EXPECT_EQ(files.getStatePath(), c.expectState);
+        EXPECT_TRUE(files.isDirectoryExist(c.expectData));
+        EXPECT_TRUE(files.isDirectoryExist(c.expectConfig));
+        EXPECT_TRUE(files.isDirectoryExist(c.expectState));
+    }
+}
+
+TEST_F(FileUtilsTest, ADataDirHoldsAllThreeDirectories) {
+    ScopedEnv d("XDG_DATA_HOME", dir.path() + "ignored");
+    files.setupDirectories("app", dir.path() + "run");
+    EXPECT_EQ(files.getWritablePath(), dir.path() + "run/data/");
+    EXPECT_EQ(files.getConfigPath(), dir.path() + "run/config/");
+    EXPECT_EQ(files.getStatePath(), dir.path() + "run/state/");
+    EXPECT_TRUE(files.isDirectoryExist(dir.path() + "run/state"));
+    EXPECT_FALSE(files.isDirectoryExist(dir.path() + "ignored"));
+}
+
+TEST_F(FileUtilsTest, SearchPathsFindTheFirstExistingMatch) {
+    files.createDirectory(dir.path() + "one/res");
+    files.createDirectory(dir.path() + "two/res");
+    ASSERT_TRUE(files.writeStringToFile("2", dir.path() + "two/res/a.txt"));
+    ASSERT_TRUE(files.writeStringToFile("1", dir.path() + "one/res/b.txt"));
+    ASSERT_TRUE(files.writeStringToFile("2", dir.path() + "two/res/b.txt"));
+    auto saved = files.getSearchPaths();
+    files.setSearchPaths({dir.path() + "one", dir.path() + "two/"});
+    EXPECT_EQ(files.fullPathForFilename("res/a.txt"), dir.path() + "two/res/a.txt");
+    EXPECT_EQ(files.getStringFromFile("res/b.txt"), "1");
+    EXPECT_EQ(files.fullPathForFilename("res/missing.png"), "res/missing.png");
+    EXPECT_EQ(files.fullPathForFilename("/abs/x"), "/abs/x");
+    files.setSearchPaths(saved);
+}
+
+TEST_F(FileUtilsTest, DefaultSearchPathsAreTheBuildTreeThenTheSourceTree) {
+    files.setSearchPaths({});
+    const auto& paths = files.getSearchPaths();
+    ASSERT_GE(paths.size(), 2u);
+    EXPECT_EQ(paths[0], std::string(DICTION_BINARY_DIR) + "/assets/");
+    EXPECT_EQ(paths[1], std::string(DICTION_SOURCE_DIR) + "/");
+}
+
+TEST_F(FileUtilsTest, WriteReplacesTheWholeFileAndLeavesNoTemporary) {
+    std::string path = dir.path() + "f.txt";
+    ASSERT_TRUE(files.writeStringToFile("first, longer text", path));
+    ASSERT_TRUE(files.writeStringToFile("second", path));
+    EXPECT_EQ(files.getStringFromFile(path), "second");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileUtilsTest, AFailedWriteKeepsTheOldFileAndSaysSo) {
+    LogLines log;
+    // A directory where the file should go.
+    std::string blocked = dir.path() + "blocked";
+    files.createDirectory(blocked + "/inside");
+    EXPECT_FALSE(files.writeStringToFile("new", blocked));
+    EXPECT_TRUE(files.isDirectoryExist(blocked + "/inside"));
+    // A missing parent directory.
+    EXPECT_FALSE(files.writeStringToFile("new", dir.path() + "no/such/dir/file"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    EXPECT_TRUE(log.contains("Cannot write " + blocked));
+}
+
+TEST_F(FileUtilsTest, AFailedWriteInAReadOnlyDirectoryKeepsTheOldFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "root ignores directory permissions";
+    LogLines log;
+    std::string sub = dir.path() + "ro/";
+    files.createDirectory(sub);
+    ASSERT_TRUE(files.writeStringToFile("old", sub + "f"));
+    chmod(sub.c_str(), 0555);
+    EXPECT_FALSE(files.writeStringToFile("new", sub + "f"));
+    chmod(sub.c_str(), 0755);
+    EXPECT_EQ(files.getStringFromFile(sub + "f"), "old");
+}
+
+TEST_F(FileUtilsTest, DirectoriesAndFilesAreCreatedAndRemoved) {
+    std::string deep = dir.path() + "a/b/c";
+    EXPECT_TRUE(files.createDirectory(deep));
+    ASSERT_TRUE(files.writeStringToFile("x", deep + "/f"));
+    EXPECT_TRUE(files.isFileExist(deep + "/f"));
+    EXPECT_FALSE(files.isFileExist(deep));
+    EXPECT_FALSE(files.removeFile(deep));  // not a file
+    EXPECT_TRUE(files.renameFile(deep + "/f", deep + "/g"));
+    EXPECT_TRUE(files.removeFile(deep + "/g"));
+    EXPECT_FALSE(files.isFileExist(deep + "/g"));
+    EXPECT_EQ(files.getStringFromFile(deep + "/g"), "");
+    EXPECT_TRUE(files.removeDirectory(dir.path() + "a"));
+    EXPECT_FALSE(files.isDirectoryExist(dir.path() + "a"));
+}
+
+// --- Settings ------------------------------------------------------------------------
+
+class SettingsTest : public FileUtilsTest {
+protected:
+    void SetUp() override { files.setupDirectories("app", dir.path()); }
+    Settings& settings = Settings::getInstance();
+};
+
+TEST_F(SettingsTest, ValuesSurviveARestart) {
+    settings.load();
+    EXPECT_EQ(settings.path(), dir.path() + "config/settings.json");
+    EXPECT_EQ(settings.getIntegerForKey("launches", 7), 7);
+    settings.setIntegerForKey("launches", 3);
+    settings.setStringForKey("patterns_saved_data", "р|ы \"quoted\"");
+    settings.setIntegerForKey("gone", 1);
+    settings.deleteValueForKey("gone");
+    ASSERT_TRUE(settings.flush());
+
+    settings.load();  // as a new process would
+    EXPECT_EQ(settings.getIntegerForKey("launches"), 3);
+    EXPECT_EQ(settings.getStringForKey("patterns_saved_data"), "р|ы \"quoted\"");
+    EXPECT_FALSE(settings.hasKey("gone"));
+    // A value of the other type reads as the default.
+    EXPECT_EQ(settings.getStringForKey("launches", "dflt"), "dflt");
+}
+
+TEST_F(SettingsTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {{"truncated", "{\"a\": 1, \"b\""}, {"not an object", "[1, 2]"}, {"empty", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogLines log;
+        std::string path = dir.path() + "config/settings.json";
+        ASSERT_TRUE(files.writeStringToFile(c.text, path));
+        settings.load();
+        EXPECT_FALSE(settings.hasKey("a"));
+        EXPECT_FALSE(files.isFileExist(path));
+        std::string aside;
+        for (const auto& entry : fs::directory_iterator(dir.path() + "config")) {
+            std::string name = entry.path().filename().string();
+            if (name.rfind("settings.json.damaged-", 0) == 0) aside = entry.path().string();
+        }
+        ASSERT_FALSE(aside.empty());
+        EXPECT_EQ(files.getStringFromFile(aside), c.text);
+        EXPECT_TRUE(log.contains("damaged"));
+        EXPECT_TRUE(log.contains(aside));
+        files.removeFile(aside);
+        // The store works as usual afterwards.
+        settings.setIntegerForKey("a", 1);
+        ASSERT_TRUE(settings.flush());
+        settings.load();
+        EXPECT_EQ(settings.getIntegerForKey("a"), 1);
+        settings.deleteValueForKey("a");
+    }
+}
+
+TEST_F(SettingsTest, ValuesOfOtherTypesAreSkippedNotFatal) {
+    LogLines log;
+    ASSERT_TRUE(files.writeStringToFile(R"({"n": 5, "f": 1.5, "list": [1], "s": "x"})",
+                                        dir.path() + "config/settings.json"));
+    settings.load();
+    EXPECT_EQ(settings.getIntegerForKey("n"), 5);
+    EXPECT_EQ(settings.getStringForKey("s"), "x");
+    EXPECT_FALSE(settings.hasKey("f"));
+    EXPECT_TRUE(log.contains("\"list\""));
+}

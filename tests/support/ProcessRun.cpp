@@ -1,0 +1,54 @@
+#include "support/ProcessRun.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace harness {
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+std::string builtProgram(const std::string& relativePath) {
+    return std::string(DICTION_BINARY_DIR) + "/" + relativePath;
+}
+
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& scratchDir) {
+    ProcessResult result;
+    const std::string outPath = scratchDir + "/process.out";
+    const std::string errPath = scratchDir + "/process.err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        result.err = "cannot start " + argv[0];
+        return result;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    result.out = readAll(outPath);
+    result.err = readAll(errPath);
+    return result;
+}
+
+}  // namespace harness

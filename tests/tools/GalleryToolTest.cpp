@@ -1,0 +1,92 @@
+// The gallery tool, run headless as a user would run it: a script takes a
+// screenshot, dumps the tree and checks texts; a failed check fails the run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Files.h"
+#include "support/HeadlessTest.h"
+#include "support/ProcessRun.h"
+
+namespace {
+
+class GalleryToolTest : public harness::HeadlessTest {
+protected:
+    harness::EnvironmentOptions environmentOptions() const override {
+        harness::EnvironmentOptions options;
+        options.withView = false;
+        return options;
+    }
+    harness::ProcessResult runGallery(const std::string& script, const std::string& frame) {
+        const std::string scriptPath = env().tempPath("gallery.script");
+        EXPECT_TRUE(pf::FileUtils::getInstance().writeStringToFile(script, scriptPath));
+        return harness::runProcess({harness::builtProgram("tools/diction-gallery/diction-gallery"), "--headless",
+                                    "--data-dir", env().tempPath("gallery-data"), "--frame", frame, "--script",
+                                    scriptPath},
+                                   env().dataDir());
+    }
+};
+
+// Width and height from a PNG's header; zero when it is not a PNG.
+std::pair<int, int> pngSize(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[24] = {};
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    if (!file || std::string(reinterpret_cast<char*>(header + 1), 3) != "PNG") return {0, 0};
+    const auto be32 = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    return {be32(16), be32(20)};
+}
+
+TEST_F(GalleryToolTest, ScriptedRunShotsDumpsAndChecksEveryWidget) {
+    const std::string shot = env().tempPath("gallery.png");
+    const harness::ProcessResult result = runGallery(
+        "wait-idle\n"
+        "expect \"Галерея виджетов\"\n"
+        "expect \"Нажатий: 0\"\n"
+        "tap-node gallery.button.normal\n"
+        "expect \"Нажатий: 1\"\n"
+        "shot " + shot + "\n"
+        "dump\n",
+        "1080x1920");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(pngSize(shot), std::make_pair(1080, 1920));
+
+    const char* const expected[] = {
+        "GalleryScene \"gallery\"",
+        "Sprite \"gallery.background\"",
+        "Label \"gallery.font.light\"",
+        "Label \"gallery.font.regular\"",
+        "Label \"gallery.font.bold\"",
+        "Label \"gallery.font.mono\"",
+        "RichText \"gallery.richText\"",
+        "Sprite \"gallery.sprite\"",
+        "Sprite \"gallery.sprite.rotated\"",
+        "Sprite \"gallery.sprite.mirrored\"",
+        "Sprite \"gallery.blank\"",
+        "Button \"gallery.button.normal\"",
+        "Button \"gallery.button.pressed\"",
+        "Button \"gallery.button.disabled\"",
+        "CheckBox \"gallery.checkBox\"",
+        "ListView \"gallery.list\"",
+        "DrawNode \"gallery.lines\"",
+    };
+    for (const char* node : expected) EXPECT_NE(result.out.find(node), std::string::npos) << node << "\n" << result.out;
+    const size_t disabled = result.out.find("Button \"gallery.button.disabled\"");
+    ASSERT_NE(disabled, std::string::npos);
+    EXPECT_NE(result.out.substr(disabled, result.out.find('\n', disabled) - disabled).find(" disabled"),
+              std::string::npos);
+}
+
+TEST_F(GalleryToolTest, AFailedExpectEndsTheRunWithTheLine) {
+    const harness::ProcessResult result = runGallery("wait-idle\nexpect \"Такого текста нет\"\ndump\n", "540x960");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("gallery.script:2: expected text \"Такого текста нет\" is not visible"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out.find("GalleryScene"), std::string::npos) << "the dump after the failure ran";
+}
+
+}  // namespace

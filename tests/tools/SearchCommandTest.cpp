@@ -1,0 +1,148 @@
+// diction-search run as a user runs it: bad arguments are refused with a
+// message and code 2, and on a small vocabulary every filter, --count,
+// --syllables and --json print what the engine's rules give.
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+#include "support/HeadlessTest.h"
+#include "support/ProcessRun.h"
+
+namespace {
+
+// Alphabetical, as the asset is. With р V the active syllables are
+// [ра, ро, ры]: прораб shows that a word gets the first syllable in that
+// order, not the first in the word; тарарам repeats ра; тр has р but no р+V.
+const char* const kSmallVocabulary =
+    "20240101\n11\n"
+    "ара\nбарабан\nдом\nкарандаш\nмрак\nпрораб\nрама\nрыба\nтарарам\nтр\nурок\n";
+
+class SearchCommandTest : public harness::HeadlessTest {
+protected:
+    harness::EnvironmentOptions environmentOptions() const override {
+        harness::EnvironmentOptions options;
+        options.withView = false;
+        return options;
+    }
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        m_vocabulary = env().tempPath("small.txt");
+        ASSERT_TRUE(pf::FileUtils::getInstance().writeStringToFile(kSmallVocabulary, m_vocabulary));
+    }
+    harness::ProcessResult run(std::vector<std::string> args) {
+        args.insert(args.begin(), harness::builtProgram("tools/diction-search/diction-search"));
+        return harness::runProcess(args, env().dataDir());
+    }
+    harness::ProcessResult runSmall(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--vocabulary", m_vocabulary});
+        return run(std::move(args));
+    }
+    std::string m_vocabulary;
+};
+
+struct ErrorCase {
+    std::vector<std::string> args;
+    const char* message;  // a part of the message on standard error
+};
+
+TEST_F(SearchCommandTest, RefusesBadArgumentsWithAMessageAndCodeTwo) {
+    const std::string missing = env().tempPath("no-such-file");
+    const std::string headless = env().tempPath("plain-list.txt");
+    ASSERT_TRUE(pf::FileUtils::getInstance().writeStringToFile("рама\nрыба\n", headless));
+    const ErrorCase cases[] = {
+        {{}, "no pattern given"},
+        {{"--start"}, "no pattern given"},
+        {{"--bogus", "р"}, "unknown option '--bogus'"},
+        {{"Р"}, "capital letter"},
+        {{"С"}, "Latin V and C"},
+        {{"шк"}, "not one element"},
+        {{"x"}, "not a pattern element"},
+        {{"--start", "--end", "р"}, "only one of --start, --middle, --end"},
+        {{"--no-repeat", "--repeat-only", "р"}, "only one of --no-repeat, --repeat-only"},
+        {{"р", "--exclude"}, "--exclude needs a letter"},
+        {{"--exclude", "лм", "р"}, "--exclude wants one Russian letter"},
+        {{"--syllables", "--start", "р"}, "--syllables"},
+        {{"--vocabulary"}, "--vocabulary needs a file name"},
+        {{"--vocabulary", missing, "р"}, "cannot read the vocabulary file"},
+        {{"--vocabulary", headless, "р"}, "is not a vocabulary file"},
+    };
+    for (const ErrorCase& c : cases) {
+        std::string shown;
+        for (const std::string& arg : c.args)
+            shown += " " + arg;
+        const harness::ProcessResult result = run(c.args);
+        EXPECT_EQ(result.exitCode, 2) << "diction-search" << shown;
+        EXPECT_NE(result.err.find(c.message), std::string::npos)
+            << "diction-search" << shown << " said: " << result.err;
+        EXPECT_TRUE(result.out.empty()) << "diction-search" << shown;
+    }
+}
+
+struct OutputCase {
+    std::vector<std::string> args;
+    const char* out;
+};
+
+TEST_F(SearchCommandTest, PrintsTheWordsFiltersCountsAndSyllablesOfAPattern) {
+    const OutputCase cases[] = {
+        {{"р", "V"},
+         "ара\tра\nбарабан\tра\nкарандаш\tра\nмрак\tра\nпрораб\tра\nрама\tра\nрыба\tры\nтарарам\tра\nурок\tро\n"},
+        {{"р"}, "ара\tр\nбарабан\tр\nкарандаш\tр\nмрак\tр\nпрораб\tр\nрама\tр\nрыба\tр\nтарарам\tр\nтр\tр\nурок\tр\n"},
+        {{"р", "V", "--start"}, "рама\tра\nрыба\tры\n"},
+        {{"р", "V", "--end"}, "ара\tра\n"},
+        {{"р", "V", "--middle"}, "барабан\tра\nкарандаш\tра\nмрак\tра\nпрораб\tра\nтарарам\tра\nурок\tро\n"},
+        {{"р", "V", "--repeat-only"}, "тарарам\tра\n"},
+        {{"р", "V", "--no-repeat", "--count"}, "8\n"},
+        {{"р", "V", "--exclude", "м"}, "ара\tра\nбарабан\tра\nкарандаш\tра\nпрораб\tра\nрыба\tры\nурок\tро\n"},
+        {{"р", "V", "--exclude", "м", "--start"}, "рыба\tры\n"},
+        {{"р", "V", "--count"}, "9\n"},
+        {{"р", "V", "--syllables"}, "ра\nре\nрё\nри\nро\nру\nры\nрэ\nрю\nря\n"},
+        {{"р", "V", "--syllables", "--count"}, "10\n"},
+        {{"ж", "C", "--syllables", "--count"}, "18\n"},
+    };
+    for (const OutputCase& c : cases) {
+        std::string shown;
+        for (const std::string& arg : c.args)
+            shown += " " + arg;
+        const harness::ProcessResult result = runSmall(c.args);
+        EXPECT_EQ(result.exitCode, 0) << "diction-search" << shown << ": " << result.err;
+        EXPECT_EQ(result.out, c.out) << "diction-search" << shown;
+    }
+}
+
+TEST_F(SearchCommandTest, JsonNamesThePatternWithItsFiltersAndListsTheWords) {
+    harness::ProcessResult result = runSmall({"--json", "р", "V", "--end", "--no-repeat", "--exclude", "л"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "{\"pattern\":\"result_р_2_11_23_-л\",\"words\":[{\"w\":\"ара\",\"p\":\"ра\"}]}\n");
+
+    result = runSmall({"--json", "--count", "р", "V"});
+    EXPECT_EQ(result.out, "{\"pattern\":\"result_р_2\",\"count\":9}\n");
+    result = runSmall({"--json", "--syllables", "V"});
+    EXPECT_EQ(result.out, "{\"pattern\":\"result_2\",\"syllables\":[\"а\",\"е\",\"ё\",\"и\",\"о\",\"у\",\"ы\",\"э\",\"ю\",\"я\"]}\n");
+}
+
+// Without --vocabulary the shipped asset is searched; its prepared result
+// (checked against the engine in PreparedResultThreadTest) must come out.
+TEST_F(SearchCommandTest, SearchesTheShippedVocabularyLikeThePreparedResult) {
+    std::ifstream in(std::string(DICTION_SOURCE_DIR) + "/res/result_2_р_ы", std::ios::binary);
+    std::stringstream prepared;
+    prepared << in.rdbuf();
+    rapidjson::Document expected;
+    expected.Parse(prepared.str().c_str());
+    ASSERT_TRUE(expected.IsObject() && expected.HasMember("words")) << "res/result_2_р_ы is unusable";
+    std::string lines;
+    for (const auto& pair : expected["words"].GetArray())
+        lines += std::string(pair["w"].GetString()) + "\t" + pair["p"].GetString() + "\n";
+
+    const harness::ProcessResult result = run({"V", "р", "ы"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, lines);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#include "ui/LoaderSpinner.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "engine/WorkerState.h"
+#include "platform/Scheduler.h"
+#include "support/LogCapture.h"
+#include "ui/UiFixture.h"
+
+namespace {
+
+class LoaderSpinnerTest : public UiTest {
+protected:
+    void TearDown() override {
+        if (m_parseInProcess.load()) finishWorker();
+        UiTest::TearDown();
+    }
+    pf::Ptr<LoaderSpinner> show() {
+        auto spinner = LoaderSpinner::create();
+        EXPECT_NE(spinner, nullptr);
+        base->addChild(spinner);
+        return spinner;
+    }
+    size_t pendingTasks() const { return pf::Director::getInstance()->getScheduler()->pendingFunctions(); }
+};
+
+using LoaderSpinnerThreadTest = LoaderSpinnerTest;
+
+TEST_F(LoaderSpinnerThreadTest, ReportsFromAWorkerArriveCoalescedWithTheNewestValues) {
+    auto spinner = show();
+    std::thread worker([] {
+        LoaderSpinner::setupInfo(0, 0);
+        for (unsigned long line = 1; line <= 140000; ++line)
+            LoaderSpinner::setProgress(line / 1400.f, line / 10, line / 1000, "абажур");
+        LoaderSpinner::setProgress(100.f, 14000, 140, "ягода");
+    });
+    worker.join();
+    EXPECT_LE(pendingTasks(), 1u) << "one pending task at most, however many reports";
+    driver().step();
+    EXPECT_EQ(spinner->getPercentLabel()->getString(), "100.0%");
+    EXPECT_EQ(spinner->getWordsLabel()->getString(), "Найдено слов: 14000");
+    EXPECT_EQ(spinner->getSyllablesLabel()->getString(), "Найдено активных слогов: 140");
+    EXPECT_EQ(spinner->getStatusLabel()->getString(), "ягод...");
+    driver().advance(1.1);
+    EXPECT_EQ(spinner->getWordsLabel()->getOpacity(), 255) << "setupInfo faded the labels in";
+}
+
+TEST_F(LoaderSpinnerTest, StatusShowsTheFirstFourCharacters) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {{"абв", "абв..."}, {"абвгдеёжзи", "абвг..."}, {"ab", "ab..."}};
+    auto spinner = show();
+    for (const Case& c : cases) {
+        LoaderSpinner::setProgress(1.f, 0, 0, c.text);
+        driver().step();
+        EXPECT_EQ(spinner->getStatusLabel()->getString(), c.shown) << c.text;
+    }
+    LoaderSpinner::setProgress(2.f, 0, 0, "");
+    driver().step();
+    EXPECT_EQ(spinner->getStatusLabel()->getString(), "ab...") << "an empty text keeps the status";
+}
+
+TEST_F(LoaderSpinnerTest, CacheAndFilterStatusTexts) {
+    auto spinner = show();
+    LoaderSpinner::setCacheReading();
+    driver().step();
+    EXPECT_EQ(spinner->getStatusLabel()->getString(), "Чтение данных");
+    LoaderSpinner::setFiltresApplying();
+    driver().step();
+    EXPECT_EQ(spinner->getStatusLabel()->getString(), "Применение фильтра");
+}
+
+TEST_F(LoaderSpinnerTest, ReportsWithoutAnOverlayAreIgnored) {
+    ASSERT_EQ(LoaderSpinner::getIncstance(), nullptr);
+    LoaderSpinner::setProgress(10.f, 1, 1, "слово");
+    LoaderSpinner::setupInfo(1, 1);
+    EXPECT_EQ(pendingTasks(), 0u);
+
+    auto spinner = show();
+    EXPECT_EQ(LoaderSpinner::getIncstance(), spinner.get());
+    spinner->removeFromParent();
+    spinner.reset();
+    EXPECT_EQ(LoaderSpinner::getIncstance(), nullptr);
+    LoaderSpinner::setProgress(10.f, 1, 1, "слово");
+    LoaderSpinner::setCacheReading();
+    LoaderSpinner::setFiltresApplying();
+    EXPECT_EQ(pendingTasks(), 0u);
+}
+
+TEST_F(LoaderSpinnerTest, ReportPostedBeforeTheOverlayWentAwayChangesNothing) {
+    auto spinner = show();
+    LoaderSpinner::setProgress(50.f, 5, 5, "слово");
+    spinner->removeFromParent();
+    spinner.reset();
+    driver().step();  // the posted task finds no overlay
+    EXPECT_EQ(LoaderSpinner::getIncstance(), nullptr);
+}
+
+TEST_F(LoaderSpinnerTest, CloseButtonAbortsOnce) {
+    ASSERT_TRUE(startWorker("test"));
+    auto spinner = show();
+    harness::LogCapture log(true);
+    const pf::Rect box = spinner->getCloseButton()->getWorldBoundingBox();
+    driver().tapDesign(pf::Vec2(box.getMidX(), box.getMidY()));
+    EXPECT_TRUE(m_abortParseAsync.load());
+    m_abortParseAsync = false;
+    driver().tapDesign(pf::Vec2(box.getMidX(), box.getMidY()));
+    EXPECT_FALSE(m_abortParseAsync.load()) << "a second press asks nothing";
+    EXPECT_EQ(log.count("WARNING!! abort parse"), 1u);
+    EXPECT_TRUE(spinner->isAbortRequested());
+    EXPECT_NE(spinner->getParent(), nullptr) << "the overlay stays until the completion event";
+}
+
+TEST_F(LoaderSpinnerTest, BackKeyAbortsAndDoesNotReachTheScene) {
+    ASSERT_TRUE(startWorker("test"));
+    auto spinner = show();
+    driver().keyBack();
+    EXPECT_TRUE(m_abortParseAsync.load());
+    EXPECT_FALSE(spinner->isAbortRequested());
+    EXPECT_EQ(baseKeys, 0);
+}
+
+TEST_F(LoaderSpinnerTest, SwallowsEveryTouch) {
+    show();
+    driver().tapDesign(at(0.5f, 0.5f));
+    driver().tapDesign(at(0.1f, 0.1f));
+    EXPECT_EQ(baseTouches, 0);
+}
+
+TEST_F(LoaderSpinnerTest, CompletionEventRemovesTheOverlay) {
+    Common::getInstance()->initTimerInstance("prepare words and parse async", false);
+    auto spinner = show();
+    pf::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("EVENT_PARSE_COMPLETE");
+    EXPECT_NE(spinner->getParent(), nullptr) << "removal waits for the main-thread queue";
+    driver().step();
+    EXPECT_EQ(spinner->getParent(), nullptr);
+    EXPECT_EQ(Common::getInstance()->tickTimerInstance("prepare words and parse async", false), 0.f)
+        << "the search timer was erased";
+    spinner.reset();
+    EXPECT_FALSE(pf::Director::getInstance()->getEventDispatcher()->hasEventListener("EVENT_PARSE_COMPLETE"));
+}
+
+}  // namespace

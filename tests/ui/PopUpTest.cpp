@@ -1,0 +1,126 @@
+#include "ui/PopUp.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/RichText.h"
+#include "ui/InfoPopUp.h"
+#include "ui/UiFixture.h"
+
+namespace {
+
+class PopUpTest : public UiTest {
+protected:
+    pf::Ptr<PopUp> show(const std::string& message) {
+        auto popUp = PopUp::create(0, "");
+        EXPECT_NE(popUp, nullptr);
+        popUp->setupMessage(message);
+        base->addChild(popUp);
+        driver().advance(1.1);  // the fade-in
+        return popUp;
+    }
+    bool isOpen(const pf::Ptr<PopUp>& popUp) const { return popUp->getParent() != nullptr; }
+};
+
+TEST_F(PopUpTest, TapOutsideTheButtonsClosesAndIsSwallowed) {
+    auto popUp = show("Закрыть приложение?");
+    driver().tapDesign(at(0.5f, 0.95f));
+    EXPECT_FALSE(isOpen(popUp));
+    EXPECT_EQ(baseTouches, 0);
+}
+
+TEST_F(PopUpTest, BackKeyClosesAndDoesNotReachTheSceneBelow) {
+    auto popUp = show("Закрыть приложение?");
+    driver().keyBack();
+    EXPECT_FALSE(isOpen(popUp));
+    EXPECT_EQ(baseKeys, 0);
+    driver().keyBack();
+    EXPECT_EQ(baseKeys, 1);
+}
+
+TEST_F(PopUpTest, NoButtonCloses) {
+    auto popUp = show("Закрыть приложение?");
+    driver().tapDesign(popUp->getNoButton()->getWorldBoundingBox().origin +
+                       pf::Vec2(popUp->getNoButton()->getWorldBoundingBox().size.width / 2,
+                                popUp->getNoButton()->getWorldBoundingBox().size.height / 2));
+    EXPECT_FALSE(isOpen(popUp));
+}
+
+TEST_F(PopUpTest, YesCallbackReplacesClosing) {
+    auto popUp = show("Закрыть приложение?");
+    int yes = 0;
+    popUp->setupYesCallback([&](pf::Widget*) { ++yes; });
+    const pf::Rect box = popUp->getYesButton()->getWorldBoundingBox();
+    driver().tapDesign(pf::Vec2(box.getMidX(), box.getMidY()));
+    EXPECT_EQ(yes, 1);
+    EXPECT_TRUE(isOpen(popUp));
+}
+
+TEST_F(PopUpTest, LongMessageIsScaledToNinetyPercentOfTheWidth) {
+    auto popUp = show(std::string(40, 'W') + " очень длинное сообщение, которое не помещается на экране");
+    auto* message = pf::nodeCast<pf::RichText>(popUp->getChildByName("PopUpMessage"));
+    ASSERT_NE(message, nullptr);
+    const float width = pf::Director::getInstance()->getVisibleSize().width;
+    EXPECT_NEAR(message->getTextWidth() * message->getScaleX(), 0.9f * width, 0.5f);
+}
+
+TEST_F(PopUpTest, ShortMessageKeepsItsSize) {
+    auto popUp = show("Да?");
+    auto* message = pf::nodeCast<pf::RichText>(popUp->getChildByName("PopUpMessage"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_FLOAT_EQ(message->getScaleX(), 1.0f);
+    EXPECT_TRUE(driver().isTextVisible("Да?"));
+}
+
+class InfoPopUpTest : public UiTest {};
+
+TEST_F(InfoPopUpTest, TapAnywhereClosesOnceAndTheAutoCloseDoesNothingAfter) {
+    auto info = InfoPopUp::create("Подсказка", 24, pf::Size::ZERO);
+    ASSERT_NE(info, nullptr);
+    int callbacks = 0;
+    info->setupAutoClose(2.0f);
+    info->addAutoCloseCallback([&] { ++callbacks; });
+    base->addChild(info);
+    driver().tapDesign(at(0.1f, 0.1f));
+    EXPECT_TRUE(info->isClosed());
+    EXPECT_EQ(info->getParent(), nullptr);
+    EXPECT_EQ(baseTouches, 0);
+    info->hide();  // a second close does nothing
+    driver().advance(5.0);
+    EXPECT_EQ(callbacks, 0) << "the sequences stop with the closed pop-up";
+}
+
+TEST_F(InfoPopUpTest, AutoCloseAndCallbackRunAtTheirOwnTimes) {
+    auto info = InfoPopUp::create("Подсказка", 24, pf::Size::ZERO);
+    int callbacks = 0;
+    info->setupAutoClose(10.0f);
+    info->addAutoCloseCallback([&] { ++callbacks; });
+    base->addChild(info);
+    driver().advance(4.4);
+    EXPECT_EQ(callbacks, 0);
+    driver().advance(0.2);
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_FALSE(info->isClosed());
+    driver().advance(5.5);
+    EXPECT_TRUE(info->isClosed());
+}
+
+TEST_F(InfoPopUpTest, ZeroBoxWrapsInsideNinetyPercentOfTheBand) {
+    auto info = InfoPopUp::create("очень длинная подсказка, которая займёт несколько строк внутри полосы сообщения", 24,
+                                  pf::Size::ZERO);
+    base->addChild(info);
+    const pf::Size panel = info->getPanel()->getContentSize();
+    const pf::Size box = info->getLabel()->getDimensions();
+    EXPECT_FLOAT_EQ(box.width, 0.9f * panel.width);
+    EXPECT_FLOAT_EQ(box.height, 0.9f * panel.height);
+    EXPECT_GT(info->getLabel()->getLines().size(), 1u);
+    for (const auto& line : info->getLabel()->getLines())
+        EXPECT_LE(pf::measureText(line, "fonts/Ubuntu-Regular.ttf", Common::getInstance()->popupFontSize).width,
+                  box.width + 0.5f);
+}
+
+TEST_F(InfoPopUpTest, GivenBoxIsKept) {
+    auto info = InfoPopUp::create("Текст", 24, pf::Size(200, 50));
+    EXPECT_EQ(info->getLabel()->getDimensions(), pf::Size(200, 50));
+}
+
+}  // namespace

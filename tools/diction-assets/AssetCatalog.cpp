@@ -1,0 +1,126 @@
+#include "tools/diction-assets/AssetCatalog.h"
+
+#include "tools/diction-assets/ButtonArt.h"
+#include "tools/diction-assets/CheckBoxArt.h"
+#include "tools/diction-assets/IconArt.h"
+#include "tools/diction-assets/PatternArt.h"
+#include "tools/diction-assets/SpinnerArt.h"
+#include "tools/diction-assets/TileArt.h"
+
+namespace assets {
+
+namespace {
+
+ButtonState stateOf(int index) { return static_cast<ButtonState>(index); }
+
+// Caption buttons. The training and save buttons share one size so that they
+// line up on the filter page, and two of them side by side (at a quarter and
+// three quarters of the width) keep apart even on a 9:20 phone; yes/no are
+// lower to fit the pop-up band.
+struct CaptionButton {
+    const char* stem;
+    const char* caption;
+    int width, height;
+    bool withDisabled;
+};
+
+constexpr CaptionButton kCaptionButtons[] = {
+    {"res/buttons/words", "Слова", 440, 130, true},
+    {"res/buttons/syllable", "Слоги", 440, 130, true},
+    {"res/buttons/save", "Сохранить", 440, 130, true},
+    {"res/buttons/to_trainings", "К тренировкам", 440, 130, true},
+    {"res/buttons/clear", "Очистить", 420, 120, true},
+    {"res/buttons/yes", "Да", 360, 110, false},
+    {"res/buttons/no", "Нет", 360, 110, false},
+};
+
+struct IconButton {
+    const char* stem;
+    Glyph glyph;
+    bool withDisabled;
+};
+
+constexpr IconButton kIconButtons[] = {
+    {"res/buttons/menu", Glyph::Bars, false},
+    {"res/buttons/back", Glyph::ArrowLeft, false},
+    {"res/buttons/close", Glyph::Cross, false},
+    {"res/buttons/shuffle", Glyph::Shuffle, true},
+};
+
+struct MenuButton {
+    const char* stem;
+    const char* caption;
+    Glyph glyph;
+};
+
+constexpr MenuButton kMenuButtons[] = {
+    {"res/MainMenu/favorits", "Избранное", Glyph::Star},
+    {"res/MainMenu/new_pattern", "Новый шаблон", Glyph::Plus},
+    {"res/MainMenu/twisters", "Скороговорки", Glyph::SpeechBubble},
+    {"res/MainMenu/liguria", "Лигурия", Glyph::TextLines},
+};
+
+}  // namespace
+
+AssetCatalog::AssetCatalog(TextPainter& text) : m_text(text) {
+    m_entries.push_back({"res/bg_pattern.png", [] { return PatternArt::background(); }});
+    addMainMenu();
+    addCaptionButtons();
+    addIconButtons();
+    addTilesAndControls();
+}
+
+void AssetCatalog::addStates(const std::string& stem, bool withDisabled,
+                             const std::function<Raster(int state)>& paint) {
+    const char* suffixes[] = {"_normal.png", "_pressed.png", "_disabled.png"};
+    for (int state = 0; state < (withDisabled ? 3 : 2); ++state)
+        m_entries.push_back({stem + suffixes[state], [paint, state] { return paint(state); }});
+}
+
+void AssetCatalog::addMainMenu() {
+    for (const MenuButton& button : kMenuButtons)
+        addStates(button.stem, false, [this, button](int state) {
+            return ButtonArt(m_text).menuButton(button.caption, button.glyph, stateOf(state));
+        });
+}
+
+void AssetCatalog::addCaptionButtons() {
+    for (const CaptionButton& button : kCaptionButtons)
+        addStates(button.stem, button.withDisabled, [this, button](int state) {
+            return ButtonArt(m_text).captionButton(button.width, button.height, button.caption,
+                                                   stateOf(state));
+        });
+}
+
+void AssetCatalog::addIconButtons() {
+    for (const IconButton& button : kIconButtons)
+        addStates(button.stem, button.withDisabled, [this, button](int state) {
+            return IconArt(m_text).roundButton(button.glyph, stateOf(state));
+        });
+    addStates("res/buttons/help", false,
+              [this](int state) { return IconArt(m_text).helpButton(stateOf(state)); });
+    addStates("res/buttons/delete", false,
+              [this](int state) { return IconArt(m_text).deleteKey(stateOf(state)); });
+    m_entries.push_back({"res/buttons/helpDirection.png", [this] { return IconArt(m_text).pageArrow(); }});
+}
+
+void AssetCatalog::addTilesAndControls() {
+    m_entries.push_back({"res/Syllable/baseHolder.png", [] {
+        return TileArt::tile(TileArt::kNormalWidth, TileArt::kNormalHeight, false);
+    }});
+    m_entries.push_back({"res/Syllable/baseHolder_wide.png", [] {
+        return TileArt::tile(TileArt::kWideWidth, TileArt::kWideHeight, false);
+    }});
+    m_entries.push_back({"res/Syllable/baseHolder_big.png", [] {
+        return TileArt::tile(TileArt::kBigWidth, TileArt::kBigHeight, true);
+    }});
+    m_entries.push_back({"res/checkbox/bgNormal.png", [] { return CheckBoxArt::background(ButtonState::Normal); }});
+    m_entries.push_back({"res/checkbox/bgPressed.png", [] { return CheckBoxArt::background(ButtonState::Pressed); }});
+    m_entries.push_back({"res/checkbox/bgDisabled.png", [] { return CheckBoxArt::background(ButtonState::Disabled); }});
+    m_entries.push_back({"res/checkbox/logoNormal.png", [] { return CheckBoxArt::tick(false); }});
+    m_entries.push_back({"res/checkbox/logoDisabled.png", [] { return CheckBoxArt::tick(true); }});
+    m_entries.push_back({"res/Loader/double/external.png", [] { return SpinnerArt::external(); }});
+    m_entries.push_back({"res/Loader/double/inner.png", [] { return SpinnerArt::inner(); }});
+}
+
+}  // namespace assets

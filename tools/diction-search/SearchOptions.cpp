@@ -1,0 +1,154 @@
+#include "tools/diction-search/SearchOptions.h"
+
+#include <map>
+
+#include "engine/Letters.h"
+#include "engine/Utf8.h"
+
+namespace {
+
+const std::u32string kLowerAlphabet = U"абвгдеёжзийклмнопрстуфхцчшщъыьэюя";
+
+bool isLowerRussianLetter(const std::string& text) {
+    std::u32string code = utf8ToU32(text);
+    return code.size() == 1 && kLowerAlphabet.find(code[0]) != std::u32string::npos;
+}
+
+bool isUpperRussianLetter(const std::string& text) {
+    std::u32string code = utf8ToU32(text);
+    return code.size() == 1 && (code[0] == U'Ё' || (code[0] >= U'А' && code[0] <= U'Я'));
+}
+
+std::string toLower(const std::string& letter) {
+    char32_t code = utf8ToU32(letter)[0];
+    return u32ToUtf8(std::u32string(1, code == U'Ё' ? U'ё' : char32_t(code + 0x20)));
+}
+
+// NOTE: the Cyrillic capital С looks exactly like the Latin C of the
+// any-consonant wildcard, so capitals are refused rather than guessed.
+bool parseElement(const std::string& arg, PatternElement& element, std::string& error) {
+    if (arg == "V" || arg == "C") {
+        element = {arg == "V" ? SYLLABLE_ELEMENT_VOWEL : SYLLABLE_ELEMENT_CONSONANT, arg};
+        return true;
+    }
+    if (isLowerRussianLetter(arg)) {
+        element = {SYLLABLE_ELEMENT_LETTER, arg};
+        return true;
+    }
+    if (isUpperRussianLetter(arg))
+        error = "'" + arg + "' is a capital letter: write pattern letters in lower case ('" + toLower(arg) +
+                "'), and the wildcards as the Latin V and C";
+    else if (utf8ToU32(arg).size() > 1 && !arg.empty() && arg[0] != '-')
+        error = "'" + arg + "' is not one element: give one letter, V or C per argument";
+    else
+        error = "'" + arg + "' is not a pattern element: use a lower-case Russian letter, V (any vowel) or C (any consonant)";
+    return false;
+}
+
+bool setOnce(int& slot, int value, const std::string& option, std::string& error) {
+    if (slot != 0 && slot != value) {
+        error = option + " contradicts an earlier option of the same kind: give only one of " +
+                (option == "--no-repeat" || option == "--repeat-only" ? "--no-repeat, --repeat-only"
+                                                                      : "--start, --middle, --end");
+        return false;
+    }
+    slot = value;
+    return true;
+}
+
+bool parseExclude(const char* value, SearchOptions& options, std::string& error) {
+    if (!value) {
+        error = "--exclude needs a letter (for example --exclude л)";
+        return false;
+    }
+    std::string letter = value;
+    if (isUpperRussianLetter(letter))
+        letter = toLower(letter);
+    if (!isLowerRussianLetter(letter)) {
+        error = "--exclude wants one Russian letter, got '" + std::string(value) + "'";
+        return false;
+    }
+    options.excludedSound = letter;
+    return true;
+}
+
+bool parseSwitch(const std::string& arg, SearchOptions& options, std::string& error) {
+    static const std::map<std::string, bool SearchOptions::*> flags = {
+        {"--syllables", &SearchOptions::syllables}, {"--count", &SearchOptions::count},
+        {"--json", &SearchOptions::json},           {"--verbose", &SearchOptions::verbose},
+        {"--help", &SearchOptions::help},           {"-h", &SearchOptions::help}};
+    static const std::map<std::string, int> positions = {{"--start", 1}, {"--middle", 2}, {"--end", 3}};
+    static const std::map<std::string, int> repetitions = {{"--no-repeat", 1}, {"--repeat-only", 2}};
+    if (auto flag = flags.find(arg); flag != flags.end()) {
+        options.*(flag->second) = true;
+        return true;
+    }
+    if (auto position = positions.find(arg); position != positions.end())
+        return setOnce(options.positionFilter, position->second, arg, error);
+    if (auto repetition = repetitions.find(arg); repetition != repetitions.end())
+        return setOnce(options.repetitionFilter, repetition->second, arg, error);
+    error = "unknown option '" + arg + "' (see --help)";
+    return false;
+}
+
+}  // namespace
+
+bool parseSearchOptions(int argc, const char* const* argv, SearchOptions& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool ok = true;
+        if (arg == "--exclude") {
+            ok = parseExclude(i + 1 < argc ? argv[++i] : nullptr, options, error);
+        } else if (arg == "--vocabulary") {
+            if (i + 1 >= argc) {
+                error = "--vocabulary needs a file name";
+                return false;
+            }
+            options.vocabulary = argv[++i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            ok = parseSwitch(arg, options, error);
+        } else {
+            ok = parseElement(arg, options.elements.emplace_back(), error);
+        }
+        if (!ok)
+            return false;
+    }
+    if (options.help)
+        return true;
+    if (options.elements.empty()) {
+        error = "no pattern given: name its elements, for example 'diction-search р V' (see --help)";
+        return false;
+    }
+    if (options.syllables && options.anyFilter()) {
+        error = "--syllables prints the pattern's syllables, which the word filters do not change: "
+                "drop the filters or --syllables";
+        return false;
+    }
+    return true;
+}
+
+std::string searchUsage() {
+    return "usage: diction-search [options] ELEMENT...\n"
+           "Finds the vocabulary words that contain the pattern made of the ELEMENTs, in\n"
+           "vocabulary order, and prints each word, a tab and the syllable it contains.\n"
+           "\n"
+           "An ELEMENT is a lower-case Russian letter, V (any vowel) or C (any consonant).\n"
+           "\n"
+           "Filters (as on the filter page of the application):\n"
+           "  --start | --middle | --end   the pattern at the start, middle or end of the word\n"
+           "  --no-repeat | --repeat-only  drop / keep only words where the pattern repeats\n"
+           "  --exclude LETTER             drop words with LETTER outside the pattern\n"
+           "Output:\n"
+           "  --syllables                  print every syllable of the pattern instead\n"
+           "  --count                      print only the number of words (or syllables)\n"
+           "  --json                       print a JSON object instead of lines\n"
+           "Other:\n"
+           "  --vocabulary FILE            search FILE (line 1 a date, line 2 the word count,\n"
+           "                               then one word per line) instead of res/all_words.txt\n"
+           "  --verbose                    show the engine's log on standard error\n"
+           "  --help                       this text\n"
+           "\n"
+           "Every run searches afresh in a temporary folder that is removed at the end,\n"
+           "so no cached result of an earlier run is used.\n"
+           "Exit codes: 0 done, 1 the search failed, 2 bad arguments.\n";
+}

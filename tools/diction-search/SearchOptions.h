@@ -1,0 +1,35 @@
+// The command line of diction-search: pattern elements and the filter and
+// output switches, checked before anything is searched.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct PatternElement {
+    int kind = 0;       // e_syllable_element_type
+    std::string text;   // the letter (lower case); "V" or "C" for a wildcard
+};
+
+struct SearchOptions {
+    std::vector<PatternElement> elements;
+    int positionFilter = 0;    // 1 --start, 2 --middle, 3 --end
+    int repetitionFilter = 0;  // 1 --no-repeat, 2 --repeat-only
+    std::string excludedSound;
+    bool syllables = false;
+    bool count = false;
+    bool json = false;
+    bool verbose = false;
+    bool help = false;
+    std::string vocabulary;  // empty: the asset res/all_words.txt
+
+    bool anyFilter() const {
+        return positionFilter != 0 || repetitionFilter != 0 || !excludedSound.empty();
+    }
+};
+
+// Fills `options` from argv; on a mistake returns false with `error` saying
+// what is wrong and how to say it instead.
+bool parseSearchOptions(int argc, const char* const* argv, SearchOptions& options, std::string& error);
+
+// The text of --help.
+std::string searchUsage();

@@ -1,0 +1,11 @@
+// What diction-search prints: word lines, syllable lines, a count, or one
+// compact JSON object.
+#pragma once
+
+#include <string>
+
+#include "engine/WordsData.h"
+#include "tools/diction-search/SearchOptions.h"
+
+// The request after the search (and the filters, when any were asked for).
+std::string formatSearchResult(const WordsData& request, const SearchOptions& options);

@@ -1,0 +1,42 @@
+// diction-search: the application's word search without the window, for word
+// lists such as a speech therapist's worksheet. See --help (SearchOptions.cpp).
+#include <csignal>
+#include <iostream>
+
+#include "platform/Log.h"
+#include "tools/diction-search/SearchOptions.h"
+#include "tools/diction-search/SearchOutput.h"
+#include "tools/diction-search/SearchSession.h"
+
+namespace {
+
+int fail(int code, const std::string& message) {
+    std::cerr << "diction-search: " << message << "\n";
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SearchOptions options;
+    std::string error;
+    if (!parseSearchOptions(argc, argv, options, error))
+        return fail(2, error);
+    if (options.help) {
+        std::cout << searchUsage();
+        return 0;
+    }
+    pf::setLogToStderr(options.verbose);
+    SearchSession session;
+    if (!session.prepare(options.vocabulary, error))
+        return fail(options.vocabulary.empty() ? 1 : 2, error);
+    if (!session.run(options, error))
+        return fail(1, error);
+    // NOTE: the folder goes before the output, so a reader that stops early
+    // (diction-search ... | head) cannot leave it behind; SIGPIPE is ignored
+    // for the same reason and a failed write ends with code 1 instead.
+    session.removeFolder();
+    std::signal(SIGPIPE, SIG_IGN);
+    std::cout << formatSearchResult(session.request(), options);
+    return std::cout.flush() ? 0 : 1;
+}

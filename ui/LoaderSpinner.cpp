@@ -1,0 +1,319 @@
+#include "ui/LoaderSpinner.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <random>
+
+#include "app/Common.h"
+#include "app/Constants.h"
+#include "engine/PatternSearch.h"
+#include "platform/Actions.h"
+#include "platform/Director.h"
+#include "platform/Events.h"
+#include "platform/Log.h"
+#include "platform/Scheduler.h"
+
+std::atomic<LoaderSpinner*> LoaderSpinner::s_current{nullptr};
+
+namespace {
+
+// What the workers reported since the last main-thread task. The one-off
+// reports are flags, so none is lost when several arrive within a frame; the
+// progress values are simply the newest.
+struct PendingReports {
+    std::mutex mutex;
+    bool posted = false;
+    bool setupInfo = false;
+    int setupSyllables = 0;
+    int setupWords = 0;
+    bool cacheReading = false;
+    bool filtersApplying = false;
+    bool progress = false;
+    float percent = 0.f;
+    unsigned long words = 0;
+    unsigned long syllables = 0;
+    std::string text;
+};
+
+PendingReports& pending() {
+    static PendingReports reports;
+    return reports;
+}
+
+// The first four characters (not bytes) of a UTF-8 text.
+std::string firstCharacters(const std::string& text, size_t count) {
+    size_t i = 0;
+    size_t seen = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) != 0x80) {
+            if (seen == count) break;
+            ++seen;
+        }
+        ++i;
+    }
+    return text.substr(0, i);
+}
+
+std::string format(const char* fmt, unsigned long value) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, fmt, value);
+    return buffer;
+}
+
+// Hands the pending reports to the main thread unless a task is on its way.
+// Called with the pending mutex held.
+void postApplyLocked(PendingReports& reports, void (*apply)()) {
+    if (reports.posted) return;
+    reports.posted = true;
+    pf::Director::getInstance()->getScheduler()->performFunctionInMainThread(apply);
+}
+
+bool acceptsReports() {
+    LoaderSpinner* current = LoaderSpinner::getIncstance();
+    return current && current->isReady();
+}
+
+}  // namespace
+
+pf::Ptr<LoaderSpinner> LoaderSpinner::create() { return pf::createNode<LoaderSpinner>(); }
+
+LoaderSpinner* LoaderSpinner::getIncstance() { return s_current.load(); }
+
+LoaderSpinner::~LoaderSpinner() {
+    LoaderSpinner* self = this;
+    s_current.compare_exchange_strong(self, nullptr);
+    pf::Director::getInstance()->getEventDispatcher()->removeCustomEventListeners("EVENT_PARSE_COMPLETE");
+}
+
+bool LoaderSpinner::init() {
+    if (!pf::Layer::init()) return false;
+    setName("LoaderSpinner");
+    s_current.store(this);
+    m_ready = false;
+    m_abortRequested = false;
+    {
+        // Reports stored for an earlier overlay must not leak into this one.
+        auto& reports = pending();
+        std::lock_guard<std::mutex> lock(reports.mutex);
+        reports.setupInfo = reports.cacheReading = reports.filtersApplying = reports.progress = false;
+    }
+
+    auto* director = pf::Director::getInstance();
+    const pf::Size visible = director->getVisibleSize();
+    const pf::Vec2 origin = director->getVisibleOrigin();
+    auto shade = pf::Sprite::create();
+    if (!shade) return false;
+    shade->setName("LoaderShade");
+    shade->setTextureRect(pf::Rect(0, 0, visible.width, visible.height));
+    shade->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
+    shade->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
+    shade->setColor(pf::Color3B::BLACK);
+    shade->setOpacity(0);
+    shade->runAction(pf::FadeTo::create(1.0f, 192));
+    addChild(shade);
+
+    if (!buildSpinner()) return false;
+    buildLabels();
+
+    m_close = pf::Button::create("res/buttons/close_normal.png", "res/buttons/close_pressed.png");
+    if (!m_close) return false;
+    m_close->setName("LoaderClose");
+    m_close->setPosition(Common::getInstance()->getLayoutPosition("menuButton", true));
+    m_close->addClickEventListener([this](pf::Widget*) { onClosePressed(); });
+    addChild(m_close);
+
+    addListeners();
+    m_ready = true;
+    return true;
+}
+
+bool LoaderSpinner::buildSpinner() {
+    auto* director = pf::Director::getInstance();
+    const pf::Size visible = director->getVisibleSize();
+    const pf::Vec2 centre = director->getVisibleOrigin() + pf::Vec2(visible.width / 2, visible.height / 2);
+
+    static std::mt19937 random{std::random_device{}()};
+    const float angle = static_cast<float>(std::uniform_int_distribution<int>(-360, 360)(random));
+
+    m_inner = pf::Sprite::create("res/Loader/double/inner.png");
+    m_external = pf::Sprite::create("res/Loader/double/external.png");
+    if (!m_inner || !m_external) return false;
+    m_inner->setName("LoaderInner");
+    m_external->setName("LoaderExternal");
+    for (const auto& ring : {m_inner, m_external}) {
+        ring->setPosition(centre);
+        ring->setRotation(angle);
+        addChild(ring);
+    }
+    m_inner->runAction(pf::RepeatForever::create(pf::RotateBy::create(2.0f, 360)));
+    m_external->runAction(pf::RepeatForever::create(pf::RotateBy::create(6.0f, -360)));
+    return true;
+}
+
+void LoaderSpinner::buildLabels() {
+    const Common* common = Common::getInstance();
+    const float titleSize = static_cast<float>(common->spinnerTitleFontSize);
+    const float infoSize = static_cast<float>(common->spinnerInfoFontSize);
+    const pf::Color4B mark(COLOR_DARK_RED, 255);
+    auto makeLabel = [&](const char* name, const std::string& text, float size) {
+        auto label = pf::Label::createWithTTF(text, FONT_MONO, size, pf::Size::ZERO, pf::TextHAlignment::CENTER,
+                                              pf::TextVAlignment::CENTER);
+        label->setName(name);
+        label->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
+        label->setTextColor(mark);
+        addChild(label);
+        return label;
+    };
+
+    const pf::Vec2 ring = m_external->getPosition();
+    m_percent = makeLabel("LoaderPercent", "", titleSize);
+    m_percent->setPosition(ring.x, ring.y - (m_external->getContentSize().height / 2 + titleSize));
+
+    m_status = makeLabel("LoaderStatus", "Поиск новых шаблонов", infoSize);
+    const float statusH = m_status->getContentSize().height;
+    // An empty label has no height of its own yet; a line of the font does.
+    const float percentH = std::max(m_percent->getContentSize().height, pf::fontLineHeight(FONT_MONO, titleSize));
+    m_status->setPosition(m_percent->getPositionX(), m_percent->getPositionY() - (percentH + 1.5f * statusH));
+    m_status->setOpacity(0);
+
+    m_words = makeLabel("LoaderWords", "Слов для проверки", infoSize);
+    m_words->setPosition(m_status->getPositionX(), m_status->getPositionY() - 2.5f * statusH);
+    m_words->setOpacity(0);
+
+    m_syllables = makeLabel("LoaderSyllables", "Слогов для проверки", infoSize);
+    m_syllables->setPosition(m_words->getPositionX(),
+                             m_words->getPositionY() - 1.3f * m_syllables->getContentSize().height);
+    m_syllables->setOpacity(0);
+}
+
+void LoaderSpinner::addListeners() {
+    auto* dispatcher = pf::Director::getInstance()->getEventDispatcher();
+    dispatcher->addCustomEventListener("EVENT_PARSE_COMPLETE", [](pf::EventCustom*) {
+        if (auto* current = getIncstance()) current->onParseComplete();
+    });
+
+    auto touch = pf::EventListenerTouchOneByOne::create();
+    touch->setSwallowTouches(true);
+    touch->onTouchBegan = [](pf::Touch*, pf::Event*) { return true; };
+    dispatcher->addEventListenerWithSceneGraphPriority(touch, this);
+
+    auto keys = pf::EventListenerKeyboard::create();
+    keys->onKeyReleased = [](pf::KeyCode key, pf::Event* event) {
+        if (key != pf::KeyCode::BACK) return;
+        // The overlay takes the back key before the scene below it.
+        event->stopPropagation();
+        AbortParseAsync();
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+}
+
+void LoaderSpinner::onClosePressed() {
+    if (m_abortRequested) return;
+    pf::log("WARNING!! abort parse");
+    m_abortRequested = true;
+    AbortParseAsync();
+}
+
+void LoaderSpinner::onParseComplete() {
+    Common* common = Common::getInstance();
+    common->tickTimerInstance("prepare words and parse async", true, "");
+    common->eraseTimerInstance("prepare words and parse async", false);
+    pf::Director::getInstance()->getScheduler()->performFunctionInMainThread([] {
+        LoaderSpinner* current = getIncstance();
+        if (current && current->getParent()) current->removeFromParent();
+    });
+}
+
+// --- Worker-side reports ----------------------------------------------------
+
+void LoaderSpinner::setProgress(float percent, unsigned long words, unsigned long syllables,
+                                const std::string& text) {
+    if (!acceptsReports()) return;
+    auto& reports = pending();
+    std::lock_guard<std::mutex> lock(reports.mutex);
+    reports.progress = true;
+    reports.percent = percent;
+    reports.words = words;
+    reports.syllables = syllables;
+    // An empty text leaves the status as it is, so it must not wipe a word
+    // reported earlier in the same frame.
+    if (!text.empty()) reports.text = text;
+    postApplyLocked(reports, &LoaderSpinner::applyPending);
+}
+
+void LoaderSpinner::setupInfo(int syllables, int words) {
+    if (!acceptsReports()) return;
+    auto& reports = pending();
+    std::lock_guard<std::mutex> lock(reports.mutex);
+    reports.setupInfo = true;
+    reports.setupSyllables = syllables;
+    reports.setupWords = words;
+    postApplyLocked(reports, &LoaderSpinner::applyPending);
+}
+
+void LoaderSpinner::setCacheReading() {
+    if (!acceptsReports()) return;
+    auto& reports = pending();
+    std::lock_guard<std::mutex> lock(reports.mutex);
+    reports.cacheReading = true;
+    reports.filtersApplying = false;
+    postApplyLocked(reports, &LoaderSpinner::applyPending);
+}
+
+void LoaderSpinner::setFiltresApplying() {
+    if (!acceptsReports()) return;
+    auto& reports = pending();
+    std::lock_guard<std::mutex> lock(reports.mutex);
+    reports.filtersApplying = true;
+    reports.cacheReading = false;
+    postApplyLocked(reports, &LoaderSpinner::applyPending);
+}
+
+void LoaderSpinner::applyPending() {
+    PendingReports copy;
+    {
+        auto& reports = pending();
+        std::lock_guard<std::mutex> lock(reports.mutex);
+        copy.setupInfo = reports.setupInfo;
+        copy.setupSyllables = reports.setupSyllables;
+        copy.setupWords = reports.setupWords;
+        copy.cacheReading = reports.cacheReading;
+        copy.filtersApplying = reports.filtersApplying;
+        copy.progress = reports.progress;
+        copy.percent = reports.percent;
+        copy.words = reports.words;
+        copy.syllables = reports.syllables;
+        copy.text.swap(reports.text);
+        reports.setupInfo = reports.cacheReading = reports.filtersApplying = reports.progress = false;
+        reports.posted = false;
+    }
+    LoaderSpinner* self = getIncstance();
+    if (!self || !self->isReady()) return;
+
+    if (copy.setupInfo) {
+        self->fadeInfoLabels();
+        self->m_syllables->setString(format("Найдено активных слогов: %lu", static_cast<unsigned long>(copy.setupSyllables)));
+        self->m_words->setString(format("Найдено слов: %lu", static_cast<unsigned long>(copy.setupWords)));
+    }
+    if (copy.cacheReading) self->showStatus("Чтение данных");
+    if (copy.filtersApplying) self->showStatus("Применение фильтра");
+    if (copy.progress) {
+        char percent[32];
+        std::snprintf(percent, sizeof percent, "%.1f%s", copy.percent, "%");
+        self->m_percent->setString(percent);
+        if (!copy.text.empty()) self->m_status->setString(firstCharacters(copy.text, 4) + "...");
+        self->m_words->setString(format("Найдено слов: %lu", copy.words));
+        self->m_syllables->setString(format("Найдено активных слогов: %lu", copy.syllables));
+    }
+}
+
+void LoaderSpinner::showStatus(const std::string& text) {
+    m_status->runAction(pf::FadeTo::create(1.0f, 255));
+    m_status->setString(text);
+}
+
+void LoaderSpinner::fadeInfoLabels() {
+    for (const auto& label : {m_words, m_syllables, m_status}) label->runAction(pf::FadeTo::create(1.0f, 255));
+}

@@ -1,0 +1,66 @@
+// LoaderSpinner: the full-screen overlay shown while a search or filter
+// worker runs. It dims the scene, turns two rings, shows the progress and the
+// running counts, swallows all input and offers a close button that asks the
+// worker to stop. It removes itself when "EVENT_PARSE_COMPLETE" arrives.
+//
+// Workers report through the static operations from their own threads. Those
+// only store the values (the newest win) and keep at most one main-thread task
+// pending, so a search of 140,000 lines posts a few tasks per frame, not one
+// per line. Labels and actions are touched on the main thread only.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "platform/Label.h"
+#include "platform/Scene.h"
+#include "platform/Sprite.h"
+#include "platform/Widget.h"
+
+class LoaderSpinner : public pf::Layer {
+    PF_NODE_TYPE(LoaderSpinner)
+    static pf::Ptr<LoaderSpinner> create();
+    ~LoaderSpinner() override;
+
+    // The current overlay, or nothing. Any thread may ask.
+    static LoaderSpinner* getIncstance();
+
+    // --- Worker-side reports (any thread; nothing without a ready overlay) --
+    static void setProgress(float percent, unsigned long words, unsigned long syllables, const std::string& text);
+    static void setupInfo(int syllables, int words);
+    static void setCacheReading();
+    static void setFiltresApplying();
+
+    bool isReady() const { return m_ready.load(); }
+    bool isAbortRequested() const { return m_abortRequested; }
+    // The close button's action.
+    void onClosePressed();
+
+    pf::Label* getPercentLabel() const { return m_percent.get(); }
+    pf::Label* getStatusLabel() const { return m_status.get(); }
+    pf::Label* getWordsLabel() const { return m_words.get(); }
+    pf::Label* getSyllablesLabel() const { return m_syllables.get(); }
+    pf::Button* getCloseButton() const { return m_close.get(); }
+
+protected:
+    LoaderSpinner() = default;
+    bool init() override;
+
+private:
+    bool buildSpinner();
+    void buildLabels();
+    void addListeners();
+    void onParseComplete();
+    // Main thread: applies what the workers stored since the last task.
+    static void applyPending();
+    void showStatus(const std::string& text);
+    void fadeInfoLabels();
+
+    static std::atomic<LoaderSpinner*> s_current;
+
+    std::atomic<bool> m_ready{false};
+    bool m_abortRequested = false;
+    pf::Ptr<pf::Sprite> m_inner, m_external;
+    pf::Ptr<pf::Label> m_percent, m_status, m_words, m_syllables;
+    pf::Ptr<pf::Button> m_close;
+};

@@ -1,0 +1,42 @@
+// PopUp: a yes/no confirmation band with a one-line message. Swallows every
+// touch below it and takes the back key first; the no button, a tap outside
+// the buttons and the back key close it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/Scene.h"
+#include "platform/Widget.h"
+
+class PopUp : public pf::Layer {
+    PF_NODE_TYPE(PopUp)
+    using ButtonCallback = std::function<void(pf::Widget*)>;
+
+    // The two arguments do not change the pop-up.
+    static pf::Ptr<PopUp> create(int kind = 0, const std::string& text = "");
+
+    void setupMessage(const std::string& text);
+    // The button's tap runs the callback instead of closing; closing is then
+    // the callback's business.
+    void setupYesCallback(ButtonCallback callback);
+    void setupNoCallback(ButtonCallback callback);
+    // Removes the pop-up from its parent (which frees it).
+    void close();
+
+    pf::Button* getYesButton() const { return m_yes.get(); }
+    pf::Button* getNoButton() const { return m_no.get(); }
+    const pf::Vec2& getMessagePosition() const { return m_messagePosition; }
+
+protected:
+    PopUp() = default;
+    bool init(int kind, const std::string& text);
+
+private:
+    void addRule(float y);
+    void addListeners();
+
+    pf::Ptr<pf::Button> m_yes;
+    pf::Ptr<pf::Button> m_no;
+    pf::Vec2 m_messagePosition;
+};
