@@ -46,11 +46,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+    pf::log("application entered the background");
     Common::getInstance()->pauseTimersInstances(true, true);
     pf::Director::getInstance()->stopAnimation();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
+    pf::log("application returns to the foreground");
     Common::getInstance()->pauseTimersInstances(false, true);
     pf::Director::getInstance()->startAnimation();
 }

@@ -1,5 +1,7 @@
 #include "tools/diction-assets/AssetCatalog.h"
 
+#include <utility>
+
 #include "tools/diction-assets/ButtonArt.h"
 #include "tools/diction-assets/CheckBoxArt.h"
 #include "tools/diction-assets/IconArt.h"
@@ -114,9 +116,13 @@ void AssetCatalog::addTilesAndControls() {
     m_entries.push_back({"res/Syllable/baseHolder_big.png", [] {
         return TileArt::tile(TileArt::kBigWidth, TileArt::kBigHeight, true);
     }});
-    m_entries.push_back({"res/checkbox/bgNormal.png", [] { return CheckBoxArt::background(ButtonState::Normal); }});
-    m_entries.push_back({"res/checkbox/bgPressed.png", [] { return CheckBoxArt::background(ButtonState::Pressed); }});
-    m_entries.push_back({"res/checkbox/bgDisabled.png", [] { return CheckBoxArt::background(ButtonState::Disabled); }});
+    const std::pair<const char*, ButtonState> backgrounds[] = {
+        {"res/checkbox/bgNormal.png", ButtonState::Normal},
+        {"res/checkbox/bgPressed.png", ButtonState::Pressed},
+        {"res/checkbox/bgDisabled.png", ButtonState::Disabled},
+    };
+    for (const auto& [name, state] : backgrounds)
+        m_entries.push_back({name, [state] { return CheckBoxArt::background(state); }});
     m_entries.push_back({"res/checkbox/logoNormal.png", [] { return CheckBoxArt::tick(false); }});
     m_entries.push_back({"res/checkbox/logoDisabled.png", [] { return CheckBoxArt::tick(true); }});
     m_entries.push_back({"res/Loader/double/external.png", [] { return SpinnerArt::external(); }});

@@ -15,7 +15,9 @@ Raster CheckBoxArt::background(ButtonState state) {
     Sdf box = sdf::roundedBox(kCentre, kSize / 2.f - 5, kSize / 2.f - 5, 12.f);
     // While pressed the box fills with a pale tint of the accent instead of
     // inverting: the tick drawn over it must stay visible.
-    Color face = state == ButtonState::Pressed ? Color{246, 222, 226} : state == ButtonState::Disabled ? kPaleFace : kWhite;
+    Color face = state == ButtonState::Pressed    ? Color{246, 222, 226}
+                 : state == ButtonState::Disabled ? kPaleFace
+                                                  : kWhite;
     Color border = state == ButtonState::Disabled ? kPaleLine : kDarkRed;
     out.fill(box, border);
     out.fill([box](float x, float y) { return box(x, y) + 5.f; }, face);

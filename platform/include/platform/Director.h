@@ -120,7 +120,12 @@ public:
     const Color4F& getClearColor() const { return m_clearColor; }
 
     // --- Scenes ------------------------------------------------------------
-    // A scene may be a TransitionMoveInR wrapping the real scene.
+    // A scene may be a TransitionMoveInR wrapping the real scene. The stack
+    // changes at once; the switch itself (exit, enter, the transition) is
+    // made in the next mainLoop, after the scheduler's update, so a scene
+    // never leaves the stage inside its own callback. A covered (pushed over)
+    // scene exits and stays on the stack; a replaced or popped one is also
+    // cleaned up. Popping the last scene ends the run.
     void runWithScene(const Ptr<Scene>& scene);
     void replaceScene(const Ptr<Scene>& scene);
     void pushScene(const Ptr<Scene>& scene);

@@ -34,6 +34,8 @@ public:
     std::string fullPathForFilename(const std::string& filename) const;
 
     // --- Files -------------------------------------------------------------
+    // isFileExist, isDirectoryExist and getStringFromFile look a relative
+    // path up in the search paths first, as fullPathForFilename does.
     bool isFileExist(const std::string& path) const;       // a regular file
     bool isDirectoryExist(const std::string& path) const;
     bool isAbsolutePath(const std::string& path) const;

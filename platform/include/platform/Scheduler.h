@@ -23,7 +23,9 @@ public:
     ~Scheduler();
 
     // Per-target callbacks. The target is held weakly: a freed target's
-    // callbacks disappear. A paused target's callbacks wait.
+    // callbacks disappear. A paused target's callbacks wait, as do those of a
+    // target that is not running (not in the scene on screen). Time close to
+    // due by less than 10 microseconds counts as due.
     void schedule(Callback callback, Node* target, float interval, unsigned repeat, float delay,
                   const std::string& key);
     void unschedule(const std::string& key, Node* target);
