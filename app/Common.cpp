@@ -1,6 +1,7 @@
 #include "app/Common.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -18,12 +19,22 @@
 using pf::SpeachWords;
 using pf::Utility;
 
+namespace {
+std::atomic<bool> g_commonCreated{false};
+}
+
 Common* Common::getInstance() {
     // Never freed: worker threads and late callbacks may still reach it while
     // the process ends.
-    static Common* instance = new Common();
+    static Common* instance = [] {
+        Common* created = new Common();
+        g_commonCreated.store(true);
+        return created;
+    }();
     return instance;
 }
+
+bool Common::isCreated() { return g_commonCreated.load(); }
 
 Common::Common() {
     m_isFirstLaunch = countLaunch();

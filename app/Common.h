@@ -22,6 +22,8 @@
 class Common {
 public:
     static Common* getInstance();
+    // Whether getInstance() has created it yet.
+    static bool isCreated();
 
     // --- Screen metrics (zero until the launch fills them) -----------------
     int elementSize = 0;

@@ -384,7 +384,9 @@ void peakMemory(benchmark::State& state) {
     long before = 0, peak = 0;
     size_t syllables = 0;
     for (auto _ : state) {
-        std::string command = "'" + selfPath() + "' --peak-memory";
+        std::string command = selfPath();
+        command.insert(0, 1, '\'');
+        command.append("' --peak-memory");
         FILE* child = popen(command.c_str(), "r");
         int fields = child ? std::fscanf(child, "%ld %ld %zu", &before, &peak, &syllables) : 0;
         if (!child || pclose(child) != 0 || fields != 3) {

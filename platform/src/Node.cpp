@@ -77,6 +77,10 @@ Node::Node() = default;
 Ptr<Node> Node::create() { return createNode<Node>(); }
 
 Node::~Node() {
+    // NOTE: the last reference must be dropped on the main thread (a worker
+    // hands its nodes back through performFunctionInMainThread): freeing a
+    // node reaches into the scheduler and the dispatcher, which are not
+    // thread-safe.
     // The children may outlive us when someone else holds them; they must not
     // keep a pointer to a dead parent.
     for (const Ptr<Node>& child : m_children) child->m_parent = nullptr;

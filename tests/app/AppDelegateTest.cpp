@@ -73,6 +73,7 @@ protected:
 };
 
 TEST_F(AppDelegateTest, FirstLaunchShowsTheMainMenuAndReportsWithoutParameter) {
+    if (Common::isCreated()) GTEST_SKIP() << "an earlier test in this process created Common; CTest runs each test alone";
     ASSERT_TRUE(env().startApplication(m_delegate));
     EXPECT_TRUE(Common::getInstance()->isFirstLaunch());
     EXPECT_EQ(Common::getInstance()->previousScene, SCENE_NONE);

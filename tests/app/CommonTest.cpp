@@ -21,6 +21,7 @@ protected:
 // NOTE: Common lives once per process; under CTest every test is its own
 // process, so the first call below constructs it in this test's data folder.
 TEST_F(CommonTest, ConstructionCountsTheLaunchBeforeLoadingTheFavorites) {
+    if (Common::isCreated()) GTEST_SKIP() << "an earlier test in this process created Common; CTest runs each test alone";
     Common* common = Common::getInstance();
     EXPECT_TRUE(common->isFirstLaunch());
     EXPECT_EQ(pf::Settings::getInstance().getIntegerForKey("app_launches_counter", 0), 1);

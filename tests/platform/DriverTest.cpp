@@ -14,7 +14,9 @@
 #include "platform/ListView.h"
 #include "platform/Scheduler.h"
 #include "platform/Widget.h"
+#include "platform/Log.h"
 #include "support/HeadlessTest.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -304,6 +306,57 @@ TEST_F(DriverThreadTest, WaitIdleWaitsForAWorkerAndItsPostedResult) {
     pf::Application::getInstance().setBusyProbe(nullptr);  // it refers to this test's locals
     EXPECT_TRUE(idle);
     EXPECT_EQ(result, 42);
+}
+
+// The harness itself: an application delegate started headless is driven
+// like any scene, and the log capture sees lines from any thread.
+class HarnessTest : public harness::HeadlessTest {
+protected:
+    harness::EnvironmentOptions environmentOptions() const override {
+        harness::EnvironmentOptions options;
+        options.frame = pf::Size(320, 480);
+        options.withView = false;  // the delegate makes its own, as an application does
+        return options;
+    }
+};
+
+class GreetingApp : public pf::AppDelegate {
+public:
+    bool applicationDidFinishLaunching() override {
+        std::shared_ptr<pf::View> view = pf::View::create("test");
+        if (!view) return false;
+        view->setDesignResolutionSize(320, 480, pf::ResolutionPolicy::NO_BORDER);
+        pf::Director::getInstance()->setOpenGLView(view);
+        pf::Ptr<pf::Scene> scene = pf::Scene::create();
+        scene->addChild(label("greeting", "Здравствуйте", Vec2(20, 240)));
+        pf::Director::getInstance()->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override { ++backgrounds; }
+    void applicationWillEnterForeground() override {}
+    int backgrounds = 0;
+};
+
+TEST_F(HarnessTest, StartsAnApplicationDelegateHeadless) {
+    GreetingApp app;
+    ASSERT_TRUE(env().startApplication(app));
+    pf::View* view = pf::Director::getInstance()->getOpenGLView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isHeadless());
+    EXPECT_EQ(view->getFrameSize(), pf::Size(320, 480));
+    EXPECT_TRUE(driver().isTextVisible("Здравствуйте"));
+    driver().background();
+    EXPECT_EQ(app.backgrounds, 1);
+}
+
+TEST(LogCaptureThreadTest, CollectsLinesFromAnyThread) {
+    harness::LogCapture capture(true);
+    pf::log("main thread line %d", 1);
+    std::thread([] { pf::log("worker line %d", 2); }).join();
+    EXPECT_TRUE(capture.contains("main thread line 1"));
+    EXPECT_EQ(capture.count("line"), 2u);
+    capture.clear();
+    EXPECT_FALSE(capture.contains("line"));
 }
 
 }  // namespace

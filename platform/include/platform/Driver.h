@@ -22,8 +22,8 @@ public:
     void step(double seconds = -1);
     // Frames until the simulated time has passed.
     void advance(double seconds);
-    // Steps frames (sleeping a little real time between them, so workers can
-    // run) until no worker is busy, the main-thread queue is empty, no finite
+    // Steps one frame, then more (sleeping a little real time between them,
+    // so workers can run) until no worker is busy, the main-thread queue is empty, no finite
     // action runs and no transition is under way. False on time-out
     // (real seconds).
     bool waitIdle(double timeoutSeconds = 10.0);
@@ -59,8 +59,10 @@ private:
 // Runs a script of commands (tap X Y, tap-node NAME, swipe X1 Y1 X2 Y2,
 // key back, background, foreground, wait SECONDS, wait-idle, shot FILE.png,
 // expect "TEXT", dump) against the driver. Lines that are empty or start with
-// "#" are skipped. Returns 0 when every command succeeded; otherwise writes
-// "FILE:LINE: message" to err and returns 1.
+// "#" are skipped. The whole script is parsed first; one frame is stepped
+// before the first command. Returns 0 when every command succeeded (or a
+// command quit the application); otherwise writes "FILE:LINE: message" to err
+// and returns 1.
 int runScript(Driver& driver, const std::string& scriptPath, std::ostream& out, std::ostream& err);
 // The same for a script given as text (tests).
 int runScriptText(Driver& driver, const std::string& text, const std::string& name, std::ostream& out,
