@@ -253,21 +253,17 @@ void LoaderSpinner::setupInfo(int syllables, int words) {
     postApplyLocked(reports, &LoaderSpinner::applyPending);
 }
 
-void LoaderSpinner::setCacheReading() {
-    if (!acceptsReports()) return;
-    auto& reports = pending();
-    std::lock_guard<std::mutex> lock(reports.mutex);
-    reports.cacheReading = true;
-    reports.filtersApplying = false;
-    postApplyLocked(reports, &LoaderSpinner::applyPending);
-}
+void LoaderSpinner::setCacheReading() { reportStatus(Status::CACHE_READING); }
 
-void LoaderSpinner::setFiltresApplying() {
+void LoaderSpinner::setFiltresApplying() { reportStatus(Status::FILTERS_APPLYING); }
+
+void LoaderSpinner::reportStatus(Status status) {
     if (!acceptsReports()) return;
     auto& reports = pending();
     std::lock_guard<std::mutex> lock(reports.mutex);
-    reports.filtersApplying = true;
-    reports.cacheReading = false;
+    // The newer status wins over one not shown yet.
+    reports.cacheReading = status == Status::CACHE_READING;
+    reports.filtersApplying = status == Status::FILTERS_APPLYING;
     postApplyLocked(reports, &LoaderSpinner::applyPending);
 }
 

@@ -51,6 +51,8 @@ private:
     void buildLabels();
     void addListeners();
     void onParseComplete();
+    enum class Status { CACHE_READING, FILTERS_APPLYING };
+    static void reportStatus(Status status);
     // Main thread: applies what the workers stored since the last task.
     static void applyPending();
     void showStatus(const std::string& text);

@@ -106,26 +106,19 @@ void PopUp::setupMessage(const std::string& text) {
     if (width > maxWidth) message->setScale(maxWidth / width);
 }
 
-void PopUp::setupYesCallback(ButtonCallback callback) {
-    std::weak_ptr<PopUp> weak = std::static_pointer_cast<PopUp>(shared_from_this());
-    if (!callback) {
-        m_yes->addClickEventListener([weak](pf::Widget*) {
-            if (auto self = weak.lock()) self->close();
-        });
-        return;
-    }
-    m_yes->addClickEventListener(std::move(callback));
-}
+void PopUp::setupYesCallback(ButtonCallback callback) { bindButton(*m_yes, std::move(callback)); }
 
-void PopUp::setupNoCallback(ButtonCallback callback) {
-    std::weak_ptr<PopUp> weak = std::static_pointer_cast<PopUp>(shared_from_this());
+void PopUp::setupNoCallback(ButtonCallback callback) { bindButton(*m_no, std::move(callback)); }
+
+// Without a callback the button just closes the pop-up.
+void PopUp::bindButton(pf::Button& button, ButtonCallback callback) {
     if (!callback) {
-        m_no->addClickEventListener([weak](pf::Widget*) {
+        std::weak_ptr<PopUp> weak = std::static_pointer_cast<PopUp>(shared_from_this());
+        callback = [weak](pf::Widget*) {
             if (auto self = weak.lock()) self->close();
-        });
-        return;
+        };
     }
-    m_no->addClickEventListener(std::move(callback));
+    button.addClickEventListener(std::move(callback));
 }
 
 void PopUp::close() {

@@ -35,6 +35,7 @@ protected:
 private:
     void addRule(float y);
     void addListeners();
+    void bindButton(pf::Button& button, ButtonCallback callback);
 
     pf::Ptr<pf::Button> m_yes;
     pf::Ptr<pf::Button> m_no;

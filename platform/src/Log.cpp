@@ -2,7 +2,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <ctime>
 #include <mutex>
 #include <vector>
 
@@ -20,15 +19,6 @@ LogState& state() {
     // Never destroyed: workers may still log while static destructors run.
     static LogState* s = new LogState();
     return *s;
-}
-
-std::string timeStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S ", &local);
-    return buffer;
 }
 
 std::string formatLine(const char* format, va_list args) {
@@ -58,7 +48,8 @@ void log(const char* format, ...) {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (s.toStderr) std::fprintf(stderr, "%s\n", line.c_str());
         if (s.file) {
-            std::fprintf(s.file, "%s%s\n", timeStamp().c_str(), line.c_str());
+            // The file gets the same lines as standard error, byte for byte.
+            std::fprintf(s.file, "%s\n", line.c_str());
             std::fflush(s.file);
         }
         observer = s.observer;

@@ -43,12 +43,9 @@ TEST(LogThreadTest, LinesFromManyThreadsReachTheFileAndTheObserverWhole) {
 
     std::ifstream in(file);
     std::string line;
-    size_t count = 0;
-    while (std::getline(in, line)) {
-        // A time stamp, then the line untouched.
-        EXPECT_NE(line.find(" After parse W:"), std::string::npos) << line;
-        ++count;
-    }
-    EXPECT_EQ(count, observed.size());
+    std::multiset<std::string> inFile;
+    while (std::getline(in, line)) inFile.insert(line);
+    // The file holds the very lines the observer saw, whole and unchanged.
+    EXPECT_EQ(inFile, std::multiset<std::string>(observed.begin(), observed.end()));
     fs::remove_all(dir);
 }

@@ -127,6 +127,15 @@ TEST_F(SearchCommandTest, JsonNamesThePatternWithItsFiltersAndListsTheWords) {
     EXPECT_EQ(result.out, "{\"pattern\":\"result_2\",\"syllables\":[\"а\",\"е\",\"ё\",\"и\",\"о\",\"у\",\"ы\",\"э\",\"ю\",\"я\"]}\n");
 }
 
+// Six wildcards would make millions of syllables; the engine stops the
+// search and the tool says why instead of printing a partial list.
+TEST_F(SearchCommandTest, APatternTooLongFailsWithCodeOne) {
+    const harness::ProcessResult result = runSmall({"C", "V", "C", "V", "C", "V"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("the pattern is too long: result_3_2_3_2_3_2"), std::string::npos) << result.err;
+    EXPECT_TRUE(result.out.empty());
+}
+
 // Without --vocabulary the shipped asset is searched; its prepared result
 // (checked against the engine in PreparedResultThreadTest) must come out.
 TEST_F(SearchCommandTest, SearchesTheShippedVocabularyLikeThePreparedResult) {

@@ -109,7 +109,10 @@ bool SearchSession::run(const SearchOptions& options, std::string& error) {
     m_request->positionFilter = options.positionFilter;
     m_request->repetitionFilter = options.repetitionFilter;
     m_request->excludedSound = options.excludedSound;
-    ApplyFilters(m_request);
+    if (!ApplyFilters(m_request)) {
+        error = "the filter worker is busy";
+        return false;
+    }
     waitForCompletion();
     // The filter worker clears the settings when it had no words to filter;
     // an empty filteredWords is then the right answer.
