@@ -1,8 +1,11 @@
 // Frame time of the gallery scene (every kind of node) at 1080 x 1920 in the
 // headless renderer: one iteration advances the clock by a frame and draws
-// the whole tree. The aim is well under 16 ms.
+// the whole tree. The aim is well under 16 ms. With BENCH_GALLERY_FRAME set
+// to a PNG path the last frame is saved there, so a change to the renderer
+// can be checked for identical pixels as well as for speed.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "platform/Clock.h"
@@ -26,6 +29,7 @@ void BM_GalleryFrame(benchmark::State& state) {
         clock->advance(director->getAnimationInterval());
         director->mainLoop(true);
     }
+    if (const char* frame = std::getenv("BENCH_GALLERY_FRAME")) director->getOpenGLView()->saveFrame(frame);
     pf::Director::reset();
 }
 

@@ -102,7 +102,10 @@ bool MainScene::addMainButtons(const pf::Vec2& top, float bandHeight) {
     const pf::Vec2 origin = director->getVisibleOrigin();
 
     std::vector<pf::Ptr<pf::Button>> buttons;
-    float y = top.y - bandHeight / 8 + origin.y;
+    // NOTE: top comes from the layout and already holds the visible origin;
+    // adding origin.y again would lift the buttons out of the band on a frame
+    // wider than the design (landscape), where that origin is not 0.
+    float y = top.y - bandHeight / 8;
     float widest = 0;
     for (const Entry& entry : entries) {
         auto button = addButton(entry.name, entry.normal, entry.pressed, entry.handler);

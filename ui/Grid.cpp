@@ -16,8 +16,10 @@ bool Grid::init(const pf::Vec2& cells, const pf::Color4F& colour) {
     m_lines = pf::DrawNode::create(2);
     m_lines->setOpacity(64);
     m_lines->setPosition(origin);
-    const int columns = static_cast<int>(cells.x);
-    const int rows = static_cast<int>(cells.y);
+    // The counts stay floats: a fractional count spaces the lines by
+    // W / count and draws as many as fit below it.
+    const float columns = cells.x;
+    const float rows = cells.y;
     for (int i = 1; i <= columns; ++i) {
         const float x = i * visible.width / columns;
         m_lines->drawLine(pf::Vec2(x, 0), pf::Vec2(x, visible.height), colour);

@@ -15,6 +15,7 @@
 #include "platform/Scheduler.h"
 
 std::atomic<LoaderSpinner*> LoaderSpinner::s_current{nullptr};
+std::atomic<LoaderSpinner*> LoaderSpinner::s_ready{nullptr};
 
 namespace {
 
@@ -62,17 +63,18 @@ std::string format(const char* fmt, unsigned long value) {
     return buffer;
 }
 
+std::string format(const char* fmt, int value) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, fmt, value);
+    return buffer;
+}
+
 // Hands the pending reports to the main thread unless a task is on its way.
 // Called with the pending mutex held.
 void postApplyLocked(PendingReports& reports, void (*apply)()) {
     if (reports.posted) return;
     reports.posted = true;
     pf::Director::getInstance()->getScheduler()->performFunctionInMainThread(apply);
-}
-
-bool acceptsReports() {
-    LoaderSpinner* current = LoaderSpinner::getIncstance();
-    return current && current->isReady();
 }
 
 }  // namespace
@@ -83,6 +85,8 @@ LoaderSpinner* LoaderSpinner::getIncstance() { return s_current.load(); }
 
 LoaderSpinner::~LoaderSpinner() {
     LoaderSpinner* self = this;
+    s_ready.compare_exchange_strong(self, nullptr);
+    self = this;
     s_current.compare_exchange_strong(self, nullptr);
     pf::Director::getInstance()->getEventDispatcher()->removeCustomEventListeners("EVENT_PARSE_COMPLETE");
 }
@@ -126,7 +130,13 @@ bool LoaderSpinner::init() {
 
     addListeners();
     m_ready = true;
+    s_ready.store(this);
     return true;
+}
+
+bool LoaderSpinner::acceptsReports() {
+    LoaderSpinner* ready = s_ready.load();
+    return ready && ready == s_current.load();
 }
 
 bool LoaderSpinner::buildSpinner() {
@@ -290,8 +300,8 @@ void LoaderSpinner::applyPending() {
 
     if (copy.setupInfo) {
         self->fadeInfoLabels();
-        self->m_syllables->setString(format("Найдено активных слогов: %lu", static_cast<unsigned long>(copy.setupSyllables)));
-        self->m_words->setString(format("Найдено слов: %lu", static_cast<unsigned long>(copy.setupWords)));
+        self->m_syllables->setString(format("Найдено активных слогов: %i", copy.setupSyllables));
+        self->m_words->setString(format("Найдено слов: %i", copy.setupWords));
     }
     if (copy.cacheReading) self->showStatus("Чтение данных");
     if (copy.filtersApplying) self->showStatus("Применение фильтра");

@@ -53,12 +53,17 @@ private:
     void onParseComplete();
     enum class Status { CACHE_READING, FILTERS_APPLYING };
     static void reportStatus(Status status);
+    static bool acceptsReports();
     // Main thread: applies what the workers stored since the last task.
     static void applyPending();
     void showStatus(const std::string& text);
     void fadeInfoLabels();
 
     static std::atomic<LoaderSpinner*> s_current;
+    // The current overlay once it is ready. Workers test this pointer and
+    // never dereference either one: the main thread may free the overlay
+    // between their test and their next step.
+    static std::atomic<LoaderSpinner*> s_ready;
 
     std::atomic<bool> m_ready{false};
     bool m_abortRequested = false;

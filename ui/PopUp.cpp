@@ -34,12 +34,15 @@ bool PopUp::init(int /*kind*/, const std::string& /*text*/) {
     const pf::Vec2 panelPos = panel->getPosition();
 
     m_messagePosition = pf::Vec2(panelPos.x, panelPos.y - 0.3f * panelH);
-    addRule(panelPos.y + 2 + origin.y);
+    // NOTE: the panel's position already holds the visible origin; adding
+    // origin.y again would push the rules and buttons off the panel on any
+    // frame wider than the design (landscape), where that origin is not 0.
+    addRule(panelPos.y + 2);
 
     m_yes = pf::Button::create("res/buttons/yes_normal.png", "res/buttons/yes_pressed.png");
     m_no = pf::Button::create("res/buttons/no_normal.png", "res/buttons/no_pressed.png");
     if (!m_yes || !m_no) return false;
-    const float buttonsY = panelPos.y - 0.7f * panelH + origin.y;
+    const float buttonsY = panelPos.y - 0.7f * panelH;
     m_yes->setName("PopUpYes");
     m_yes->setPosition(origin.x + 0.25f * visible.width, buttonsY);
     m_no->setName("PopUpNo");
@@ -49,7 +52,7 @@ bool PopUp::init(int /*kind*/, const std::string& /*text*/) {
     addChild(m_yes);
     addChild(m_no);
 
-    addRule(panelPos.y - panelH - 2 + origin.y);
+    addRule(panelPos.y - panelH - 2);
     addListeners();
 
     setOpacity(0);

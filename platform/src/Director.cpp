@@ -168,7 +168,9 @@ void Director::pushScene(const Ptr<Scene>& scene) {
     requestScene(scene);
 }
 
-void Director::popScene() {
+void Director::popScene() { popScene(0.f); }
+
+void Director::popScene(float transitionDuration) {
     assertMainThread("Director::popScene");
     PF_ASSERT(!m_stack.empty(), "Director::popScene: there is no scene to pop");
     m_stack.pop_back();
@@ -176,7 +178,12 @@ void Director::popScene() {
         end();
         return;
     }
-    requestScene(m_stack.back());
+    const Ptr<Scene>& below = m_stack.back();
+    if (transitionDuration > 0.f) {
+        requestScene(TransitionMoveInR::create(transitionDuration, below));
+    } else {
+        requestScene(below);
+    }
 }
 
 Scene* Director::getRunningScene() const { return m_running.get(); }
@@ -222,6 +229,7 @@ void Director::startTransition(const Ptr<TransitionMoveInR>& transition, const P
     m_inScenePosition = m_running->getPosition();
     m_running->setPosition(m_inScenePosition + Vec2(getVisibleSize().width, 0));
     m_dispatcher->setTouchBlocked(true);
+    m_dispatcher->setKeysBlocked(true);
     m_running->enter();
 }
 
@@ -248,6 +256,7 @@ void Director::finishTransition() {
     Ptr<Scene> in = transition->getInScene();
     in->setPosition(m_inScenePosition);
     m_dispatcher->setTouchBlocked(false);
+    m_dispatcher->setKeysBlocked(false);
     if (out) {
         out->exit();
         if (std::find(m_stack.begin(), m_stack.end(), out) == m_stack.end()) out->cleanup();

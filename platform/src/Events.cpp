@@ -270,6 +270,7 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* us
 }
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
+    if (m_keysBlocked) return;
     EventKeyboard event(key, pressed);
     dispatchEvent(&event);
 }

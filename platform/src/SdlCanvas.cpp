@@ -1,9 +1,12 @@
 #include "SdlCanvas.h"
 
 #include <SDL.h>
+#include <cstdio>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <memory>
 
 #include "Texture.h"
 #include "platform/Director.h"
@@ -18,7 +21,63 @@ uint8_t toByte(float channel) {
     return static_cast<uint8_t>(std::lround(std::clamp(channel, 0.f, 1.f) * 255.f));
 }
 
+// The corners (world) and texture coordinates of a texture rectangle drawn
+// over a node rectangle. False for an empty texture.
+bool texturedQuad(const Texture& texture, const Rect& srcPixels, const Transform& toWorld, const Rect& destPoints,
+                  Vec2 (&corners)[4], Vec2 (&uv)[4]) {
+    float tw = float(texture.getPixelsWide()), th = float(texture.getPixelsHigh());
+    if (tw <= 0 || th <= 0) return false;
+    float u0 = srcPixels.getMinX() / tw, u1 = srcPixels.getMaxX() / tw;
+    float v0 = srcPixels.getMinY() / th, v1 = srcPixels.getMaxY() / th;
+    // Node space has y up, images y down: the bottom edge of the quad takes
+    // the bottom row of the source rectangle.
+    corners[0] = toWorld.apply({destPoints.getMinX(), destPoints.getMinY()});
+    corners[1] = toWorld.apply({destPoints.getMaxX(), destPoints.getMinY()});
+    corners[2] = toWorld.apply({destPoints.getMaxX(), destPoints.getMaxY()});
+    corners[3] = toWorld.apply({destPoints.getMinX(), destPoints.getMaxY()});
+    uv[0] = {u0, v1};
+    uv[1] = {u1, v1};
+    uv[2] = {u1, v0};
+    uv[3] = {u0, v0};
+    return true;
+}
+
+// The largest composed image, per side; a larger tiled area is drawn tile by
+// tile (it would cost more memory than it saves time).
+constexpr int MAX_COMPOSED_PIXELS = 4096;
+
+// An upright quad keeps its corners' order on the frame (no turn, no mirror).
+bool isUpright(const Vec2 (&p)[4]) {
+    return std::fabs(p[0].y - p[1].y) <= 0.01f && std::fabs(p[0].x - p[3].x) <= 0.01f && p[1].x > p[0].x &&
+           p[3].y < p[0].y;
+}
+
 }  // namespace
+
+// One tile as it lands on the composed image: its quad in the image's pixels
+// and its texture coordinates.
+struct ComposedTile {
+    Vec2 pixels[4];
+    Vec2 uv[4];
+    bool operator==(const ComposedTile& other) const {
+        return std::equal(std::begin(pixels), std::end(pixels), std::begin(other.pixels)) &&
+               std::equal(std::begin(uv), std::end(uv), std::begin(other.uv));
+    }
+};
+
+// What a composed image was drawn from. Any difference in the source, the
+// filtering or the placement of a tile in pixels (a new rectangle, scale or
+// sub-pixel offset) makes the image stale.
+class TileCache {
+public:
+    SDL_Renderer* renderer = nullptr;
+    const Texture* source = nullptr;
+    bool linear = true;
+    int x = 0, y = 0;  // frame pixel of the image's top left corner
+    std::vector<ComposedTile> tiles;
+    Ptr<Texture> image;
+    bool opaque = false;  // every pixel of the image covered by an opaque texel
+};
 
 void SdlCanvas::beginFrame(const View& view) {
     // The view owns the design-to-frame rule (policy, crop, flip); derive the
@@ -38,10 +97,19 @@ void SdlCanvas::drawQuad(const Vec2 (&corners)[4], const Vec2 (&uv)[4], Color4B 
     if (!m_clips.empty() && (m_clips.back().w <= 0 || m_clips.back().h <= 0)) return;
     SDL_Texture* sdlTexture = texture ? texture->textureFor(m_renderer) : nullptr;
     if (texture && !sdlTexture) return;
+    // A fully opaque image at full opacity replaces what is under it: the
+    // software renderer copies it instead of blending every pixel.
+    if (texture) texture->setBlended(!(texture->isOpaque() && color.a == 255));
+    Vec2 pixels[4];
+    for (int i = 0; i < 4; ++i) pixels[i] = m_toFrame.apply(corners[i]);
+    renderQuad(pixels, uv, color, sdlTexture);
+    ++m_drawCalls;
+}
+
+void SdlCanvas::renderQuad(const Vec2 (&pixels)[4], const Vec2 (&uv)[4], Color4B color, SDL_Texture* texture) {
     SDL_Vertex vertices[5];
     for (int i = 0; i < 4; ++i) {
-        Vec2 p = m_toFrame.apply(corners[i]);
-        vertices[i].position = SDL_FPoint{p.x, p.y};
+        vertices[i].position = SDL_FPoint{pixels[i].x, pixels[i].y};
         vertices[i].color = toSdl(color);
         vertices[i].tex_coord = SDL_FPoint{uv[i].x, uv[i].y};
     }
@@ -52,32 +120,128 @@ void SdlCanvas::drawQuad(const Vec2 (&corners)[4], const Vec2 (&uv)[4], Color4B 
     bool turned = std::fabs(vertices[0].position.y - vertices[1].position.y) > 0.01f;
     if (!turned || !texture) {
         static const int indices[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(m_renderer, sdlTexture, vertices, 4, indices, 6);
+        SDL_RenderGeometry(m_renderer, texture, vertices, 4, indices, 6);
     } else {
         vertices[4].position = SDL_FPoint{(vertices[0].position.x + vertices[2].position.x) / 2,
                                           (vertices[0].position.y + vertices[2].position.y) / 2};
         vertices[4].color = toSdl(color);
         vertices[4].tex_coord = SDL_FPoint{(uv[0].x + uv[2].x) / 2, (uv[0].y + uv[2].y) / 2};
         static const int fan[12] = {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
-        SDL_RenderGeometry(m_renderer, sdlTexture, vertices, 5, fan, 12);
+        SDL_RenderGeometry(m_renderer, texture, vertices, 5, fan, 12);
     }
-    ++m_drawCalls;
 }
 
 void SdlCanvas::drawTexture(const Texture& texture, const Rect& srcPixels, const Transform& toWorld,
                             const Rect& destPoints, Color4B modulate) {
-    float tw = float(texture.getPixelsWide()), th = float(texture.getPixelsHigh());
-    if (tw <= 0 || th <= 0) return;
-    float u0 = srcPixels.getMinX() / tw, u1 = srcPixels.getMaxX() / tw;
-    float v0 = srcPixels.getMinY() / th, v1 = srcPixels.getMaxY() / th;
-    // Node space has y up, images y down: the bottom edge of the quad takes
-    // the bottom row of the source rectangle.
-    const Vec2 corners[4] = {toWorld.apply({destPoints.getMinX(), destPoints.getMinY()}),
-                             toWorld.apply({destPoints.getMaxX(), destPoints.getMinY()}),
-                             toWorld.apply({destPoints.getMaxX(), destPoints.getMaxY()}),
-                             toWorld.apply({destPoints.getMinX(), destPoints.getMaxY()})};
-    const Vec2 uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+    Vec2 corners[4], uv[4];
+    if (!texturedQuad(texture, srcPixels, toWorld, destPoints, corners, uv)) return;
     drawQuad(corners, uv, modulate, &texture);
+}
+
+// NOTE: the image is drawn with the tiles' own quads shifted by whole pixels,
+// so each tile is scaled exactly as it would be on the frame and the copy is
+// the same picture. Two things differ on purpose: a tile cut by the frame edge
+// or a clip is scaled whole and then cut (SDL would rescale the cut part and
+// shift its texels by a fraction), and a tile left of or above the frame's
+// origin lands one pixel further out (SDL rounds its position towards zero).
+void SdlCanvas::drawTiles(const Texture& texture, const std::vector<TextureTile>& tiles, const Transform& toWorld,
+                          Color4B modulate, std::shared_ptr<TileCache>& cache) {
+    if (!m_renderer || modulate.a == 0 || tiles.empty()) return;
+    if (!m_clips.empty() && (m_clips.back().w <= 0 || m_clips.back().h <= 0)) return;
+    if (!cache) cache = std::make_shared<TileCache>();
+    SDL_Texture* image = composeTiles(texture, tiles, toWorld, *cache) ? cache->image->textureFor(m_renderer) : nullptr;
+    if (!image) {
+        cache->image = nullptr;
+        Canvas::drawTiles(texture, tiles, toWorld, modulate, cache);
+        return;
+    }
+    cache->image->setBlended(!(cache->opaque && modulate.a == 255));
+    float x0 = float(cache->x), y0 = float(cache->y);
+    float x1 = x0 + float(cache->image->getPixelsWide()), y1 = y0 + float(cache->image->getPixelsHigh());
+    const Vec2 pixels[4] = {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
+    const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    renderQuad(pixels, uv, modulate, image);
+    ++m_drawCalls;
+}
+
+// Places the tiles on frame pixels and (re)draws the cached image when the
+// placement differs from the one it was drawn with. False when the tiles must
+// be drawn one by one: nearest filtering (SDL scales and blends in one pass
+// there and samples differently from a plain scale), a turned or mirrored
+// sprite, an oversized area, or no render targets.
+bool SdlCanvas::composeTiles(const Texture& texture, const std::vector<TextureTile>& tiles, const Transform& toWorld,
+                             TileCache& cache) {
+    if (!texture.isLinearFiltering() || !SDL_RenderTargetSupported(m_renderer)) return false;
+    SDL_Texture* source = texture.textureFor(m_renderer);
+    if (!source) return false;
+    std::vector<ComposedTile> placed(tiles.size());
+    Vec2 low(1e30f, 1e30f), high(-1e30f, -1e30f);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        Vec2 corners[4];
+        if (!texturedQuad(texture, tiles[i].srcPixels, toWorld, tiles[i].destPoints, corners, placed[i].uv)) {
+            return false;
+        }
+        for (int k = 0; k < 4; ++k) placed[i].pixels[k] = m_toFrame.apply(corners[k]);
+        if (!isUpright(placed[i].pixels)) return false;
+        for (const Vec2& p : placed[i].pixels) {
+            low = Vec2(std::min(low.x, p.x), std::min(low.y, p.y));
+            high = Vec2(std::max(high.x, p.x), std::max(high.y, p.y));
+        }
+    }
+    int x = int(std::floor(low.x)), y = int(std::floor(low.y));
+    int w = int(std::ceil(high.x)) - x, h = int(std::ceil(high.y)) - y;
+    if (w <= 0 || h <= 0 || w > MAX_COMPOSED_PIXELS || h > MAX_COMPOSED_PIXELS) return false;
+    for (ComposedTile& tile : placed) {
+        for (Vec2& p : tile.pixels) p = Vec2(p.x - float(x), p.y - float(y));
+    }
+    cache.x = x;
+    cache.y = y;
+    // Moving by whole pixels keeps the image: only the placement within it counts.
+    bool fresh = cache.image && cache.image->textureFor(m_renderer) && cache.renderer == m_renderer &&
+                 cache.source == &texture && cache.linear == texture.isLinearFiltering() && cache.tiles == placed;
+    if (fresh) return true;
+    cache.image = renderTiles(source, texture, placed, w, h, cache.opaque);
+    cache.renderer = m_renderer;
+    cache.source = &texture;
+    cache.linear = texture.isLinearFiltering();
+    cache.tiles = std::move(placed);
+    return cache.image != nullptr;
+}
+
+Ptr<Texture> SdlCanvas::renderTiles(SDL_Texture* source, const Texture& texture,
+                                    const std::vector<ComposedTile>& tiles, int w, int h, bool& opaque) {
+    // The source's own format keeps SDL on its direct scaling path.
+    Uint32 format = SDL_PIXELFORMAT_RGBA32;
+    SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr);
+    Ptr<Texture> image = Texture::createTarget(m_renderer, format, w, h);
+    fprintf(stderr, "H8DEBUG compose %d %d\n", w, h);
+    if (!image) return nullptr;
+    SDL_Texture* frameTarget = SDL_GetRenderTarget(m_renderer);
+    if (SDL_SetRenderTarget(m_renderer, image->textureFor(m_renderer)) != 0) return nullptr;
+    Uint8 r, g, b, a;
+    SDL_GetRenderDrawColor(m_renderer, &r, &g, &b, &a);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
+    SDL_RenderClear(m_renderer);
+    // Tiles do not overlap: copying them unblended gives the texels as they
+    // are, and the image is blended once when it is drawn.
+    texture.setBlended(false);
+    for (const ComposedTile& tile : tiles) renderQuad(tile.pixels, tile.uv, Color4B(255, 255, 255, 255), source);
+    opaque = texture.isOpaque() && isFullyOpaque(w, h);
+    SDL_SetRenderTarget(m_renderer, frameTarget);
+    SDL_SetRenderDrawColor(m_renderer, r, g, b, a);
+    applyClip();
+    return image;
+}
+
+// Whether every pixel of the current render target has full alpha; tiles
+// that do not meet on whole pixels leave transparent seams.
+bool SdlCanvas::isFullyOpaque(int w, int h) {
+    std::vector<Uint8> pixels(size_t(w) * size_t(h) * 4);
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) return false;
+    for (size_t i = 3; i < pixels.size(); i += 4) {
+        if (pixels[i] != 255) return false;
+    }
+    return true;
 }
 
 void SdlCanvas::drawSolidRect(const Transform& toWorld, const Rect& destPoints, Color4B color) {

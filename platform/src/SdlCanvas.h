@@ -7,10 +7,12 @@
 #include "Canvas.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace pf {
 
 class View;
+struct ComposedTile;
 
 class SdlCanvas final : public Canvas {
 public:
@@ -21,6 +23,10 @@ public:
 
     void drawTexture(const Texture& texture, const Rect& srcPixels, const Transform& toWorld,
                      const Rect& destPoints, Color4B modulate) override;
+    // Composes the tiles into one render target at frame pixels and draws it
+    // as one plain copy; see the comment at the definition for when it cannot.
+    void drawTiles(const Texture& texture, const std::vector<TextureTile>& tiles, const Transform& toWorld,
+                   Color4B modulate, std::shared_ptr<TileCache>& cache) override;
     void drawSolidRect(const Transform& toWorld, const Rect& destPoints, Color4B color) override;
     void drawLine(const Transform& toWorld, Vec2 from, Vec2 to, float widthPoints, Color4F color) override;
     void pushClip(const Rect& worldRect) override;
@@ -36,6 +42,13 @@ private:
         int x, y, w, h;
     };
     void drawQuad(const Vec2 (&corners)[4], const Vec2 (&uv)[4], Color4B color, const Texture* texture);
+    // A quad already in pixels of the current render target, unclipped by us.
+    void renderQuad(const Vec2 (&pixels)[4], const Vec2 (&uv)[4], Color4B color, SDL_Texture* texture);
+    bool composeTiles(const Texture& texture, const std::vector<TextureTile>& tiles, const Transform& toWorld,
+                      TileCache& cache);
+    Ptr<Texture> renderTiles(SDL_Texture* source, const Texture& texture, const std::vector<ComposedTile>& tiles,
+                             int w, int h, bool& opaque);
+    bool isFullyOpaque(int w, int h);
     void applyClip();
 
     SDL_Renderer* m_renderer = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Canvas.h"
 #include "Texture.h"
@@ -19,6 +20,31 @@ float contentScale() {
 }
 
 Color4B modulation(const Color3B& color, uint8_t opacity) { return Color4B(color, opacity); }
+
+// Walks the source rectangle in image pixels, one tile per image repetition,
+// each mapped to its share of the content rectangle.
+std::vector<TextureTile> tilesOf(const Rect& src, const Size& size, const Size& image) {
+    std::vector<TextureTile> tiles;
+    float sx = size.width / std::max(src.size.width, 1e-3f);
+    float sy = size.height / std::max(src.size.height, 1e-3f);
+    for (float y = src.getMinY(); y < src.getMaxY() - 1e-3f;) {
+        float ty = std::fmod(y, image.height);
+        if (ty < 0) ty += image.height;
+        float h = std::min(image.height - ty, src.getMaxY() - y);
+        for (float x = src.getMinX(); x < src.getMaxX() - 1e-3f;) {
+            float tx = std::fmod(x, image.width);
+            if (tx < 0) tx += image.width;
+            float w = std::min(image.width - tx, src.getMaxX() - x);
+            // Image rows grow downwards, node y upwards: the first source row
+            // is at the top of the content rectangle.
+            Rect dest((x - src.getMinX()) * sx, size.height - (y - src.getMinY() + h) * sy, w * sx, h * sy);
+            tiles.push_back(TextureTile{Rect(tx, ty, w, h), dest});
+            x += w;
+        }
+        y += h;
+    }
+    return tiles;
+}
 
 }  // namespace
 
@@ -41,6 +67,7 @@ bool Sprite::setTexture(const std::string& file) {
     Ptr<Texture> texture = Texture::load(file);
     if (!texture) return false;
     m_texture = texture;
+    m_tileCache = nullptr;  // NOTE: a new image may reuse the old one's address
     m_file = file;
     setTextureRect(Rect(Vec2::ZERO, getTextureSize()));
     return true;
@@ -72,26 +99,7 @@ void Sprite::draw(Canvas& canvas, const Transform& toWorld, uint8_t opacity) {
         canvas.drawTexture(*m_texture, src, toWorld, Rect(Vec2::ZERO, size), modulate);
         return;
     }
-    // Tiles: walk the source rectangle in image pixels, one quad per image
-    // repetition, each mapped to its share of the content rectangle.
-    float sx = size.width / std::max(src.size.width, 1e-3f);
-    float sy = size.height / std::max(src.size.height, 1e-3f);
-    for (float y = src.getMinY(); y < src.getMaxY() - 1e-3f;) {
-        float ty = std::fmod(y, image.height);
-        if (ty < 0) ty += image.height;
-        float h = std::min(image.height - ty, src.getMaxY() - y);
-        for (float x = src.getMinX(); x < src.getMaxX() - 1e-3f;) {
-            float tx = std::fmod(x, image.width);
-            if (tx < 0) tx += image.width;
-            float w = std::min(image.width - tx, src.getMaxX() - x);
-            // Image rows grow downwards, node y upwards: the first source row
-            // is at the top of the content rectangle.
-            Rect dest((x - src.getMinX()) * sx, size.height - (y - src.getMinY() + h) * sy, w * sx, h * sy);
-            canvas.drawTexture(*m_texture, Rect(tx, ty, w, h), toWorld, dest, modulate);
-            x += w;
-        }
-        y += h;
-    }
+    canvas.drawTiles(*m_texture, tilesOf(src, size, image), toWorld, modulate, m_tileCache);
 }
 
 }  // namespace pf

@@ -28,6 +28,16 @@ std::map<std::string, Ptr<Texture>>& fileCache() {
     return cache;
 }
 
+bool allOpaque(const SDL_Surface* rgba) {
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x) {
+            if (row[4 * x + 3] != 255) return false;  // RGBA32: alpha is the fourth byte
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 Ptr<Texture> Texture::fromSurface(SDL_Surface* surface) {
@@ -45,6 +55,24 @@ Ptr<Texture> Texture::fromSurface(SDL_Surface* surface) {
     texture->m_surface = rgba;
     texture->m_width = rgba->w;
     texture->m_height = rgba->h;
+    texture->m_opaque = allOpaque(rgba);
+    liveTextures().insert(texture.get());
+    return texture;
+}
+
+Ptr<Texture> Texture::createTarget(SDL_Renderer* renderer, uint32_t format, int width, int height) {
+    SDL_Texture* target = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!target) {
+        log("Texture: cannot make a %dx%d render target: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+    Ptr<Texture> texture(new Texture());
+    texture->m_width = width;
+    texture->m_height = height;
+    texture->m_renderer = renderer;
+    texture->m_texture = target;
+    texture->m_appliedLinear = !texture->m_linear;
     liveTextures().insert(texture.get());
     return texture;
 }
@@ -85,6 +113,7 @@ Texture::~Texture() {
 }
 
 SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) const {
+    if (!m_surface && m_renderer != renderer) return nullptr;  // a target of another (or a lost) renderer
     if (m_renderer != renderer) {
         if (m_texture) SDL_DestroyTexture(m_texture);
         m_texture = SDL_CreateTextureFromSurface(renderer, m_surface);
@@ -95,6 +124,7 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) const {
             return nullptr;
         }
         SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
+        m_blended = true;
         m_appliedLinear = !m_linear;
     }
     if (m_appliedLinear != m_linear) {
@@ -102,6 +132,12 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) const {
         m_appliedLinear = m_linear;
     }
     return m_texture;
+}
+
+void Texture::setBlended(bool blended) const {
+    if (!m_texture || m_blended == blended) return;
+    SDL_SetTextureBlendMode(m_texture, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    m_blended = blended;
 }
 
 void Texture::releaseRenderer(SDL_Renderer* renderer) {

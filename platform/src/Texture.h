@@ -25,6 +25,10 @@ public:
     static Ptr<Texture> load(const std::string& file);
     // Drops every cached image (tests).
     static void clearCache();
+    // A render target that lives on one renderer only, in `format` (an SDL
+    // pixel format). It has no pixels in memory: it is lost with its renderer
+    // (textureFor then gives nothing) and must be drawn again.
+    static Ptr<Texture> createTarget(SDL_Renderer* renderer, uint32_t format, int width, int height);
 
     ~Texture();
     Texture(const Texture&) = delete;
@@ -34,8 +38,14 @@ public:
     int getPixelsHigh() const { return m_height; }
     Size getPixelSize() const { return Size(float(m_width), float(m_height)); }
     SDL_Surface* surface() const { return m_surface; }
+    // True when every pixel has full alpha: drawn at full opacity such an
+    // image needs no blending, which the software renderer copies far faster.
+    bool isOpaque() const { return m_opaque; }
+    void setOpaque(bool opaque) { m_opaque = opaque; }
     // The renderer's copy, made on first use; a new renderer replaces it.
     SDL_Texture* textureFor(SDL_Renderer* renderer) const;
+    // Switches the renderer's copy between alpha blending and plain copying.
+    void setBlended(bool blended) const;
     // Destroys every copy made for this renderer. A view calls it before it
     // destroys its renderer, so no texture keeps a dangling copy (a new
     // renderer may well get the same address).
@@ -47,10 +57,12 @@ private:
     Texture() = default;
     SDL_Surface* m_surface = nullptr;
     int m_width = 0, m_height = 0;
+    bool m_opaque = false;
     mutable SDL_Renderer* m_renderer = nullptr;
     mutable SDL_Texture* m_texture = nullptr;
     mutable bool m_linear = true;
     mutable bool m_appliedLinear = true;
+    mutable bool m_blended = true;  // the blend mode last given to m_texture
 };
 
 }  // namespace pf

@@ -56,7 +56,7 @@ TEST_P(MainSceneTest, FourButtonsSitInTheQuartersBetweenTheBorders) {
         pf::Node* button = node(names[i]);
         ASSERT_NE(button, nullptr) << names[i];
         EXPECT_FLOAT_EQ(button->getPositionX(), centreX);
-        EXPECT_NEAR(button->getPositionY(), top.y - band / 8 - i * band / 4 + origin.y, 0.01f);
+        EXPECT_NEAR(button->getPositionY(), top.y - band / 8 - i * band / 4, 0.01f);
         const pf::Rect box = button->getBoundingBox();
         EXPECT_LE(box.getMaxY(), top.y + 4) << names[i] << " stays below the top border";
         EXPECT_GE(box.getMinY(), bottom.y - 4) << names[i] << " stays above the bottom border";
@@ -70,6 +70,11 @@ TEST_P(MainSceneTest, BackKeyAsksAndASecondBackOnlyCloses) {
     driver().keyBack();
     ASSERT_NE(exitPopUp(), nullptr);
     EXPECT_TRUE(driver().isTextVisible("Закрыть приложение?"));
+    const pf::Rect panel = exitPopUp()->getChildByName("PopUpPanel")->getBoundingBox();
+    for (pf::Button* button : {exitPopUp()->getYesButton(), exitPopUp()->getNoButton()}) {
+        const pf::Rect box = button->getBoundingBox();
+        EXPECT_TRUE(panel.containsPoint(pf::Vec2(box.getMidX(), box.getMidY()))) << button->getName();
+    }
     driver().keyBack();
     EXPECT_EQ(popUpCount(), 0u) << "the pop-up took the key; no second one was opened";
     driver().keyBack();
@@ -115,7 +120,10 @@ TEST_P(MainSceneTest, ScenesNotBuiltYetChangeNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, MainSceneTest,
-                         ::testing::Values(pf::Size(1080, 1920), pf::Size(768, 1024), pf::Size(320, 480)),
+                         // The landscape frame has a visible origin above 0, which
+                         // shows positions that count that origin twice.
+                         ::testing::Values(pf::Size(1080, 1920), pf::Size(768, 1024), pf::Size(320, 480),
+                                           pf::Size(1920, 1080)),
                          [](const auto& info) {
                              return std::to_string(static_cast<int>(info.param.width)) + "x" +
                                     std::to_string(static_cast<int>(info.param.height));

@@ -123,21 +123,57 @@ TEST_F(DirectorTest, MoveInTransitionSlidesTheNewSceneAndReportsVisibleAfterIt) 
     EXPECT_FALSE(a->isRunning());
 }
 
-TEST_F(DirectorTest, TouchesAreBlockedDuringATransition) {
+TEST_F(DirectorTest, TouchesAndKeysAreBlockedDuringATransition) {
     auto a = scene("a"), b = scene("b");
-    int touches = 0;
-    auto l = EventListenerTouchOneByOne::create();
-    l->onTouchBegan = [&touches](Touch*, Event*) { return ++touches, true; };
-    director()->getEventDispatcher()->addEventListenerWithFixedPriority(l, 1);
+    int touches = 0, keys = 0;
+    EventDispatcher* dispatcher = director()->getEventDispatcher();
+    auto touch = EventListenerTouchOneByOne::create();
+    touch->onTouchBegan = [&touches](Touch*, Event*) { return ++touches, true; };
+    dispatcher->addEventListenerWithFixedPriority(touch, 1);
+    // A back key during the slide would navigate a second time from a scene
+    // that is already leaving.
+    auto key = EventListenerKeyboard::create();
+    key->onKeyReleased = [&keys](KeyCode, Event*) { ++keys; };
+    dispatcher->addEventListenerWithFixedPriority(key, 1);
     director()->runWithScene(a);
     step();
     director()->pushScene(TransitionMoveInR::create(0.26f, b));
     step();
-    director()->getEventDispatcher()->dispatchTouch(EventTouch::Phase::BEGAN, {5, 5});
+    dispatcher->dispatchTouch(EventTouch::Phase::BEGAN, {5, 5});
+    dispatcher->dispatchKey(KeyCode::BACK, false);
     EXPECT_EQ(touches, 0);
+    EXPECT_EQ(keys, 0);
     advance(0.3);
-    director()->getEventDispatcher()->dispatchTouch(EventTouch::Phase::BEGAN, {5, 5});
+    dispatcher->dispatchTouch(EventTouch::Phase::BEGAN, {5, 5});
+    dispatcher->dispatchKey(KeyCode::BACK, false);
     EXPECT_EQ(touches, 1);
+    EXPECT_EQ(keys, 1);
+}
+
+TEST_F(DirectorTest, APopThroughATransitionSlidesTheSceneBelowIn) {
+    auto a = scene("a");
+    WeakPtr<Scene> weakB;
+    director()->runWithScene(a);
+    step();
+    {
+        auto b = scene("b");
+        weakB = b;
+        director()->pushScene(b);
+        step();
+    }
+    calls.clear();
+    director()->popScene(0.5f);
+    EXPECT_EQ(director()->getSceneStackSize(), 1u);
+    step();
+    EXPECT_TRUE(director()->isInTransition());
+    EXPECT_EQ(director()->getRunningScene(), a.get());
+    EXPECT_FLOAT_EQ(a->getPositionX(), 540.f);
+    EXPECT_EQ(calls, (Calls{"a.enter"}));
+    advance(0.5);
+    EXPECT_FALSE(director()->isInTransition());
+    EXPECT_FLOAT_EQ(a->getPositionX(), 0.f);
+    EXPECT_EQ(calls, (Calls{"a.enter", "b.exit", "a.visible"}));
+    EXPECT_TRUE(weakB.expired()) << "the popped scene is cleaned up and released";
 }
 
 TEST_F(DirectorTest, APushThroughATransitionKeepsTheOutSceneStacked) {

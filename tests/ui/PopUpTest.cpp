@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/RichText.h"
+#include "ui/Grid.h"
 #include "ui/InfoPopUp.h"
 #include "ui/UiFixture.h"
 
@@ -121,6 +122,39 @@ TEST_F(InfoPopUpTest, ZeroBoxWrapsInsideNinetyPercentOfTheBand) {
 TEST_F(InfoPopUpTest, GivenBoxIsKept) {
     auto info = InfoPopUp::create("Текст", 24, pf::Size(200, 50));
     EXPECT_EQ(info->getLabel()->getDimensions(), pf::Size(200, 50));
+}
+
+class GridTest : public UiTest {};
+
+// Lines of each direction, spaced by the visible size over the count (which
+// may be fractional), plus the two green safe-area lines.
+TEST_F(GridTest, LinesFollowTheCounts) {
+    struct Case {
+        pf::Vec2 cells;
+        std::vector<float> columnFractions, rowFractions;
+    };
+    const Case cases[] = {
+        {{3, 2}, {1 / 3.f, 2 / 3.f, 1}, {0.5f, 1}},
+        {{2.5f, 1}, {0.4f, 0.8f}, {1}},
+        {{0, 0.5f}, {}, {}},
+    };
+    const pf::Size visible = pf::Director::getInstance()->getVisibleSize();
+    for (const Case& c : cases) {
+        auto grid = Grid::create(c.cells, pf::Color4F(0, 0, 1, 1));
+        ASSERT_NE(grid, nullptr);
+        std::vector<float> columns, rows;
+        int green = 0;
+        for (const auto& line : grid->getLines()->getLines()) {
+            if (line.color == pf::Color4F::GREEN) ++green;
+            else if (line.from.x == line.to.x) columns.push_back(line.from.x / visible.width);
+            else rows.push_back(line.from.y / visible.height);
+        }
+        EXPECT_EQ(green, 2) << c.cells.x << "x" << c.cells.y;
+        ASSERT_EQ(columns.size(), c.columnFractions.size()) << c.cells.x;
+        ASSERT_EQ(rows.size(), c.rowFractions.size()) << c.cells.y;
+        for (size_t i = 0; i < columns.size(); ++i) EXPECT_NEAR(columns[i], c.columnFractions[i], 1e-5f);
+        for (size_t j = 0; j < rows.size(); ++j) EXPECT_NEAR(rows[j], c.rowFractions[j], 1e-5f);
+    }
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ protected:
 };
 
 // A scene that replaces or covers another by moving in from the right over
-// `duration` seconds. Input is blocked while it runs.
+// `duration` seconds. Touches and keys are blocked while it runs.
 class TransitionMoveInR : public Scene {
     PF_NODE_TYPE(TransitionMoveInR)
     static Ptr<TransitionMoveInR> create(float duration, const Ptr<Scene>& scene);
@@ -130,6 +130,9 @@ public:
     void replaceScene(const Ptr<Scene>& scene);
     void pushScene(const Ptr<Scene>& scene);
     void popScene();
+    // Pops with the scene below moving in from the right over the popped one
+    // (no transition when the duration is 0).
+    void popScene(float transitionDuration);
     // The real scene in front (the incoming one while a transition runs).
     Scene* getRunningScene() const;
     size_t getSceneStackSize() const { return m_stack.size(); }

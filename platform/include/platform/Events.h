@@ -199,11 +199,16 @@ public:
 
     // Blocks touches (the Director does while a transition runs).
     void setTouchBlocked(bool blocked) { m_touchBlocked = blocked; }
+    // Drops key input from dispatchKey (the Director does while a transition
+    // runs, so a back key cannot navigate twice). dispatchEvent still delivers.
+    void setKeysBlocked(bool blocked) { m_keysBlocked = blocked; }
+    bool isKeysBlocked() const { return m_keysBlocked; }
 
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     bool m_touchBlocked = false;
+    bool m_keysBlocked = false;
 };
 
 }  // namespace pf

@@ -8,6 +8,7 @@
 namespace pf {
 
 class Texture;  // backend-owned image; not visible to the application
+class TileCache;  // the canvas's composed image of a repeated texture
 
 class Sprite : public Node {
     PF_NODE_TYPE(Sprite)
@@ -43,6 +44,7 @@ protected:
 private:
     std::string m_file;
     Ptr<Texture> m_texture;
+    std::shared_ptr<TileCache> m_tileCache;  // kept across frames while repeat is on
     Rect m_textureRect;
     bool m_repeat = false;
     bool m_linear = true;
