@@ -14,6 +14,22 @@ uint32_t load4(const char* p)
     return v;
 }
 
+// Two letters of the D0/D1 rows: lead, trail, lead, trail.
+bool isRowPair(uint32_t key)
+{
+    unsigned char b[4];
+    std::memcpy(b, &key, 4);
+    return (b[0] & 0xFE) == 0xD0 && (b[1] & 0xC0) == 0x80 && (b[2] & 0xFE) == 0xD0 && (b[3] & 0xC0) == 0x80;
+}
+
+// The 14 bits that tell two such pairs apart.
+uint32_t bitmapIndex(uint32_t key)
+{
+    unsigned char b[4];
+    std::memcpy(b, &key, 4);
+    return uint32_t(b[0] & 1) << 13 | uint32_t(b[1] & 0x3F) << 7 | uint32_t(b[2] & 1) << 6 | (b[3] & 0x3F);
+}
+
 }  // namespace
 
 const ForbiddenPairIndex& ForbiddenPairIndex::instance()
@@ -32,11 +48,21 @@ ForbiddenPairIndex::ForbiddenPairIndex()
         m_keys.push_back(load4(pair.data()));
     }
     std::sort(m_keys.begin(), m_keys.end());
+    m_bitmap.assign((1u << 14) / 64, 0);
+    for (uint32_t key : m_keys) {
+        m_useBitmap = m_useBitmap && isRowPair(key);
+        m_bitmap[bitmapIndex(key) / 64] |= uint64_t(1) << (bitmapIndex(key) % 64);
+    }
 }
 
 bool ForbiddenPairIndex::contains(uint32_t key) const
 {
-    return std::binary_search(m_keys.begin(), m_keys.end(), key);
+    if (!m_useBitmap)
+        return std::binary_search(m_keys.begin(), m_keys.end(), key);
+    if (!isRowPair(key))
+        return false;
+    uint32_t at = bitmapIndex(key);
+    return (m_bitmap[at / 64] >> (at % 64)) & 1;
 }
 
 bool ForbiddenPairIndex::literalOccursIn(std::string_view text) const

@@ -2,7 +2,9 @@
 // syllable costs one probe per byte offset instead of 210 substring searches.
 // Exact as long as every entry is exactly 4 bytes long (two Cyrillic
 // letters), which the constructor checks; otherwise it falls back to the
-// literal walk over the list.
+// literal walk over the list. When every entry is two letters of the D0/D1
+// rows (all lower-case Russian letters are), a 4-byte value is looked up in a
+// bitmap of 2^14 bits instead of a sorted list.
 #pragma once
 
 #include <cstdint>
@@ -27,4 +29,6 @@ private:
 
     bool m_allFourBytes = true;
     std::vector<uint32_t> m_keys;  // sorted
+    bool m_useBitmap = true;
+    std::vector<uint64_t> m_bitmap;  // by bitmapIndex
 };

@@ -79,31 +79,68 @@ bool combine(std::vector<std::string>& syllables, const std::vector<std::string>
     return true;
 }
 
-// Collects the matches of one scan.
+// NOTE: a shrink moves every entry to a new allocation (for the 720,000
+// syllables of five wildcards that is 23 MB written and faulted in again);
+// below a quarter of spare room the memory saved is not worth that.
+template <class T>
+void releaseSpareCapacity(std::vector<T>& list)
+{
+    if (list.capacity() - list.size() > list.capacity() / 4)
+        list.shrink_to_fit();
+}
+
+// Collects the matches of one scan. A match is only noted (which word,
+// which syllable); the pairs are built once the scan has completed, so an
+// aborted scan costs no string copies and a further element can move the
+// words out of the previous result instead of copying them.
 class ScanResult {
 public:
     explicit ScanResult(const std::vector<std::string>& syllables)
         : m_syllables(syllables), m_matcher(syllables), m_hit(syllables.size())
     {
-        m_words.reserve(std::max<int32_t>(c_totalWords, 0));
+        m_matches.reserve(std::max<int32_t>(c_totalWords, 0));
     }
 
-    void test(const std::string& word)
+    // A vocabulary line; its text is kept in one buffer for all matches.
+    void testLine(const std::string& line)
     {
-        int index = m_matcher.match(word);
-        if (index < 0)
-            return;
-        m_words.emplace_back(word, m_syllables[index]);
-        if (!m_hit[index]) {
-            m_hit[index] = 1;
-            ++m_found;
-        }
+        if (note(line, m_text.size()))
+            m_text.append(line);
     }
+    // Pair `i` of the previous result.
+    void testPrevious(const std::vector<WordPair>& words, size_t i) { note(words[i].first, i); }
+
     void reportProgress(float percent, const std::string& word) const
     {
-        workerHooks().setProgress(percent, m_words.size(), m_found, word);
+        workerHooks().setProgress(percent, m_matches.size(), m_found, word);
     }
-    std::vector<WordPair>& words() { return m_words; }
+
+    std::vector<WordPair> takeLines() const
+    {
+        std::vector<WordPair> out;
+        out.reserve(m_matches.size());
+        for (size_t k = 0; k < m_matches.size(); ++k) {
+            size_t end = k + 1 < m_matches.size() ? m_matches[k + 1].word : m_text.size();
+            out.emplace_back(m_text.substr(m_matches[k].word, end - m_matches[k].word),
+                             m_syllables[m_matches[k].syllable]);
+        }
+        return out;
+    }
+    // Turns the previous result into this one in place: the matches are a
+    // subsequence of `words` in order, so each pair moves forward or stays.
+    // A fresh list would cost a new allocation of every pair and the page
+    // faults of touching it.
+    void compactPrevious(std::vector<WordPair>& words) const
+    {
+        for (size_t k = 0; k < m_matches.size(); ++k) {
+            if (m_matches[k].word != k)
+                words[k].first = std::move(words[m_matches[k].word].first);
+            words[k].second = m_syllables[m_matches[k].syllable];
+        }
+        words.resize(m_matches.size());
+        releaseSpareCapacity(words);
+    }
+
     // The matched syllables in ascending byte order, without repeats.
     std::vector<std::string> found() const
     {
@@ -118,11 +155,30 @@ public:
     }
 
 private:
+    struct Match {
+        size_t word;  // offset into m_text, or index into the previous result
+        int syllable;
+    };
+
+    bool note(std::string_view word, size_t where)
+    {
+        int index = m_matcher.match(word);
+        if (index < 0)
+            return false;
+        m_matches.push_back({where, index});
+        if (!m_hit[index]) {
+            m_hit[index] = 1;
+            ++m_found;
+        }
+        return true;
+    }
+
     const std::vector<std::string>& m_syllables;
     SyllableMatcher m_matcher;
     std::vector<char> m_hit;
     unsigned long m_found = 0;
-    std::vector<WordPair> m_words;
+    std::vector<Match> m_matches;
+    std::string m_text;
 };
 
 void scanVocabulary(ScanResult& scan)
@@ -131,7 +187,7 @@ void scanVocabulary(ScanResult& scan)
     std::string line;
     unsigned long lines = 0;
     while (!aborted() && reader.next(line)) {
-        scan.test(line);
+        scan.testLine(line);
         ++lines;
         scan.reportProgress(float(lines) / float(c_totalWords) * 100.f, line);
     }
@@ -143,7 +199,7 @@ void scanPreviousWords(ScanResult& scan, const std::vector<WordPair>& words)
         const std::string& word = words[i].first;
         if (word.empty())
             continue;
-        scan.test(word);
+        scan.testPrevious(words, i);
         scan.reportProgress(float(i) / float(words.size()) * 100.f, word);
     }
 }
@@ -187,17 +243,20 @@ bool search(WordsData& request)
             static_cast<unsigned long>(A.size()));
 
     ScanResult scan(A);
-    if (request.words.empty())
+    const bool firstElement = request.words.empty();
+    if (firstElement)
         scanVocabulary(scan);
     else
         scanPreviousWords(scan, request.words);
     if (aborted())
         return false;
     request.name = request.nextName;
-    request.words = std::move(scan.words());
-    request.words.shrink_to_fit();
+    if (firstElement)
+        request.words = scan.takeLines();
+    else
+        scan.compactPrevious(request.words);
     request.fullPatterns = std::move(F);
-    request.fullPatterns.shrink_to_fit();
+    releaseSpareCapacity(request.fullPatterns);
     request.activePatterns = scan.found();
     pf::log("After parse W:%lu, f:%lu, A:%lu", static_cast<unsigned long>(request.words.size()),
             static_cast<unsigned long>(request.fullPatterns.size()),

@@ -57,20 +57,19 @@ int SyllableMatcher::LengthTable::find(const char* key) const
     }
 }
 
-SyllableMatcher::SyllableMatcher(const std::vector<std::string>& syllables) : m_syllables(syllables)
+SyllableMatcher::SyllableMatcher(const std::vector<std::string>& syllables)
+    : m_syllables(syllables), m_letterWindows(syllables)
 {
+    for (size_t i = 0; i < syllables.size() && m_emptyIndex < 0; ++i)
+        if (syllables[i].empty())
+            m_emptyIndex = int(i);
     m_inOrder = syllables.size() <= kInOrderLimit;
-    if (m_inOrder)
+    if (m_inOrder || m_letterWindows.usable())
         return;
     std::map<size_t, size_t> counts;  // byte length -> syllables
-    for (size_t i = 0; i < syllables.size(); ++i) {
-        if (syllables[i].empty()) {
-            if (m_emptyIndex < 0)
-                m_emptyIndex = int(i);
-        } else {
-            ++counts[syllables[i].size()];
-        }
-    }
+    for (const std::string& s : syllables)
+        if (!s.empty())
+            ++counts[s.size()];
     for (auto [length, count] : counts) {
         LengthTable table;
         table.length = length;
@@ -94,6 +93,12 @@ SyllableMatcher::SyllableMatcher(const std::vector<std::string>& syllables) : m_
 
 int SyllableMatcher::match(std::string_view word) const
 {
+    if (m_letterWindows.usable()) {
+        if (m_emptyIndex == 0)
+            return 0;
+        int index = m_letterWindows.match(word, m_emptyIndex >= 0 ? m_emptyIndex : INT_MAX);
+        return index >= 0 ? index : m_emptyIndex;
+    }
     return m_inOrder ? matchInOrder(word) : matchByTables(word);
 }
 

@@ -1,9 +1,10 @@
 // Finds, for a word, the first syllable of a list (in list order) that is
 // empty or occurs in the word as a byte substring - the rule of the search -
-// without trying every syllable on every word. A short list is tried in order
-// with substring searches; a long one is put in hash tables, one per syllable
-// byte length, and every substring of the word of that length is looked up,
-// keeping the smallest list index found.
+// without trying every syllable on every word. The usual list (syllables of k
+// Russian letters each) goes to LetterWindowMatcher. Any other list: a short
+// one is tried in order with substring searches; a long one is put in hash
+// tables, one per syllable byte length, and every substring of the word of
+// that length is looked up, keeping the smallest list index found.
 #pragma once
 
 #include <array>
@@ -11,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/LetterWindowMatcher.h"
 
 class SyllableMatcher {
 public:
@@ -40,6 +43,7 @@ private:
     int matchByTables(std::string_view word) const;
 
     const std::vector<std::string>& m_syllables;
+    LetterWindowMatcher m_letterWindows;
     bool m_inOrder = true;
     int m_emptyIndex = -1;  // first empty syllable
     std::vector<LengthTable> m_tables;

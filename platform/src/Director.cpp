@@ -3,6 +3,7 @@
 #include "platform/Director.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "DirectorAccess.h"
 #include "platform/Clock.h"
@@ -78,7 +79,9 @@ bool TransitionMoveInR::init(float duration, const Ptr<Scene>& scene) {
 
 namespace {
 
-Director* g_director = nullptr;
+// NOTE: workers read it (to post to the main thread) while the main thread
+// may create or reset the director, hence atomic.
+std::atomic<Director*> g_director{nullptr};
 
 Ptr<Scene> realScene(const Ptr<Scene>& scene) {
     if (auto* transition = dynamic_cast<TransitionMoveInR*>(scene.get())) return transition->getInScene();
@@ -87,11 +90,16 @@ Ptr<Scene> realScene(const Ptr<Scene>& scene) {
 
 }  // namespace
 
-Director* directorIfExists() { return g_director; }
+Director* directorIfExists() { return g_director.load(); }
 
 Director* Director::getInstance() {
-    if (!g_director) g_director = new Director();
-    return g_director;
+    if (Director* director = g_director.load()) return director;
+    // A worker that posts after a reset would otherwise create a director of
+    // its own and record itself as the main thread.
+    assertMainThread("Director::getInstance (creating the director)");
+    auto* director = new Director();
+    g_director.store(director);
+    return director;
 }
 
 Director::Director()
@@ -103,13 +111,13 @@ Director::Director()
 Director::~Director() = default;
 
 void Director::reset() {
-    if (!g_director) return;
+    Director* director = g_director.load();
+    if (!director) return;
     assertMainThread("Director::reset");
-    g_director->tearDown();
-    Director* director = g_director;
+    director->tearDown();
     // From here on, nodes freed by the scheduler's callbacks find no director
     // and do not reach into the half-destroyed one.
-    g_director = nullptr;
+    g_director.store(nullptr);
     delete director;
 }
 

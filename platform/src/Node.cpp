@@ -85,6 +85,7 @@ Node::~Node() {
     // keep a pointer to a dead parent.
     for (const Ptr<Node>& child : m_children) child->m_parent = nullptr;
     if (Director* director = directorIfExists()) {
+        assertMainThread("Node::~Node (the last reference to a node was dropped)");
         director->getScheduler()->unscheduleAllForTarget(this);
         director->getScheduler()->removeAllActionsFromTarget(this);
         director->getEventDispatcher()->removeEventListenersForTarget(this);

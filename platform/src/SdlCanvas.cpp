@@ -1,7 +1,6 @@
 #include "SdlCanvas.h"
 
 #include <SDL.h>
-#include <cstdio>
 
 #include <algorithm>
 #include <cmath>
@@ -138,12 +137,10 @@ void SdlCanvas::drawTexture(const Texture& texture, const Rect& srcPixels, const
     drawQuad(corners, uv, modulate, &texture);
 }
 
-// NOTE: the image is drawn with the tiles' own quads shifted by whole pixels,
-// so each tile is scaled exactly as it would be on the frame and the copy is
-// the same picture. Two things differ on purpose: a tile cut by the frame edge
-// or a clip is scaled whole and then cut (SDL would rescale the cut part and
-// shift its texels by a fraction), and a tile left of or above the frame's
-// origin lands one pixel further out (SDL rounds its position towards zero).
+// The image is drawn with the tiles' own quads shifted by whole pixels, so
+// every texel lands as it would on the frame (the gallery frame is the same
+// pixel for pixel). NOTE: a tile cut by the frame edge or a clip is drawn
+// whole into the image and cut when the image is copied.
 void SdlCanvas::drawTiles(const Texture& texture, const std::vector<TextureTile>& tiles, const Transform& toWorld,
                           Color4B modulate, std::shared_ptr<TileCache>& cache) {
     if (!m_renderer || modulate.a == 0 || tiles.empty()) return;
@@ -156,19 +153,20 @@ void SdlCanvas::drawTiles(const Texture& texture, const std::vector<TextureTile>
         return;
     }
     cache->image->setBlended(!(cache->opaque && modulate.a == 255));
-    float x0 = float(cache->x), y0 = float(cache->y);
-    float x1 = x0 + float(cache->image->getPixelsWide()), y1 = y0 + float(cache->image->getPixelsHigh());
-    const Vec2 pixels[4] = {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
-    const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    renderQuad(pixels, uv, modulate, image);
+    // NOTE: a plain copy, not geometry: the software renderer rasterises
+    // geometry as triangles, while a copy at one texel per pixel is a blit.
+    SDL_SetTextureColorMod(image, modulate.r, modulate.g, modulate.b);
+    SDL_SetTextureAlphaMod(image, modulate.a);
+    SDL_Rect dest{cache->x, cache->y, cache->image->getPixelsWide(), cache->image->getPixelsHigh()};
+    SDL_RenderCopy(m_renderer, image, nullptr, &dest);
     ++m_drawCalls;
 }
 
 // Places the tiles on frame pixels and (re)draws the cached image when the
 // placement differs from the one it was drawn with. False when the tiles must
-// be drawn one by one: nearest filtering (SDL scales and blends in one pass
-// there and samples differently from a plain scale), a turned or mirrored
-// sprite, an oversized area, or no render targets.
+// be drawn one by one: a turned or mirrored sprite, an oversized area, or no
+// render targets. FIXME: nearest filtering is drawn tile by tile too; the
+// composed image has been compared pixel for pixel only with linear filtering.
 bool SdlCanvas::composeTiles(const Texture& texture, const std::vector<TextureTile>& tiles, const Transform& toWorld,
                              TileCache& cache) {
     if (!texture.isLinearFiltering() || !SDL_RenderTargetSupported(m_renderer)) return false;
@@ -210,11 +208,10 @@ bool SdlCanvas::composeTiles(const Texture& texture, const std::vector<TextureTi
 
 Ptr<Texture> SdlCanvas::renderTiles(SDL_Texture* source, const Texture& texture,
                                     const std::vector<ComposedTile>& tiles, int w, int h, bool& opaque) {
-    // The source's own format keeps SDL on its direct scaling path.
+    // In the source's own format the image stores the texels unconverted.
     Uint32 format = SDL_PIXELFORMAT_RGBA32;
     SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr);
     Ptr<Texture> image = Texture::createTarget(m_renderer, format, w, h);
-    fprintf(stderr, "H8DEBUG compose %d %d\n", w, h);
     if (!image) return nullptr;
     SDL_Texture* frameTarget = SDL_GetRenderTarget(m_renderer);
     if (SDL_SetRenderTarget(m_renderer, image->textureFor(m_renderer)) != 0) return nullptr;

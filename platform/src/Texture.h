@@ -41,7 +41,6 @@ public:
     // True when every pixel has full alpha: drawn at full opacity such an
     // image needs no blending, which the software renderer copies far faster.
     bool isOpaque() const { return m_opaque; }
-    void setOpaque(bool opaque) { m_opaque = opaque; }
     // The renderer's copy, made on first use; a new renderer replaces it.
     SDL_Texture* textureFor(SDL_Renderer* renderer) const;
     // Switches the renderer's copy between alpha blending and plain copying.

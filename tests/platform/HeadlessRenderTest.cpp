@@ -6,11 +6,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "platform/Director.h"
 #include "platform/DrawNode.h"
 #include "platform/Label.h"
+#include "platform/RichText.h"
 #include "platform/Scene.h"
 #include "platform/Sprite.h"
 #include "support/HeadlessTest.h"
@@ -147,6 +150,57 @@ TEST_F(HeadlessRenderTest, RepeatedTextureTilesTheRectangle) {
     EXPECT_EQ(png.at(50, 155), BLACK);
 }
 
+// The tiled image is composed once and reused; every change that moves a
+// tile on the frame pixels must show in the next frame, and a move by whole
+// pixels must draw the kept image at the new place.
+TEST_F(HeadlessRenderTest, RepeatedTextureFollowsChangesBetweenFrames) {
+    const std::string image = writeTwoColourPng(env().tempPath("tile.png"), 20, 20);
+    SDL_Surface* green = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(green, nullptr, SDL_MapRGBA(green->format, 0, 255, 0, 255));
+    const std::string greenImage = env().tempPath("green.png");
+    ASSERT_EQ(IMG_SavePNG(green, greenImage.c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(green);
+
+    auto scene = pf::Scene::create();
+    auto tiled = pf::Sprite::create(image);
+    ASSERT_NE(tiled, nullptr);
+    tiled->setTextureRepeat(true);
+    tiled->setTextureRect(pf::Rect(0, 0, 100, 40));
+    tiled->setAnchorPoint(pf::Vec2::ANCHOR_BOTTOM_LEFT);
+    scene->addChild(tiled);
+    runScene(scene);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int x;  // probed on frame row 190 (10 points above the bottom)
+        pf::Color4B expected;
+    };
+    const Step steps[] = {
+        {"first frame", [] {}, 25, RED},
+        {"narrower rectangle", [&] { tiled->setTextureRect(pf::Rect(0, 0, 60, 40)); }, 85, BLACK},
+        {"rectangle starting mid-tile", [&] { tiled->setTextureRect(pf::Rect(10, 0, 100, 40)); }, 5, BLUE},
+        {"scaled twice", [&] {
+             tiled->setTextureRect(pf::Rect(0, 0, 100, 40));
+             tiled->setScale(2);
+         }, 25, BLUE},
+        {"moved by whole pixels", [&] { tiled->setPosition(10, 0); }, 15, RED},
+        {"moved: the old place is empty", [] {}, 5, BLACK},
+        {"another image", [&] { ASSERT_TRUE(tiled->setTexture(greenImage)); }, 35, GREEN},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        driver().step();
+        const std::string shot = env().tempPath("tiles.png");
+        ASSERT_TRUE(driver().screenshot(shot));
+        Png png(shot);
+        ASSERT_TRUE(png.loaded());
+        pf::Color4B c = png.at(step.x, 190);
+        EXPECT_EQ(c, step.expected) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+    }
+}
+
 TEST_F(HeadlessRenderTest, ClampedLabelDrawsNothingOutsideItsBox) {
     auto scene = pf::Scene::create();
     auto label = pf::Label::createWithTTF("ШШШШШШШШШШШШ", "fonts/Ubuntu-Bold.ttf", 40, pf::Size(60, 60));
@@ -169,6 +223,91 @@ TEST_F(HeadlessRenderTest, ClampedLabelDrawsNothingOutsideItsBox) {
     }
     EXPECT_GT(inside, 100);
     EXPECT_EQ(below, 0);
+}
+
+// Underline and strike-through are lines across the whole run, spaces
+// included, so a column in the middle of a run of spaces shows only them: the
+// underline below the baseline, the strike-through at the height of the small
+// letters, and nothing for a plain text.
+TEST_F(HeadlessRenderTest, TextDecorationsCrossTheSpacesAtTheirHeight) {
+    enum class Decoration { NONE, UNDERLINE, STRIKETHROUGH };
+    struct Case {
+        const char* what;
+        bool rich;
+        Decoration decoration;
+    };
+    const Case cases[] = {
+        {"label, plain", false, Decoration::NONE},
+        {"label, underlined", false, Decoration::UNDERLINE},
+        {"label, struck through", false, Decoration::STRIKETHROUGH},
+        {"rich text, plain", true, Decoration::NONE},
+        {"rich text, underlined", true, Decoration::UNDERLINE},
+        {"rich text, struck through", true, Decoration::STRIKETHROUGH},
+    };
+    const std::string text = "Ш        Ш";
+    const std::string font = "fonts/Ubuntu-Regular.ttf";
+    auto scene = pf::Scene::create();
+    runScene(scene);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->removeAllChildren();
+        pf::Ptr<pf::Node> node;
+        if (c.rich) {
+            uint32_t flags = c.decoration == Decoration::UNDERLINE       ? pf::RichElementText::UNDERLINE
+                             : c.decoration == Decoration::STRIKETHROUGH ? pf::RichElementText::STRIKETHROUGH
+                                                                         : 0u;
+            auto rich = pf::RichText::create();
+            rich->pushBackElement(pf::RichElementText::create(1, pf::Color3B(255, 0, 0), 255, text, font, 40, flags));
+            rich->formatText();
+            node = rich;
+        } else {
+            auto label = pf::Label::createWithTTF(text, font, 40);
+            ASSERT_NE(label, nullptr);
+            label->setTextColor(RED);
+            label->enableUnderline(c.decoration == Decoration::UNDERLINE);
+            label->enableStrikethrough(c.decoration == Decoration::STRIKETHROUGH);
+            node = label;
+        }
+        node->setAnchorPoint(pf::Vec2::ANCHOR_BOTTOM_LEFT);
+        node->setPosition(10, 100);
+        scene->addChild(node);
+        driver().step();
+        const std::string shot = env().tempPath("decoration.png");
+        ASSERT_TRUE(driver().screenshot(shot));
+        Png png(shot);
+        ASSERT_TRUE(png.loaded());
+
+        const pf::Size size = node->getContentSize();
+        ASSERT_GT(size.height, 20.f);
+        const int midX = 10 + int(size.width / 2);
+        // Lit rows of the middle columns, as heights above the box's bottom edge.
+        float lowest = 1e9f, highest = -1e9f;
+        int lit = 0;
+        for (int x = midX - 3; x <= midX + 3; ++x) {
+            for (int y = 0; y < 200; ++y) {
+                if (png.at(x, y).r < 128) continue;
+                ++lit;
+                const float height = float(100 - y);
+                lowest = std::min(lowest, height);
+                highest = std::max(highest, height);
+            }
+        }
+        switch (c.decoration) {
+        case Decoration::NONE:
+            EXPECT_EQ(lit, 0);
+            break;
+        case Decoration::UNDERLINE:
+            EXPECT_GT(lit, 0);
+            EXPECT_GE(lowest, -1.f);
+            EXPECT_LE(highest, 0.25f * size.height);
+            break;
+        case Decoration::STRIKETHROUGH:
+            EXPECT_GT(lit, 0);
+            EXPECT_GE(lowest, 0.25f * size.height);
+            EXPECT_LE(highest, 0.75f * size.height);
+            break;
+        }
+    }
 }
 
 }  // namespace

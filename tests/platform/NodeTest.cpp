@@ -233,6 +233,26 @@ TEST_F(NodeDeathTest, MutatingOffTheMainThreadAsksToPostTheCall) {
         "performFunctionInMainThread");
 }
 
+TEST_F(NodeDeathTest, DroppingTheLastReferenceOffTheMainThreadAsksToPostIt) {
+    auto node = Node::create();
+    EXPECT_DEATH(
+        {
+            std::thread worker([held = std::move(node)]() mutable { held.reset(); });
+            worker.join();
+        },
+        "last reference");
+}
+
+TEST_F(NodeDeathTest, AWorkerCannotCreateTheDirectorAfterAReset) {
+    EXPECT_DEATH(
+        {
+            Director::reset();
+            std::thread worker([] { Director::getInstance(); });
+            worker.join();
+        },
+        "creating the director");
+}
+
 TEST_F(NodeDeathTest, AddingANodeThatHasAParentFails) {
     auto a = Node::create();
     auto b = Node::create();

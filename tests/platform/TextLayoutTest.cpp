@@ -3,6 +3,7 @@
 // one measure everything else in the application relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -204,6 +205,69 @@ TEST_F(LabelTest, ShrinkReducesTheFontUntilTheTextFitsTheBox) {
 
     label->setString("Да");
     EXPECT_FLOAT_EQ(label->getRenderedFontSize(), 30.f);
+}
+
+// The alignments place the text inside the label's box as drawn; the y axis
+// grows upwards, so TOP is the box's upper edge.
+TEST_F(LabelTest, BothAlignmentsPlaceTheTextInItsBox) {
+    struct HCase {
+        pf::TextHAlignment alignment;
+        const char* name;
+    };
+    struct VCase {
+        pf::TextVAlignment alignment;
+        const char* name;
+    };
+    const HCase horizontal[] = {{pf::TextHAlignment::LEFT, "left"},
+                                {pf::TextHAlignment::CENTER, "centre"},
+                                {pf::TextHAlignment::RIGHT, "right"}};
+    const VCase vertical[] = {{pf::TextVAlignment::TOP, "top"},
+                              {pf::TextVAlignment::CENTER, "middle"},
+                              {pf::TextVAlignment::BOTTOM, "bottom"}};
+    const pf::Rect box(100, 300, 300, 200);
+    const float lineHeight = pf::fontLineHeight(REGULAR, 40);
+    auto scene = pf::Scene::create();
+    runScene(scene);
+    auto* view = dynamic_cast<pf::HeadlessView*>(pf::Director::getInstance()->getOpenGLView());
+    ASSERT_NE(view, nullptr);
+    for (const HCase& h : horizontal) {
+        for (const VCase& v : vertical) {
+            SCOPED_TRACE(std::string(h.name) + " " + v.name);
+            scene->removeAllChildren();
+            auto label = pf::Label::createWithTTF("Ш", REGULAR, 40, box.size, h.alignment, v.alignment);
+            ASSERT_NE(label, nullptr);
+            label->setAnchorPoint(pf::Vec2::ANCHOR_BOTTOM_LEFT);
+            label->setPosition(box.origin);
+            scene->addChild(label);
+            pf::Director::getInstance()->drawScene();
+            // The ink's bounding box in design points (frame y is flipped).
+            float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+            for (int x = 0; x < 540; ++x) {
+                for (int y = 0; y < 960; ++y) {
+                    if (view->pixelAt(x, y).r <= 128) continue;
+                    minX = std::min(minX, float(x));
+                    maxX = std::max(maxX, float(x + 1));
+                    minY = std::min(minY, float(960 - y - 1));
+                    maxY = std::max(maxY, float(960 - y));
+                }
+            }
+            ASSERT_LT(minX, maxX) << "nothing was drawn";
+            EXPECT_GE(minX, box.getMinX());
+            EXPECT_LE(maxX, box.getMaxX());
+            EXPECT_GE(minY, box.getMinY());
+            EXPECT_LE(maxY, box.getMaxY());
+            switch (h.alignment) {
+            case pf::TextHAlignment::LEFT: EXPECT_LE(minX - box.getMinX(), 8.f); break;
+            case pf::TextHAlignment::CENTER: EXPECT_NEAR((minX + maxX) / 2, box.getMidX(), 4.f); break;
+            case pf::TextHAlignment::RIGHT: EXPECT_LE(box.getMaxX() - maxX, 8.f); break;
+            }
+            switch (v.alignment) {
+            case pf::TextVAlignment::TOP: EXPECT_LE(box.getMaxY() - maxY, 0.4f * lineHeight); break;
+            case pf::TextVAlignment::CENTER: EXPECT_NEAR((minY + maxY) / 2, box.getMidY(), 0.25f * lineHeight); break;
+            case pf::TextVAlignment::BOTTOM: EXPECT_LE(minY - box.getMinY(), 0.4f * lineHeight); break;
+            }
+        }
+    }
 }
 
 TEST_F(LabelTest, AMissingFontGivesNoLabelAndALogLine) {

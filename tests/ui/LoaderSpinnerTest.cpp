@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "engine/WorkerState.h"
@@ -45,6 +46,30 @@ TEST_F(LoaderSpinnerThreadTest, ReportsFromAWorkerArriveCoalescedWithTheNewestVa
     EXPECT_EQ(spinner->getStatusLabel()->getString(), "ягод...");
     driver().advance(1.1);
     EXPECT_EQ(spinner->getWordsLabel()->getOpacity(), 255) << "setupInfo faded the labels in";
+}
+
+// The worker tests for a ready overlay while the main thread builds and
+// frees overlays; under the sanitizers a worker that looked inside a freed
+// overlay shows up here.
+TEST_F(LoaderSpinnerThreadTest, ReportsWhileOverlaysComeAndGo) {
+    std::atomic<bool> stop{false};
+    std::thread worker([&stop] {
+        while (!stop.load()) {
+            LoaderSpinner::setProgress(1.f, 1, 1, "слово");
+            LoaderSpinner::setCacheReading();
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        auto spinner = show();
+        driver().step();
+        spinner->removeFromParent();
+        spinner.reset();
+        driver().step();
+    }
+    stop = true;
+    worker.join();
+    driver().step();
+    EXPECT_EQ(LoaderSpinner::getIncstance(), nullptr);
 }
 
 TEST_F(LoaderSpinnerTest, StatusShowsTheFirstFourCharacters) {

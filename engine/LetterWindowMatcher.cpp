@@ -1,0 +1,221 @@
+#include "engine/LetterWindowMatcher.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr uint64_t kEmptySlot = ~0ull;  // packed windows use at most 30 bits
+constexpr uint64_t kHashMultiplier = 0x9E3779B97F4A7C15ull;
+// Direct tables index a window by its codes in base 34; code 33 stands for
+// any byte outside the letters, so a window across a break finds nothing.
+constexpr uint32_t kBreak = 33;
+constexpr uint32_t kPow34[] = {1, 34, 34 * 34, 34 * 34 * 34};
+
+// Letter codes by ((lead & 1) << 6) | (trail & 0x3F) for the lead bytes D0
+// and D1: а..п are D0 B0..BF, р..я are D1 80..8F, ё is D1 91.
+constexpr std::array<int8_t, 128> makeCodes()
+{
+    std::array<int8_t, 128> codes{};
+    for (int8_t& code : codes)
+        code = -1;
+    for (int i = 0; i < 16; ++i) {
+        codes[0x30 + i] = int8_t(i);
+        codes[64 + i] = int8_t(16 + i);
+    }
+    codes[64 + 0x11] = 32;
+    return codes;
+}
+constexpr std::array<int8_t, 128> kCodes = makeCodes();
+
+// Code of the letter whose two bytes start at p, or -1.
+inline int codeAt(const unsigned char* p, const unsigned char* end)
+{
+    if ((p[0] & 0xFE) != 0xD0 || p + 1 >= end || (p[1] & 0xC0) != 0x80)
+        return -1;
+    return kCodes[((p[0] & 1) << 6) | (p[1] & 0x3F)];
+}
+
+// Calls onLetter(code) for every letter of text and onLetter(-1) for every
+// other byte, until it returns false.
+template <class OnLetter>
+inline void forEachLetter(std::string_view text, OnLetter&& onLetter)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        int code = codeAt(p, end);
+        if (!onLetter(code))
+            return;
+        p += code >= 0 ? 2 : 1;
+    }
+}
+
+// The number of letters of a syllable made only of the 33 letters, with
+// their codes packed in base 34 and six bits each; 0 for any other text.
+struct SyllableCodes {
+    int letters = 0;
+    uint64_t direct = 0, packed = 0;
+    uint32_t positions[33] = {};  // bit j: the letter occurs at position j
+};
+
+SyllableCodes codesOf(const std::string& syllable, int maxLetters)
+{
+    SyllableCodes codes;
+    if (syllable.size() % 2 != 0 || int(syllable.size() / 2) > maxLetters)
+        return codes;
+    bool letters = true;
+    forEachLetter(syllable, [&](int code) {
+        letters = code >= 0;
+        if (letters) {
+            codes.positions[code] |= 1u << codes.letters++;
+            codes.direct = codes.direct * 34 + uint64_t(code);
+            codes.packed = (codes.packed << 6) | uint64_t(code);
+        }
+        return letters;
+    });
+    if (!letters)
+        codes.letters = 0;
+    return codes;
+}
+
+}  // namespace
+
+LetterWindowMatcher::LetterWindowMatcher(const std::vector<std::string>& syllables)
+{
+    int letters = 0;
+    for (const std::string& syllable : syllables) {
+        if (syllable.empty())
+            continue;
+        int length = codesOf(syllable, kMaxLetters).letters;
+        if (length == 0 || (letters != 0 && length != letters))
+            return;  // not usable
+        letters = length;
+    }
+    if (letters == 0)
+        return;
+    m_letters = letters;
+    allocateTables(syllables.size());
+    for (size_t i = 0; i < syllables.size(); ++i) {
+        if (syllables[i].empty())
+            continue;
+        SyllableCodes codes = codesOf(syllables[i], kMaxLetters);
+        for (int c = 0; c < 33; ++c)
+            m_allowed[c] |= codes.positions[c];
+        if (letters <= 3) {
+            if (m_direct[codes.direct] < 0)
+                m_direct[codes.direct] = int32_t(i);  // a repeated syllable keeps its first index
+        } else {
+            insertHashed(codes.packed, int(i));
+        }
+    }
+}
+
+void LetterWindowMatcher::allocateTables(size_t syllables)
+{
+    if (m_letters <= 3) {
+        m_direct.assign(kPow34[m_letters], -1);
+        return;
+    }
+    // At most two thirds full: short probes, and a table a third smaller
+    // than at half, which matters once it outgrows the cache.
+    size_t capacity = 16;
+    int bits = 4;
+    while (capacity * 2 < syllables * 3) {
+        capacity *= 2;
+        ++bits;
+    }
+    m_slots.assign(capacity, kEmptySlot);
+    m_hashShift = 64 - bits;
+    m_windowMask = (uint64_t(1) << (6 * m_letters)) - 1;
+}
+
+void LetterWindowMatcher::insertHashed(uint64_t key, int index)
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = (key * kHashMultiplier) >> m_hashShift;; at = (at + 1) & mask) {
+        if (m_slots[at] == kEmptySlot) {
+            m_slots[at] = key << 32 | uint32_t(index);
+            return;
+        }
+        if (m_slots[at] >> 32 == key)
+            return;  // a repeated syllable keeps its first index
+    }
+}
+
+int LetterWindowMatcher::findHashed(uint64_t key) const
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = (key * kHashMultiplier) >> m_hashShift;; at = (at + 1) & mask) {
+        uint64_t slot = m_slots[at];
+        if (slot >> 32 == key)
+            return int(uint32_t(slot));
+        if (slot == kEmptySlot)
+            return -1;
+    }
+}
+
+int LetterWindowMatcher::match(std::string_view word, int below) const
+{
+    switch (m_letters) {
+    case 1:
+        return matchDirect<1>(word, below);
+    case 2:
+        return matchDirect<2>(word, below);
+    case 3:
+        return matchDirect<3>(word, below);
+    default:
+        return matchHashed(word, below);
+    }
+}
+
+// Branch-free on purpose: in a word vowels and consonants alternate, so a
+// test of "is this window a syllable" mispredicts about every other letter.
+// A missing entry is -1, which as unsigned never lowers the minimum.
+template <int K>
+int LetterWindowMatcher::matchDirect(std::string_view word, int below) const
+{
+    uint32_t best = uint32_t(below);
+    // The last K codes, oldest first; kept apart so that no key depends on
+    // the one before (a rolling key with a modulo makes a long chain).
+    uint32_t codes[K];
+    for (uint32_t& code : codes)
+        code = kBreak;
+    forEachLetter(word, [&](int code) {
+        for (int j = 0; j + 1 < K; ++j)
+            codes[j] = codes[j + 1];
+        codes[K - 1] = code < 0 ? kBreak : uint32_t(code);
+        uint32_t key = 0;
+        for (int j = 0; j < K; ++j)
+            key = key * 34 + codes[j];
+        best = std::min(best, uint32_t(m_direct[key]));
+        return best > 0;
+    });
+    return best < uint32_t(below) ? int(best) : -1;
+}
+
+// NOTE: the packed key is never reset at a break. The Shift-And state is,
+// and it admits a lookup only after k letters in a row, by which time the
+// letters before the break have left the key.
+int LetterWindowMatcher::matchHashed(std::string_view word, int below) const
+{
+    int best = below;
+    uint32_t state = 0;
+    uint64_t key = 0;
+    const uint32_t full = 1u << (m_letters - 1);
+    forEachLetter(word, [&](int code) {
+        if (code < 0) {
+            state = 0;
+            return true;
+        }
+        state = ((state << 1) | 1u) & m_allowed[code];
+        key = ((key << 6) | uint64_t(code)) & m_windowMask;
+        if (state & full) {
+            int index = findHashed(key);
+            if (index >= 0 && index < best)
+                best = index;
+        }
+        return best > 0;
+    });
+    return best < below ? best : -1;
+}

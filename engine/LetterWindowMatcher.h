@@ -1,0 +1,56 @@
+// The fast path of SyllableMatcher for the usual lists: every syllable is k
+// lower-case Russian letters, the same k for all. Each letter of the word is
+// mapped to a small code (0..32) as it is read, a window of the last k codes
+// slides over the word, and the window is looked up: in a direct table of
+// 34^k entries for k <= 3, in an open-addressing hash of the codes packed six
+// bits each for k = 4 and 5. Any byte that does not belong to one of the 33
+// letters breaks the window. Longer syllables are left to the general matcher:
+// they need concrete letters (a sixth wildcard would make the pattern too
+// long), so their lists stay short.
+//
+// NOTE: this equals a byte substring search because UTF-8 is
+// self-synchronising: a syllable begins with a lead byte, which can never be
+// the second byte of a letter, so every occurrence of the syllable lines up
+// with the letters decoded from the left.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class LetterWindowMatcher {
+public:
+    // Longest syllable, in letters: its packed window and its list index
+    // share one 64-bit hash slot.
+    static constexpr int kMaxLetters = 5;
+
+    // Builds the tables when the non-empty syllables (at least one) all have
+    // the same length of 1..kMaxLetters lower-case Russian letters; otherwise
+    // usable() is false. Empty syllables are left to the caller.
+    explicit LetterWindowMatcher(const std::vector<std::string>& syllables);
+
+    bool usable() const { return m_letters > 0; }
+    // The smallest list index of a syllable occurring in word, or -1; stops
+    // looking once nothing below `below` can be found.
+    int match(std::string_view word, int below) const;
+
+private:
+    template <int K>
+    int matchDirect(std::string_view word, int below) const;
+    int matchHashed(std::string_view word, int below) const;
+    void allocateTables(size_t syllables);
+    int findHashed(uint64_t key) const;
+    void insertHashed(uint64_t key, int index);
+
+    int m_letters = 0;
+    // Shift-And filter of the hashed case: bit j of m_allowed[c] is set when letter c occurs at
+    // position j of some syllable, so windows of the wrong shape (a vowel
+    // where every syllable has a consonant) are never looked up.
+    uint32_t m_allowed[33] = {};
+    std::vector<int32_t> m_direct;  // k <= 3: index by base-34 codes, -1 none
+    // k > 3: packed codes << 32 | list index; kEmptySlot none.
+    std::vector<uint64_t> m_slots;
+    uint64_t m_windowMask = 0;
+    int m_hashShift = 64;
+};
