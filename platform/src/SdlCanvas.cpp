@@ -45,10 +45,44 @@ bool texturedQuad(const Texture& texture, const Rect& srcPixels, const Transform
 // tile (it would cost more memory than it saves time).
 constexpr int MAX_COMPOSED_PIXELS = 4096;
 
+constexpr float ALIGN_TOLERANCE = 0.01f;  // frame pixels
+
+// Edge 0-1 (the bottom edge in node space) horizontal and edge 0-3 vertical
+// on the frame: the node is scaled, perhaps mirrored, but neither turned nor
+// skewed, so its image can be blitted.
+bool isAxisAligned(const Vec2 (&p)[4]) {
+    return std::fabs(p[0].y - p[1].y) <= ALIGN_TOLERANCE && std::fabs(p[0].x - p[3].x) <= ALIGN_TOLERANCE;
+}
+
 // An upright quad keeps its corners' order on the frame (no turn, no mirror).
-bool isUpright(const Vec2 (&p)[4]) {
-    return std::fabs(p[0].y - p[1].y) <= 0.01f && std::fabs(p[0].x - p[3].x) <= 0.01f && p[1].x > p[0].x &&
-           p[3].y < p[0].y;
+bool isUpright(const Vec2 (&p)[4]) { return isAxisAligned(p) && p[1].x > p[0].x && p[3].y < p[0].y; }
+
+// A pixel boundary: floor(v + 0.5) rather than lround, so moving a quad by
+// whole pixels moves its box by as many (lround breaks ties away from zero).
+float snap(float v) { return std::floor(v + 0.5f); }
+
+// The frame pixels an axis-aligned quad covers, as the triangle rasteriser
+// fills them: those whose centres lie inside. Each edge goes to the nearest
+// pixel boundary, so quads that meet on a sub-pixel edge still meet, without
+// seam or overlap. NOTE: the software renderer truncates float rectangles
+// (position and size apart), which would open such seams: hence whole pixels.
+SDL_FRect pixelBox(const Vec2 (&p)[4]) {
+    float x0 = snap(std::min(p[0].x, p[2].x)), x1 = snap(std::max(p[0].x, p[2].x));
+    float y0 = snap(std::min(p[0].y, p[2].y)), y1 = snap(std::max(p[0].y, p[2].y));
+    return SDL_FRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+// The source rectangle in whole texels; false when it has fractions, which a
+// blit cannot sample.
+bool wholeTexels(const Rect& src, SDL_Rect& rect) {
+    float x = std::round(src.getMinX()), y = std::round(src.getMinY());
+    float w = std::round(src.size.width), h = std::round(src.size.height);
+    if (std::fabs(x - src.getMinX()) > 1e-3f || std::fabs(y - src.getMinY()) > 1e-3f ||
+        std::fabs(w - src.size.width) > 1e-3f || std::fabs(h - src.size.height) > 1e-3f || w <= 0 || h <= 0) {
+        return false;
+    }
+    rect = SDL_Rect{int(x), int(y), int(w), int(h)};
+    return true;
 }
 
 }  // namespace
@@ -58,9 +92,11 @@ bool isUpright(const Vec2 (&p)[4]) {
 struct ComposedTile {
     Vec2 pixels[4];
     Vec2 uv[4];
+    Rect src;  // texels, for the blit
     bool operator==(const ComposedTile& other) const {
         return std::equal(std::begin(pixels), std::end(pixels), std::begin(other.pixels)) &&
-               std::equal(std::begin(uv), std::end(uv), std::begin(other.uv));
+               std::equal(std::begin(uv), std::end(uv), std::begin(other.uv)) &&
+               src == other.src;
     }
 };
 
@@ -91,18 +127,77 @@ void SdlCanvas::beginFrame(const View& view) {
     if (m_renderer) SDL_RenderSetClipRect(m_renderer, nullptr);
 }
 
-void SdlCanvas::drawQuad(const Vec2 (&corners)[4], const Vec2 (&uv)[4], Color4B color, const Texture* texture) {
-    if (!m_renderer || color.a == 0) return;
-    if (!m_clips.empty() && (m_clips.back().w <= 0 || m_clips.back().h <= 0)) return;
-    SDL_Texture* sdlTexture = texture ? texture->textureFor(m_renderer) : nullptr;
-    if (texture && !sdlTexture) return;
+bool SdlCanvas::canDraw(uint8_t alpha) const {
+    if (!m_renderer || alpha == 0) return false;
+    return m_clips.empty() || (m_clips.back().w > 0 && m_clips.back().h > 0);
+}
+
+void SdlCanvas::drawTexturedQuad(const Vec2 (&corners)[4], const Vec2 (&uv)[4], const Rect& srcPixels, Color4B color,
+                                 const Texture& texture) {
+    if (!canDraw(color.a)) return;
+    SDL_Texture* sdlTexture = texture.textureFor(m_renderer);
+    if (!sdlTexture) return;
     // A fully opaque image at full opacity replaces what is under it: the
     // software renderer copies it instead of blending every pixel.
-    if (texture) texture->setBlended(!(texture->isOpaque() && color.a == 255));
+    texture.setBlended(!(texture.isOpaque() && color.a == 255));
     Vec2 pixels[4];
     for (int i = 0; i < 4; ++i) pixels[i] = m_toFrame.apply(corners[i]);
-    renderQuad(pixels, uv, color, sdlTexture);
+    if (!copyQuad(pixels, srcPixels, color, sdlTexture)) {
+        // The vertices carry the modulation; the texture's own must not add to it.
+        SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(sdlTexture, 255);
+        renderQuad(pixels, uv, color, sdlTexture);
+    }
     ++m_drawCalls;
+}
+
+void SdlCanvas::fillQuad(const Vec2 (&corners)[4], Color4B color) {
+    if (!canDraw(color.a)) return;
+    Vec2 pixels[4];
+    for (int i = 0; i < 4; ++i) pixels[i] = m_toFrame.apply(corners[i]);
+    // Any axis-aligned rectangle fills alike, turned by a right angle or not.
+    bool aligned = isAxisAligned(pixels) || (std::fabs(pixels[0].x - pixels[1].x) <= ALIGN_TOLERANCE &&
+                                             std::fabs(pixels[0].y - pixels[3].y) <= ALIGN_TOLERANCE);
+    if (aligned) {
+        SDL_FRect box = pixelBox(pixels);
+        // NOTE: the software renderer widens an empty rectangle to one pixel;
+        // one that covers no pixel centre is not drawn at all.
+        if (box.w > 0 && box.h > 0) {
+            // An opaque colour is a plain fill; the software renderer would
+            // blend it pixel by pixel in the views' blend mode.
+            if (color.a == 255) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+            SDL_RenderFillRectF(m_renderer, &box);
+            if (color.a == 255) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+        }
+    } else {
+        const Vec2 uv[4] = {};
+        renderQuad(pixels, uv, color, nullptr);
+    }
+    ++m_drawCalls;
+}
+
+// A blit for a quad that is neither turned nor skewed (the software renderer
+// rasterises geometry as triangles, several times slower). Mirroring is a
+// flip of the copy. False when the quad must go as geometry.
+bool SdlCanvas::copyQuad(const Vec2 (&pixels)[4], const Rect& srcPixels, Color4B color, SDL_Texture* texture) {
+    SDL_Rect src;
+    if (!isAxisAligned(pixels) || !wholeTexels(srcPixels, src)) return false;
+    SDL_FRect dest = pixelBox(pixels);
+    if (dest.w <= 0 || dest.h <= 0) return true;  // covers no pixel centre
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    // Corner 0 takes the bottom left texel: upright, it lies left of corner 1
+    // and below corner 3 on the frame (y down).
+    int flip = SDL_FLIP_NONE;
+    if (pixels[1].x < pixels[0].x) flip |= SDL_FLIP_HORIZONTAL;
+    if (pixels[3].y > pixels[0].y) flip |= SDL_FLIP_VERTICAL;
+    if (flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(m_renderer, texture, &src, &dest);
+    } else {
+        SDL_RenderCopyExF(m_renderer, texture, &src, &dest, 0.0, nullptr, SDL_RendererFlip(flip));
+    }
+    return true;
 }
 
 void SdlCanvas::renderQuad(const Vec2 (&pixels)[4], const Vec2 (&uv)[4], Color4B color, SDL_Texture* texture) {
@@ -134,17 +229,16 @@ void SdlCanvas::drawTexture(const Texture& texture, const Rect& srcPixels, const
                             const Rect& destPoints, Color4B modulate) {
     Vec2 corners[4], uv[4];
     if (!texturedQuad(texture, srcPixels, toWorld, destPoints, corners, uv)) return;
-    drawQuad(corners, uv, modulate, &texture);
+    drawTexturedQuad(corners, uv, srcPixels, modulate, texture);
 }
 
 // The image is drawn with the tiles' own quads shifted by whole pixels, so
-// every texel lands as it would on the frame (the gallery frame is the same
-// pixel for pixel). NOTE: a tile cut by the frame edge or a clip is drawn
+// every texel lands as it would on the frame (both are blits onto the same
+// whole-pixel boxes). NOTE: a tile cut by the frame edge or a clip is drawn
 // whole into the image and cut when the image is copied.
 void SdlCanvas::drawTiles(const Texture& texture, const std::vector<TextureTile>& tiles, const Transform& toWorld,
                           Color4B modulate, std::shared_ptr<TileCache>& cache) {
-    if (!m_renderer || modulate.a == 0 || tiles.empty()) return;
-    if (!m_clips.empty() && (m_clips.back().w <= 0 || m_clips.back().h <= 0)) return;
+    if (!canDraw(modulate.a) || tiles.empty()) return;
     if (!cache) cache = std::make_shared<TileCache>();
     SDL_Texture* image = composeTiles(texture, tiles, toWorld, *cache) ? cache->image->textureFor(m_renderer) : nullptr;
     if (!image) {
@@ -179,6 +273,7 @@ bool SdlCanvas::composeTiles(const Texture& texture, const std::vector<TextureTi
         if (!texturedQuad(texture, tiles[i].srcPixels, toWorld, tiles[i].destPoints, corners, placed[i].uv)) {
             return false;
         }
+        placed[i].src = tiles[i].srcPixels;
         for (int k = 0; k < 4; ++k) placed[i].pixels[k] = m_toFrame.apply(corners[k]);
         if (!isUpright(placed[i].pixels)) return false;
         for (const Vec2& p : placed[i].pixels) {
@@ -222,7 +317,14 @@ Ptr<Texture> SdlCanvas::renderTiles(SDL_Texture* source, const Texture& texture,
     // Tiles do not overlap: copying them unblended gives the texels as they
     // are, and the image is blended once when it is drawn.
     texture.setBlended(false);
-    for (const ComposedTile& tile : tiles) renderQuad(tile.pixels, tile.uv, Color4B(255, 255, 255, 255), source);
+    const Color4B white(255, 255, 255, 255);
+    for (const ComposedTile& tile : tiles) {
+        if (!copyQuad(tile.pixels, tile.src, white, source)) {
+            SDL_SetTextureColorMod(source, 255, 255, 255);
+            SDL_SetTextureAlphaMod(source, 255);
+            renderQuad(tile.pixels, tile.uv, white, source);
+        }
+    }
     opaque = texture.isOpaque() && isFullyOpaque(w, h);
     SDL_SetRenderTarget(m_renderer, frameTarget);
     SDL_SetRenderDrawColor(m_renderer, r, g, b, a);
@@ -246,8 +348,7 @@ void SdlCanvas::drawSolidRect(const Transform& toWorld, const Rect& destPoints, 
                              toWorld.apply({destPoints.getMaxX(), destPoints.getMinY()}),
                              toWorld.apply({destPoints.getMaxX(), destPoints.getMaxY()}),
                              toWorld.apply({destPoints.getMinX(), destPoints.getMaxY()})};
-    const Vec2 uv[4] = {};
-    drawQuad(corners, uv, color, nullptr);
+    fillQuad(corners, color);
 }
 
 void SdlCanvas::drawLine(const Transform& toWorld, Vec2 from, Vec2 to, float widthPoints, Color4F color) {
@@ -257,8 +358,7 @@ void SdlCanvas::drawLine(const Transform& toWorld, Vec2 from, Vec2 to, float wid
     Vec2 n = Vec2(-d.y, d.x) * (widthPoints / 2 / length);
     const Vec2 corners[4] = {toWorld.apply(from - n), toWorld.apply(to - n), toWorld.apply(to + n),
                              toWorld.apply(from + n)};
-    const Vec2 uv[4] = {};
-    drawQuad(corners, uv, Color4B(toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)), nullptr);
+    fillQuad(corners, Color4B(toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)));
 }
 
 void SdlCanvas::pushClip(const Rect& worldRect) {
@@ -289,7 +389,7 @@ void SdlCanvas::applyClip() {
         return;
     }
     // NOTE: an empty rectangle would switch clipping off in some SDL versions;
-    // drawQuad skips drawing under an empty clip instead.
+    // canDraw refuses drawing under an empty clip instead.
     const ClipRect& c = m_clips.back();
     SDL_Rect rect{c.x, c.y, std::max(1, c.w), std::max(1, c.h)};
     SDL_RenderSetClipRect(m_renderer, &rect);

@@ -1,5 +1,6 @@
-// The canvas of both views: SDL_Renderer geometry for every primitive, so
-// rotation, mirroring and non-uniform scale all go through one path.
+// The canvas of both views. Upright and mirrored images and rectangles are
+// blits on whole frame pixels; turned or skewed ones go as SDL_Renderer
+// geometry.
 #pragma once
 
 #include <vector>
@@ -41,8 +42,14 @@ private:
     struct ClipRect {
         int x, y, w, h;
     };
-    void drawQuad(const Vec2 (&corners)[4], const Vec2 (&uv)[4], Color4B color, const Texture* texture);
-    // A quad already in pixels of the current render target, unclipped by us.
+    // Whether anything drawn now can show: a renderer, some opacity, a clip
+    // that is not empty.
+    bool canDraw(uint8_t alpha) const;
+    void drawTexturedQuad(const Vec2 (&corners)[4], const Vec2 (&uv)[4], const Rect& srcPixels, Color4B color,
+                          const Texture& texture);
+    void fillQuad(const Vec2 (&corners)[4], Color4B color);
+    // Both take quads already in pixels of the current render target.
+    bool copyQuad(const Vec2 (&pixels)[4], const Rect& srcPixels, Color4B color, SDL_Texture* texture);
     void renderQuad(const Vec2 (&pixels)[4], const Vec2 (&uv)[4], Color4B color, SDL_Texture* texture);
     bool composeTiles(const Texture& texture, const std::vector<TextureTile>& tiles, const Transform& toWorld,
                       TileCache& cache);

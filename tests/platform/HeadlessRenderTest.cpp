@@ -150,6 +150,83 @@ TEST_F(HeadlessRenderTest, RepeatedTextureTilesTheRectangle) {
     EXPECT_EQ(png.at(50, 155), BLACK);
 }
 
+// Upright images are blitted, a mirror being a flip of the copy: each scale
+// sign must bring the matching quadrant of the image to each corner.
+TEST_F(HeadlessRenderTest, NegativeScalesFlipTheImage) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 32, SDL_PIXELFORMAT_RGBA32);
+    const pf::Color4B WHITE(255, 255, 255, 255);
+    const struct {
+        SDL_Rect rect;
+        pf::Color4B colour;
+    } quadrants[] = {
+        {{0, 0, 10, 10}, RED}, {{10, 0, 10, 10}, BLUE}, {{0, 10, 10, 10}, GREEN}, {{10, 10, 10, 10}, WHITE}};
+    for (const auto& q : quadrants) {
+        SDL_FillRect(surface, &q.rect, SDL_MapRGBA(surface->format, q.colour.r, q.colour.g, q.colour.b, 255));
+    }
+    const std::string image = env().tempPath("quadrants.png");
+    ASSERT_EQ(IMG_SavePNG(surface, image.c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(surface);
+
+    // Image corners: top left red, top right blue, bottom left green.
+    const struct {
+        float sx, sy;
+        pf::Color4B topLeft, topRight, bottomLeft;
+    } cases[] = {
+        {1, 1, RED, BLUE, GREEN},
+        {-1, 1, BLUE, RED, WHITE},
+        {1, -1, GREEN, WHITE, RED},
+        {-1, -1, WHITE, GREEN, BLUE},
+    };
+    auto scene = pf::Scene::create();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto sprite = pf::Sprite::create(image);
+        sprite->setPosition(30 + 40 * float(i), 100);
+        sprite->setScale(cases[i].sx, cases[i].sy);
+        scene->addChild(sprite);
+    }
+    runScene(scene);
+    const std::string shot = env().tempPath("flips.png");
+    ASSERT_TRUE(driver().screenshot(shot));
+    Png png(shot);
+    ASSERT_TRUE(png.loaded());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(testing::Message() << "scale " << cases[i].sx << "," << cases[i].sy);
+        int x = 30 + 40 * int(i);
+        EXPECT_EQ(png.at(x - 5, 95), cases[i].topLeft);
+        EXPECT_EQ(png.at(x + 5, 95), cases[i].topRight);
+        EXPECT_EQ(png.at(x - 5, 105), cases[i].bottomLeft);
+        EXPECT_EQ(png.at(x - 11, 95), BLACK);
+        EXPECT_EQ(png.at(x - 5, 111), BLACK);
+    }
+}
+
+// Blitted quads land on whole pixels; tiles that meet on a fractional pixel
+// edge must still meet, with no gap of background between them.
+TEST_F(HeadlessRenderTest, ScaledTilesAtFractionalPlacesLeaveNoSeams) {
+    const std::string image = writeTwoColourPng(env().tempPath("tile.png"), 20, 20);
+    auto scene = pf::Scene::create();
+    auto tiled = pf::Sprite::create(image);
+    tiled->setTextureRepeat(true);
+    tiled->setTextureRect(pf::Rect(0, 0, 100, 40));
+    tiled->setAnchorPoint(pf::Vec2::ANCHOR_BOTTOM_LEFT);
+    tiled->setPosition(10.3f, 20.6f);
+    tiled->setScale(1.37f);
+    scene->addChild(tiled);
+    runScene(scene);
+    const std::string shot = env().tempPath("seams.png");
+    ASSERT_TRUE(driver().screenshot(shot));
+    Png png(shot);
+    ASSERT_TRUE(png.loaded());
+    // The area spans x 10.3 to 147.3 and y 20.6 to 75.4 (world).
+    for (int y = 200 - 75; y < 200 - 21; ++y) {
+        for (int x = 11; x < 147; ++x) {
+            ASSERT_NE(png.at(x, y), BLACK) << "seam at " << x << "," << y;
+        }
+    }
+    EXPECT_EQ(png.at(148, 150), BLACK);
+    EXPECT_EQ(png.at(9, 150), BLACK);
+}
+
 // The tiled image is composed once and reused; every change that moves a
 // tile on the frame pixels must show in the next frame, and a move by whole
 // pixels must draw the kept image at the new place.
