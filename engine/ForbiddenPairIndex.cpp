@@ -90,6 +90,15 @@ bool ForbiddenPairIndex::occursAcrossSeam(std::string_view head, std::string_vie
         joined.append(tail);
         return literalOccursIn(joined);
     }
+    // The usual seam, a syllable ending in a letter of the D0/D1 rows and a
+    // one-letter tail: of the two 4-byte windows across it, the one starting
+    // a byte earlier has a lead byte where a pair has a trail byte, so only
+    // the last letter of head and the tail need looking up.
+    if (m_useBitmap && tail.size() == 2 && head.size() >= 2 &&
+        (static_cast<unsigned char>(head[head.size() - 2]) & 0xFE) == 0xD0) {
+        const char pair[4] = {head[head.size() - 2], head[head.size() - 1], tail[0], tail[1]};
+        return contains(load4(pair));
+    }
     // A 4-byte occurrence that crosses the seam lies within the last three
     // bytes of head and the first three of tail.
     char seam[6];

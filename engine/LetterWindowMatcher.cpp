@@ -51,24 +51,24 @@ inline void forEachLetter(std::string_view text, OnLetter&& onLetter)
     }
 }
 
-// The number of letters of a syllable made only of the 33 letters, with
-// their codes packed in base 34 and six bits each; 0 for any other text.
+// The letters of a syllable made only of the 33 letters, with their codes
+// packed in base 34 and six bits each; letters is 0 for any other text.
 struct SyllableCodes {
     int letters = 0;
+    int8_t codes[LetterWindowMatcher::kMaxLetters];
     uint64_t direct = 0, packed = 0;
-    uint32_t positions[33] = {};  // bit j: the letter occurs at position j
 };
 
-SyllableCodes codesOf(const std::string& syllable, int maxLetters)
+SyllableCodes codesOf(const std::string& syllable)
 {
     SyllableCodes codes;
-    if (syllable.size() % 2 != 0 || int(syllable.size() / 2) > maxLetters)
+    if (syllable.size() % 2 != 0 || syllable.size() / 2 > size_t(LetterWindowMatcher::kMaxLetters))
         return codes;
     bool letters = true;
     forEachLetter(syllable, [&](int code) {
         letters = code >= 0;
         if (letters) {
-            codes.positions[code] |= 1u << codes.letters++;
+            codes.codes[codes.letters++] = int8_t(code);
             codes.direct = codes.direct * 34 + uint64_t(code);
             codes.packed = (codes.packed << 6) | uint64_t(code);
         }
@@ -81,28 +81,25 @@ SyllableCodes codesOf(const std::string& syllable, int maxLetters)
 
 }  // namespace
 
+// One pass: the tables are made for the length of the first syllable and
+// dropped again as soon as a syllable does not fit them.
 LetterWindowMatcher::LetterWindowMatcher(const std::vector<std::string>& syllables)
 {
-    int letters = 0;
-    for (const std::string& syllable : syllables) {
-        if (syllable.empty())
-            continue;
-        int length = codesOf(syllable, kMaxLetters).letters;
-        if (length == 0 || (letters != 0 && length != letters))
-            return;  // not usable
-        letters = length;
-    }
-    if (letters == 0)
-        return;
-    m_letters = letters;
-    allocateTables(syllables.size());
     for (size_t i = 0; i < syllables.size(); ++i) {
         if (syllables[i].empty())
             continue;
-        SyllableCodes codes = codesOf(syllables[i], kMaxLetters);
-        for (int c = 0; c < 33; ++c)
-            m_allowed[c] |= codes.positions[c];
-        if (letters <= 3) {
+        SyllableCodes codes = codesOf(syllables[i]);
+        if (codes.letters == 0 || (m_letters != 0 && codes.letters != m_letters)) {
+            *this = LetterWindowMatcher({});  // not usable
+            return;
+        }
+        if (m_letters == 0) {
+            m_letters = codes.letters;
+            allocateTables(syllables.size());
+        }
+        for (int j = 0; j < m_letters; ++j)
+            m_allowed[codes.codes[j]] |= 1u << j;
+        if (m_letters <= 3) {
             if (m_direct[codes.direct] < 0)
                 m_direct[codes.direct] = int32_t(i);  // a repeated syllable keeps its first index
         } else {

@@ -23,10 +23,12 @@ bool aborted()
     return m_abortParseAsync.load(std::memory_order_relaxed);
 }
 
-void reportSyllableStep()
+using ProgressHook = decltype(WorkerHooks::setProgress);
+
+void reportSyllableStep(const ProgressHook& setProgress)
 {
     ++m_currentSyllable;
-    workerHooks().setProgress(float(m_currentSyllable) / m_totalSyllables * 100.f, 0, 0, kNoText);
+    setProgress(float(m_currentSyllable) / m_totalSyllables * 100.f, 0, 0, kNoText);
 }
 
 // Case of a single alternative: every syllable grows by it, unvalidated.
@@ -34,9 +36,10 @@ void appendToEach(std::vector<std::string>& syllables, const std::string& x)
 {
     if (aborted())
         return;
+    const ProgressHook& setProgress = workerHooks().setProgress;
     for (std::string& s : syllables) {
         s += x;
-        reportSyllableStep();
+        reportSyllableStep(setProgress);
         if (aborted())
             break;
     }
@@ -57,6 +60,7 @@ bool combine(std::vector<std::string>& syllables, const std::vector<std::string>
     std::vector<std::string> combined;
     combined.reserve(std::min(candidates, limit + 1));
     int skipped = 0;
+    const ProgressHook& setProgress = workerHooks().setProgress;
     for (const std::string& x : alternatives) {
         const bool alternativeValid = !forbidden.occursIn(x);
         for (size_t j = 0; j < syllables.size(); ++j) {
@@ -71,7 +75,7 @@ bool combine(std::vector<std::string>& syllables, const std::vector<std::string>
             } else {
                 ++skipped;
             }
-            reportSyllableStep();
+            reportSyllableStep(setProgress);
         }
     }
     pf::log("syllables skiped %i from %lu", skipped, static_cast<unsigned long>(candidates));

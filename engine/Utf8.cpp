@@ -48,7 +48,7 @@ int sequenceLength(unsigned char lead)
 }
 
 // Decodes one code point at text[i]; advances i past it (one byte on error).
-char32_t decodeAt(const std::string& text, size_t& i)
+char32_t decodeAt(std::string_view text, size_t& i)
 {
     unsigned char lead = static_cast<unsigned char>(text[i]);
     int length = sequenceLength(lead);
@@ -127,9 +127,33 @@ std::u32string u32ToUpper(const std::u32string& text, bool firstLetterOnly)
 
 std::u32string utf8ToUpperU32(const std::string& text)
 {
-    std::u32string out = utf8ToU32(text);
-    const CyrillicUpper& upper = cyrillicUpper();
-    for (char32_t& c : out)
-        c = upper(c);
+    std::u32string out;
+    out.reserve(text.size());
+    utf8ToUpperU32(text, out);
     return out;
+}
+
+// NOTE: the filters convert every word of a result, so ASCII and the two-byte
+// Cyrillic row (U+0400..U+04FF) take a short path; everything else goes
+// through the full decoder.
+void utf8ToUpperU32(std::string_view text, std::u32string& out)
+{
+    const CyrillicUpper& upper = cyrillicUpper();
+    out.resize(text.size());
+    char32_t* to = out.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    size_t i = 0;
+    while (i < text.size()) {
+        unsigned char lead = p[i];
+        if (lead < 0x80) {
+            *to++ = lead;
+            ++i;
+        } else if ((lead & 0xFC) == 0xD0 && i + 1 < text.size() && (p[i + 1] & 0xC0) == 0x80) {
+            *to++ = upper.map[((lead & 0x03) << 6) | (p[i + 1] & 0x3F)];
+            i += 2;
+        } else {
+            *to++ = upper(decodeAt(text, i));
+        }
+    }
+    out.resize(size_t(to - out.data()));
 }

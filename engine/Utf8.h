@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The 33 Russian letters in the order of letter frequency; entry i of the
 // upper-case table is the capital of entry i of the lower-case table.
@@ -21,3 +22,6 @@ std::u32string u32ToUpper(const std::u32string& text, bool firstLetterOnly = fal
 // utf8ToU32, u32ToUpper (whole text), then nothing else: the form the
 // filters compare.
 std::u32string utf8ToUpperU32(const std::string& text);
+// The same into `out` (replacing its contents), so a caller converting many
+// texts can reuse one buffer.
+void utf8ToUpperU32(std::string_view text, std::u32string& out);
