@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/LetterCodes.h"
+
 namespace {
 
 constexpr uint64_t kEmptySlot = ~0ull;  // packed windows use at most 30 bits
@@ -12,44 +14,7 @@ constexpr uint64_t kHashMultiplier = 0x9E3779B97F4A7C15ull;
 constexpr uint32_t kBreak = 33;
 constexpr uint32_t kPow34[] = {1, 34, 34 * 34, 34 * 34 * 34};
 
-// Letter codes by ((lead & 1) << 6) | (trail & 0x3F) for the lead bytes D0
-// and D1: а..п are D0 B0..BF, р..я are D1 80..8F, ё is D1 91.
-constexpr std::array<int8_t, 128> makeCodes()
-{
-    std::array<int8_t, 128> codes{};
-    for (int8_t& code : codes)
-        code = -1;
-    for (int i = 0; i < 16; ++i) {
-        codes[0x30 + i] = int8_t(i);
-        codes[64 + i] = int8_t(16 + i);
-    }
-    codes[64 + 0x11] = 32;
-    return codes;
-}
-constexpr std::array<int8_t, 128> kCodes = makeCodes();
-
-// Code of the letter whose two bytes start at p, or -1.
-inline int codeAt(const unsigned char* p, const unsigned char* end)
-{
-    if ((p[0] & 0xFE) != 0xD0 || p + 1 >= end || (p[1] & 0xC0) != 0x80)
-        return -1;
-    return kCodes[((p[0] & 1) << 6) | (p[1] & 0x3F)];
-}
-
-// Calls onLetter(code) for every letter of text and onLetter(-1) for every
-// other byte, until it returns false.
-template <class OnLetter>
-inline void forEachLetter(std::string_view text, OnLetter&& onLetter)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        int code = codeAt(p, end);
-        if (!onLetter(code))
-            return;
-        p += code >= 0 ? 2 : 1;
-    }
-}
+using letter_codes::forEachLetter;
 
 // The letters of a syllable made only of the 33 letters, with their codes
 // packed in base 34 and six bits each; letters is 0 for any other text.

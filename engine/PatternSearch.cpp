@@ -1,9 +1,12 @@
 #include "engine/PatternSearch.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <thread>
 
 #include "engine/EngineEvents.h"
+#include "engine/ExtensionMatcher.h"
 #include "engine/ForbiddenPairIndex.h"
 #include "engine/LineReader.h"
 #include "engine/ResultCache.h"
@@ -23,23 +26,49 @@ bool aborted()
     return m_abortParseAsync.load(std::memory_order_relaxed);
 }
 
+// Appends s + x. The usual syllable is short enough for the string's own
+// buffer, and building it in one piece spares the two appends' calls.
+void appendJoined(std::vector<std::string>& list, const std::string& s, const std::string& x)
+{
+    const size_t length = s.size() + x.size();
+    if (length <= 15) {
+        char joined[15];
+        std::memcpy(joined, s.data(), s.size());
+        std::memcpy(joined + s.size(), x.data(), x.size());
+        list.emplace_back(joined, length);
+        return;
+    }
+    list.emplace_back().reserve(length);
+    list.back().append(s).append(x);
+}
+
 using ProgressHook = decltype(WorkerHooks::setProgress);
 
-void reportSyllableStep(const ProgressHook& setProgress)
-{
-    ++m_currentSyllable;
-    setProgress(float(m_currentSyllable) / m_totalSyllables * 100.f, 0, 0, kNoText);
-}
+// The progress of the syllable steps; the percent per step is worked out
+// once per extension, as m_totalSyllables stays fixed meanwhile.
+class SyllableSteps {
+public:
+    SyllableSteps() : m_setProgress(workerHooks().setProgress), m_percentPerStep(100.f / m_totalSyllables) {}
+    void step()
+    {
+        ++m_currentSyllable;
+        m_setProgress(float(m_currentSyllable) * m_percentPerStep, 0, 0, kNoText);
+    }
+
+private:
+    const ProgressHook& m_setProgress;
+    float m_percentPerStep;
+};
 
 // Case of a single alternative: every syllable grows by it, unvalidated.
 void appendToEach(std::vector<std::string>& syllables, const std::string& x)
 {
     if (aborted())
         return;
-    const ProgressHook& setProgress = workerHooks().setProgress;
+    SyllableSteps steps;
     for (std::string& s : syllables) {
         s += x;
-        reportSyllableStep(setProgress);
+        steps.step();
         if (aborted())
             break;
     }
@@ -48,20 +77,25 @@ void appendToEach(std::vector<std::string>& syllables, const std::string& x)
 // Case of several alternatives: alternative-major combination, dropping the
 // candidates validateSyllable rejects. A candidate s + x is valid exactly
 // when s and x are valid alone and no forbidden pair crosses their seam, so
-// each part is checked once and each candidate only at the seam.
-bool combine(std::vector<std::string>& syllables, const std::vector<std::string>& alternatives,
-             size_t limit)
+// each part is checked once and each candidate only at the seam. When
+// `candidateIndex` is given, it receives for candidate number x * |L| + j the
+// index of s + x in the new list, or -1.
+bool combine(std::vector<std::string>& syllables, const std::vector<std::string>& alternatives, size_t limit,
+             std::vector<int32_t>* candidateIndex)
 {
     const ForbiddenPairIndex& forbidden = ForbiddenPairIndex::instance();
     std::vector<char> syllableValid(syllables.size());
     for (size_t j = 0; j < syllables.size(); ++j)
         syllableValid[j] = !forbidden.occursIn(syllables[j]);
     const size_t candidates = alternatives.size() * syllables.size();
+    if (candidateIndex)
+        candidateIndex->assign(candidates, -1);
     std::vector<std::string> combined;
     combined.reserve(std::min(candidates, limit + 1));
     int skipped = 0;
-    const ProgressHook& setProgress = workerHooks().setProgress;
-    for (const std::string& x : alternatives) {
+    SyllableSteps steps;
+    for (size_t xi = 0; xi < alternatives.size(); ++xi) {
+        const std::string& x = alternatives[xi];
         const bool alternativeValid = !forbidden.occursIn(x);
         for (size_t j = 0; j < syllables.size(); ++j) {
             if (aborted())
@@ -70,17 +104,45 @@ bool combine(std::vector<std::string>& syllables, const std::vector<std::string>
             if (syllableValid[j] && alternativeValid && !forbidden.occursAcrossSeam(s, x)) {
                 if (combined.size() == limit)
                     return false;
-                combined.emplace_back().reserve(s.size() + x.size());
-                combined.back().append(s).append(x);
+                if (candidateIndex)
+                    (*candidateIndex)[xi * syllables.size() + j] = int32_t(combined.size());
+                appendJoined(combined, s, x);
             } else {
                 ++skipped;
             }
-            reportSyllableStep(setProgress);
+            steps.step();
         }
     }
     pf::log("syllables skiped %i from %lu", skipped, static_cast<unsigned long>(candidates));
     syllables = std::move(combined);
     return true;
+}
+
+// preparePatterns, optionally noting where each candidate went (see combine;
+// with one alternative candidate j is syllable j).
+bool extend(std::vector<std::string>& syllables, const std::vector<std::string>& alternatives, size_t limit,
+            std::vector<int32_t>* candidateIndex)
+{
+    if (alternatives.size() == 1) {
+        if (syllables.empty()) {
+            syllables = {alternatives[0]};
+            return true;
+        }
+        if (candidateIndex) {
+            candidateIndex->resize(syllables.size());
+            for (size_t j = 0; j < syllables.size(); ++j)
+                (*candidateIndex)[j] = int32_t(j);
+        }
+        appendToEach(syllables, alternatives[0]);
+        return true;
+    }
+    if (syllables.empty()) {
+        if (alternatives.size() > limit)
+            return false;
+        syllables = alternatives;
+        return true;
+    }
+    return combine(syllables, alternatives, limit, candidateIndex);
 }
 
 // NOTE: a shrink moves every entry to a new allocation (for the 720,000
@@ -99,9 +161,12 @@ void releaseSpareCapacity(std::vector<T>& list)
 // words out of the previous result instead of copying them.
 class ScanResult {
 public:
-    explicit ScanResult(const std::vector<std::string>& syllables)
-        : m_syllables(syllables), m_matcher(syllables), m_hit(syllables.size())
+    // `extension`, when usable, stands for the matcher of `syllables`.
+    ScanResult(const std::vector<std::string>& syllables, ExtensionMatcher extension)
+        : m_syllables(syllables), m_extension(std::move(extension)), m_hit(syllables.size())
     {
+        if (!m_extension.usable())
+            m_matcher.emplace(syllables);
         m_matches.reserve(std::max<int32_t>(c_totalWords, 0));
     }
 
@@ -136,7 +201,12 @@ public:
     // faults of touching it.
     void compactPrevious(std::vector<WordPair>& words) const
     {
+        // NOTE: the syllables lie scattered over a list of megabytes; a look-up
+        // a few matches ahead hides most of the cache misses.
+        constexpr size_t kAhead = 8;
         for (size_t k = 0; k < m_matches.size(); ++k) {
+            if (k + kAhead < m_matches.size())
+                __builtin_prefetch(&m_syllables[m_matches[k + kAhead].syllable]);
             if (m_matches[k].word != k)
                 words[k].first = std::move(words[m_matches[k].word].first);
             words[k].second = m_syllables[m_matches[k].syllable];
@@ -166,7 +236,7 @@ private:
 
     bool note(std::string_view word, size_t where)
     {
-        int index = m_matcher.match(word);
+        int index = m_matcher ? m_matcher->match(word) : m_extension.match(word);
         if (index < 0)
             return false;
         m_matches.push_back({where, index});
@@ -178,7 +248,8 @@ private:
     }
 
     const std::vector<std::string>& m_syllables;
-    SyllableMatcher m_matcher;
+    ExtensionMatcher m_extension;
+    std::optional<SyllableMatcher> m_matcher;
     std::vector<char> m_hit;
     unsigned long m_found = 0;
     std::vector<Match> m_matches;
@@ -190,21 +261,23 @@ void scanVocabulary(ScanResult& scan)
     LineReader reader(c_work_vocabulary_path);
     std::string line;
     unsigned long lines = 0;
+    const float percentPerLine = 100.f / float(c_totalWords);
     while (!aborted() && reader.next(line)) {
         scan.testLine(line);
         ++lines;
-        scan.reportProgress(float(lines) / float(c_totalWords) * 100.f, line);
+        scan.reportProgress(float(lines) * percentPerLine, line);
     }
 }
 
 void scanPreviousWords(ScanResult& scan, const std::vector<WordPair>& words)
 {
+    const float percentPerPair = 100.f / float(words.size());
     for (size_t i = 0; i < words.size() && !aborted(); ++i) {
         const std::string& word = words[i].first;
         if (word.empty())
             continue;
         scan.testPrevious(words, i);
-        scan.reportProgress(float(i) / float(words.size()) * 100.f, word);
+        scan.reportProgress(float(i) * percentPerPair, word);
     }
 }
 
@@ -218,11 +291,14 @@ void readCachedResult(WordsData& request, const std::string& path)
 }
 
 // Extends F and A by the new element; false when aborted or too long.
-bool prepareSyllables(WordsData& request, std::vector<std::string>& F, std::vector<std::string>& A)
+// `candidateIndex` tells where each extension of an active syllable went.
+bool prepareSyllables(WordsData& request, std::vector<std::string>& F, std::vector<std::string>& A,
+                      std::vector<int32_t>& candidateIndex)
 {
     if (aborted())
         return false;
-    if (!preparePatterns(F, request.elementAlternatives) || !preparePatterns(A, request.elementAlternatives)) {
+    if (!extend(F, request.elementAlternatives, kMaxFullPatterns, nullptr) ||
+        !extend(A, request.elementAlternatives, kMaxFullPatterns, &candidateIndex)) {
         pf::log("pattern %s is too long: more than %lu syllables", request.nextName.c_str(),
                 static_cast<unsigned long>(kMaxFullPatterns));
         request.tooLong = true;
@@ -230,6 +306,17 @@ bool prepareSyllables(WordsData& request, std::vector<std::string>& F, std::vect
         return false;
     }
     return !aborted();
+}
+
+// A further element searches the extensions of the previous active
+// syllables; for syllables of four letters and more that beats hashing every
+// window (shorter ones go to direct tables anyway). Not usable otherwise.
+ExtensionMatcher extensionMatcher(const WordsData& request, const std::vector<std::string>& A,
+                                  std::vector<int32_t> candidateIndex)
+{
+    if (request.words.empty() || request.activePatterns.empty() || A.empty() || A.front().size() < 8)
+        return ExtensionMatcher({}, {}, {});
+    return ExtensionMatcher(request.activePatterns, request.elementAlternatives, std::move(candidateIndex));
 }
 
 bool search(WordsData& request)
@@ -240,14 +327,15 @@ bool search(WordsData& request)
                        float(request.fullPatterns.size() + request.activePatterns.size());
     std::vector<std::string> F = request.fullPatterns;
     std::vector<std::string> A = request.activePatterns;
-    if (!prepareSyllables(request, F, A))
+    std::vector<int32_t> candidateIndex;
+    if (!prepareSyllables(request, F, A, candidateIndex))
         return false;
     workerHooks().tickTimer("prepare words and parse async", true, "patterns prepared");
     pf::log("Before parse W:%i, F:%lu, A:%lu", c_totalWords, static_cast<unsigned long>(F.size()),
             static_cast<unsigned long>(A.size()));
 
-    ScanResult scan(A);
     const bool firstElement = request.words.empty();
+    ScanResult scan(A, extensionMatcher(request, A, std::move(candidateIndex)));
     if (firstElement)
         scanVocabulary(scan);
     else
@@ -306,18 +394,5 @@ void getListAsync(std::shared_ptr<WordsData> request)
 bool preparePatterns(std::vector<std::string>& syllables, const std::vector<std::string>& alternatives,
                      size_t limit)
 {
-    if (alternatives.size() == 1) {
-        if (syllables.empty())
-            syllables = {alternatives[0]};
-        else
-            appendToEach(syllables, alternatives[0]);
-        return true;
-    }
-    if (syllables.empty()) {
-        if (alternatives.size() > limit)
-            return false;
-        syllables = alternatives;
-        return true;
-    }
-    return combine(syllables, alternatives, limit);
+    return extend(syllables, alternatives, limit, nullptr);
 }

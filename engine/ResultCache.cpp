@@ -36,7 +36,8 @@ bool aborted()
 }
 
 // NOTE: rapidjson asserts when a value is read as the wrong type, so every
-// access below checks the type first; damaged files must never crash.
+// access below checks the type first; damaged files must never crash. A list
+// element that is not a string (the program never writes one) is skipped.
 bool readList(const rapidjson::Value& value, std::vector<std::string>& out)
 {
     if (!value.IsArray())

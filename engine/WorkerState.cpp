@@ -19,8 +19,9 @@ bool startWorker(const char* operation)
 
 bool finishWorker()
 {
-    bool aborted = m_abortParseAsync.load();
-    m_abortParseAsync.store(false);
+    // One exchange reads and lowers the abort flag, so an abort that lands
+    // in between is either reported or never raised, not silently dropped.
+    bool aborted = m_abortParseAsync.exchange(false);
     m_parseInProcess.store(false);
     return aborted;
 }

@@ -40,6 +40,17 @@ std::vector<std::string> randomPattern(std::mt19937& rng)
     return pattern;
 }
 
+// One syllable the pattern stands for (possibly one validation drops).
+std::string instanceOf(const std::vector<std::string>& pattern, std::mt19937& rng)
+{
+    std::string syllable;
+    for (const std::string& element : pattern) {
+        const std::vector<std::string>& letters = element == "V" ? VOWELS : CONSONANTS;
+        syllable += element == "V" || element == "C" ? letters[rng() % letters.size()] : element;
+    }
+    return syllable;
+}
+
 }  // namespace
 
 class SearchDifferentialThreadTest : public EngineFixture {
@@ -134,6 +145,34 @@ TEST_F(SearchDifferentialThreadTest, EngineMatchesReferenceOnRandomInputs)
         EXPECT_EQ(again->words, request->words);
         EXPECT_EQ(again->fullPatterns, request->fullPatterns);
         EXPECT_EQ(again->activePatterns, request->activePatterns);
+    }
+}
+
+// Four and five letters: further presses then look up the previous active
+// syllables instead of the extended ones.
+TEST_F(SearchDifferentialThreadTest, LongPatternsMatchReference)
+{
+    const std::vector<std::vector<std::string>> patterns = {
+        {"V", "C", "V", "C"}, {"C", "V", "р", "V"}, {"р", "V", "C", "V", "C"}, {"C", "V", "ж", "V", "ш"},
+    };
+    std::mt19937 rng(5150);
+    for (const std::vector<std::string>& pattern : patterns) {
+        SCOPED_TRACE(pattern.size());
+        c_work_vocabulary_path.clear();
+        c_patternsFolder.clear();
+        std::filesystem::remove_all(m_dir + "data");
+        std::filesystem::create_directories(m_dir + "data");
+        std::vector<std::string> vocabulary = randomVocabulary(rng);
+        for (int i = 0; i < 40; ++i)  // words holding one syllable of the pattern each
+            vocabulary.push_back(kLetters[rng() % kLetters.size()] + instanceOf(pattern, rng));
+        useVocabulary(vocabulary);
+        auto request = std::make_shared<WordsData>();
+        for (const std::string& element : pattern) {
+            checkElement(request, element, vocabulary);
+            if (HasFatalFailure())
+                return;
+        }
+        EXPECT_FALSE(request->words.empty()) << "the vocabulary should hold some long syllables";
     }
 }
 

@@ -119,6 +119,8 @@ TEST(PreparePatternsTest, OrderIsAlternativeMajorAndLimitKeepsInput)
     std::vector<std::string> small = {"а", "о"};
     EXPECT_FALSE(preparePatterns(small, {"б", "в"}, 3));
     EXPECT_EQ(small, (std::vector<std::string>{"а", "о"}));
+    EXPECT_TRUE(preparePatterns(small, {"б", "в"}, 4));  // exactly the limit is still allowed
+    EXPECT_EQ(small.size(), 4u);
     std::vector<std::string> none = {"а"};
     ASSERT_TRUE(preparePatterns(none, {}));  // the reserved kind has no letters
     EXPECT_TRUE(none.empty());

@@ -58,10 +58,14 @@ TEST_F(StorageTest, PatternsFolderIsSeededOnlyOnTheFirstLaunchOfANewFolder)
     EXPECT_FALSE(std::filesystem::exists(m_dir + "data/patterns"));
 
     std::filesystem::remove(c_patternsFolder + "result_2_р_ы");
+    writeFile("data/patterns_h3B/result_р", "{}");
+    writeFile("data/patterns/old", "x");
     c_work_vocabulary_path.clear();
     c_patternsFolder.clear();
     PrepareVocabulary(true);  // the folder exists: no copy
     EXPECT_FALSE(fileExists(c_patternsFolder + "result_2_р_ы"));
+    EXPECT_EQ(readFile(c_patternsFolder + "result_р"), "{}");  // the cache survives a launch
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "data/patterns"));
 }
 
 class ResultCacheTest : public EngineFixture {
@@ -143,7 +147,11 @@ TEST_F(ResultCacheTest, MalformedWordElementsAreSkipped)
     EXPECT_EQ(request.words, (std::vector<WordPair>{{"мир", "р"}}));
 }
 
-TEST_F(ResultCacheTest, MergeKeepsOnePairPerWordAndSyllable)
+// The merge runs on a worker thread, so its suite also runs under
+// ThreadSanitizer.
+class SavedWordsMergeThreadTest : public ResultCacheTest {};
+
+TEST_F(SavedWordsMergeThreadTest, MergeKeepsOnePairPerWordAndSyllable)
 {
     WordsData a = sample();
     saveWordsData(a);
@@ -241,6 +249,22 @@ TEST_F(FavoritesTest, LaterLaunchKeepsStoredNamesWithFiles)
     EXPECT_NE(stored(), "result_р result_м");
     EXPECT_FALSE(store.removePatternFromPathes("result_gone"));
     EXPECT_EQ(stored(), "result_р result_м");
+}
+
+// Stored names become file names in the patterns folder: each token below
+// has a file at folder + token, yet none is a pattern name.
+TEST_F(FavoritesTest, StoredTokensThatAreNotPatternNamesAreSkipped)
+{
+    const std::vector<std::string> tokens = {"result_dir/result_р", "result\\р", "result..", "other_р"};
+    for (const std::string& token : tokens)
+        writeFile("data/patterns_h3B/" + token, "{}");
+    writeFile("data/patterns_h3B/result_р", "{}");
+    std::string stored;
+    for (const std::string& token : tokens)
+        stored += token + " ";
+    pf::Settings::getInstance().setStringForKey("patterns_saved_data", stored + "result_р");
+    store.initPatternsPathes(false);
+    EXPECT_EQ(list, std::vector<std::string>{"result_р"});
 }
 
 TEST_F(FavoritesTest, AddAndRemoveKeepOrder)

@@ -1,0 +1,117 @@
+#include "engine/ExtensionMatcher.h"
+
+#include <algorithm>
+
+#include "engine/LetterCodes.h"
+
+namespace {
+
+constexpr uint64_t kEmptySlot = ~0ull;  // packed windows use at most 30 bits
+constexpr uint64_t kHashMultiplier = 0x9E3779B97F4A7C15ull;
+
+}  // namespace
+
+ExtensionMatcher::ExtensionMatcher(const std::vector<std::string>& previous,
+                                   const std::vector<std::string>& alternatives,
+                                   std::vector<int32_t> candidateIndex)
+    : m_candidateIndex(std::move(candidateIndex))
+{
+    std::fill(std::begin(m_alternative), std::end(m_alternative), -1);
+    if (previous.empty() || alternatives.empty() ||
+        m_candidateIndex.size() != previous.size() * alternatives.size() || !loadAlternatives(alternatives) ||
+        !loadPrevious(previous)) {
+        m_letters = 0;
+        m_slots.clear();
+    }
+}
+
+bool ExtensionMatcher::loadAlternatives(const std::vector<std::string>& alternatives)
+{
+    for (size_t x = 0; x < alternatives.size(); ++x) {
+        uint64_t code = 0;
+        if (letter_codes::packLetters(alternatives[x], code) != 1)
+            return false;
+        if (m_alternative[code] < 0)
+            m_alternative[code] = int32_t(x);
+    }
+    return true;
+}
+
+bool ExtensionMatcher::loadPrevious(const std::vector<std::string>& previous)
+{
+    m_previousCount = previous.size();
+    size_t capacity = 16;
+    int bits = 4;
+    while (capacity < previous.size() * 2) {
+        capacity *= 2;
+        ++bits;
+    }
+    m_slots.assign(capacity, kEmptySlot);
+    m_hashShift = 64 - bits;
+    for (size_t j = 0; j < previous.size(); ++j) {
+        uint64_t packed = 0;
+        int letters = letter_codes::packLetters(previous[j], packed);
+        if (letters == 0 || letters > kMaxLetters || (m_letters != 0 && letters != m_letters))
+            return false;
+        m_letters = letters;
+        for (int i = 0; i < letters; ++i)
+            m_allowed[(packed >> (6 * (letters - 1 - i))) & 63] |= 1u << i;
+        insertPrevious(packed, int(j));
+    }
+    m_windowMask = (uint64_t(1) << (6 * m_letters)) - 1;
+    return true;
+}
+
+void ExtensionMatcher::insertPrevious(uint64_t key, int index)
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = (key * kHashMultiplier) >> m_hashShift;; at = (at + 1) & mask) {
+        if (m_slots[at] == kEmptySlot) {
+            m_slots[at] = key << 32 | uint32_t(index);
+            return;
+        }
+        if (m_slots[at] >> 32 == key)
+            return;  // a repeated syllable keeps its first index
+    }
+}
+
+int ExtensionMatcher::findPrevious(uint64_t key) const
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = (key * kHashMultiplier) >> m_hashShift;; at = (at + 1) & mask) {
+        uint64_t slot = m_slots[at];
+        if (slot >> 32 == key)
+            return int(uint32_t(slot));
+        if (slot == kEmptySlot)
+            return -1;
+    }
+}
+
+// NOTE: the packed key is never reset at a break. The Shift-And state is, and
+// it admits a look-up only after m letters in a row, by which time the letters
+// before the break have left the key.
+int ExtensionMatcher::match(std::string_view word) const
+{
+    uint32_t best = UINT32_MAX;
+    uint32_t state = 0;
+    uint64_t key = 0;
+    const uint32_t full = 1u << (m_letters - 1);
+    letter_codes::forEachLetter(word, [&](int code) {
+        if (code < 0) {
+            state = 0;
+            return true;
+        }
+        if ((state & full) && m_alternative[code] >= 0) {
+            int j = findPrevious(key);
+            if (j >= 0) {
+                // -1 as unsigned never lowers the minimum.
+                best = std::min(best, uint32_t(m_candidateIndex[size_t(m_alternative[code]) * m_previousCount +
+                                                                size_t(j)]));
+            }
+        }
+        state = ((state << 1) | 1u) & m_allowed[code];
+        key = ((key << 6) | uint64_t(code)) & m_windowMask;
+        return best > 0;
+    });
+    return best == UINT32_MAX ? -1 : int(best);
+}

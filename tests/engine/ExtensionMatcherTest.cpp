@@ -1,0 +1,103 @@
+// The matcher of a further key press against the rule it stands for: the
+// first syllable of the extended list, in list order, that is a byte
+// substring of the word. The list is built here the way a search builds it
+// (alternative-major, some candidates dropped), with repeated previous
+// syllables and alternatives, and words holding bytes that break windows.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/ExtensionMatcher.h"
+
+namespace {
+
+const std::vector<std::string> kLetters = {"а", "о", "ё", "р", "п", "я", "ш"};
+const std::vector<std::string> kOddPieces = {"Р", "a", "\xD0", "\x80", "\xD1\xD0", "\xD1"};
+
+std::string randomText(std::mt19937& rng, int letters, bool odd)
+{
+    std::string text;
+    for (int i = 0; i < letters; ++i)
+        text += odd && rng() % 6 == 0 ? kOddPieces[rng() % kOddPieces.size()] : kLetters[rng() % kLetters.size()];
+    return text;
+}
+
+int literalMatch(const std::vector<std::string>& syllables, const std::string& word)
+{
+    for (size_t i = 0; i < syllables.size(); ++i)
+        if (word.find(syllables[i]) != std::string::npos)
+            return int(i);
+    return -1;
+}
+
+struct Extended {
+    std::vector<std::string> list;
+    std::vector<int32_t> candidateIndex;
+};
+
+// About every third candidate is dropped, as validation drops some; like
+// validation, the decision depends on the text alone, so repeats agree.
+Extended extend(const std::vector<std::string>& previous, const std::vector<std::string>& alternatives)
+{
+    Extended out;
+    for (const std::string& x : alternatives)
+        for (const std::string& s : previous) {
+            if (std::hash<std::string>()(s + x) % 3 == 0) {
+                out.candidateIndex.push_back(-1);
+                continue;
+            }
+            out.candidateIndex.push_back(int32_t(out.list.size()));
+            out.list.push_back(s + x);
+        }
+    return out;
+}
+
+}  // namespace
+
+TEST(ExtensionMatcherTest, MatchesTheLiteralRuleForEveryPreviousLength)
+{
+    std::mt19937 rng(977);
+    for (int letters = 1; letters <= ExtensionMatcher::kMaxLetters; ++letters) {
+        SCOPED_TRACE("previous syllables of " + std::to_string(letters) + " letters");
+        for (int round = 0; round < 20; ++round) {
+            std::vector<std::string> previous;
+            for (int i = 0; i < 40 * letters; ++i)
+                previous.push_back(randomText(rng, letters, false));
+            previous.push_back(previous[rng() % previous.size()]);
+            std::vector<std::string> alternatives = {"р", "я", "ш", "а"};
+            alternatives.push_back(alternatives[rng() % alternatives.size()]);
+            Extended extended = extend(previous, alternatives);
+            ExtensionMatcher matcher(previous, alternatives, extended.candidateIndex);
+            ASSERT_TRUE(matcher.usable());
+            for (int w = 0; w < 300; ++w) {
+                std::string word = randomText(rng, std::uniform_int_distribution<int>(0, 14)(rng), w % 2 == 0);
+                ASSERT_EQ(matcher.match(word), literalMatch(extended.list, word)) << "word " << word;
+            }
+        }
+    }
+}
+
+TEST(ExtensionMatcherTest, OtherShapesAreNotUsable)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> previous, alternatives;
+    };
+    const std::vector<Case> cases = {
+        {"mixed lengths", {"ра", "р"}, {"а", "о"}},
+        {"an upper-case syllable", {"Ра", "ра"}, {"а", "о"}},
+        {"an empty syllable", {"", "ра"}, {"а", "о"}},
+        {"too long", {"рарара"}, {"а", "о"}},
+        {"an alternative of two letters", {"ра", "ро"}, {"ба", "о"}},
+        {"an alternative that is not a letter", {"ра", "ро"}, {"a", "о"}},
+        {"no previous syllables", {}, {"а", "о"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> index(c.previous.size() * c.alternatives.size(), 0);
+        EXPECT_FALSE(ExtensionMatcher(c.previous, c.alternatives, index).usable()) << c.name;
+    }
+    EXPECT_FALSE(ExtensionMatcher({"ра"}, {"а", "о"}, {0}).usable()) << "a candidate index of the wrong size";
+}
