@@ -10,19 +10,26 @@ namespace {
 
 using Text = std::u32string;
 
-// Decodes the ASCII and two-byte sequences the tests use.
+// Standard UTF-8 decoding: a byte that does not begin a well-formed sequence
+// (truncated, overlong, surrogate, beyond U+10FFFF) becomes U+FFFD and
+// decoding goes on at the next byte.
 Text decode(const std::string& s)
 {
+    static const char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
     Text out;
     for (size_t i = 0; i < s.size();) {
         unsigned char c = s[i];
-        if (c < 0x80) {
-            out.push_back(c);
-            i += 1;
-        } else {
-            out.push_back(char32_t(((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F)));
-            i += 2;
+        int n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        bool ok = n > 0 && i + n <= s.size();
+        char32_t cp = n == 1 ? c : c & (0x7F >> n);
+        for (int k = 1; ok && k < n; ++k) {
+            unsigned char t = s[i + k];
+            ok = (t & 0xC0) == 0x80;
+            cp = (cp << 6) | (t & 0x3F);
         }
+        ok = ok && cp >= minimum[n] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+        out.push_back(ok ? cp : char32_t(0xFFFD));
+        i += ok ? size_t(n) : 1;
     }
     return out;
 }
