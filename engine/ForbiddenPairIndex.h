@@ -21,6 +21,10 @@ public:
     // Whether some forbidden entry occurs in head + tail, given that none
     // occurs in head alone nor in tail alone: only the seam is looked at.
     bool occursAcrossSeam(std::string_view head, std::string_view tail) const;
+    // Whether occursAcrossSeam of a head ending in a letter of the D0/D1 rows
+    // and a one-letter tail depends on the head's last letter alone (true for
+    // the shipped pairs), so that callers may tabulate it.
+    bool seamNeedsLastLetterOnly() const { return m_allFourBytes && m_useBitmap; }
 
 private:
     ForbiddenPairIndex();

@@ -27,15 +27,17 @@ bool aborted()
 }
 
 // Appends s + x. The usual syllable is short enough for the string's own
-// buffer, and building it in one piece spares the two appends' calls.
+// buffer; it is built in a 16-byte scratch and constructed from a constant
+// length, so every copy is a fixed-size move instead of a library call (one
+// per candidate adds up over 700,000 of them), then cut to its length.
 void appendJoined(std::vector<std::string>& list, const std::string& s, const std::string& x)
 {
     const size_t length = s.size() + x.size();
     if (length <= 15) {
-        char joined[15];
+        char joined[16] = {};
         std::memcpy(joined, s.data(), s.size());
         std::memcpy(joined + s.size(), x.data(), x.size());
-        list.emplace_back(joined, length);
+        list.emplace_back(joined, 15).resize(length);
         return;
     }
     list.emplace_back().reserve(length);
@@ -74,19 +76,55 @@ void appendToEach(std::vector<std::string>& syllables, const std::string& x)
     }
 }
 
+// The usual seam of a candidate, a syllable ending in a letter of the D0/D1
+// rows followed by a one-letter alternative, is decided by those two letters
+// alone (see ForbiddenPairIndex::occursAcrossSeam); kSlowSeam marks a
+// syllable whose seam must be looked at in full.
+constexpr uint8_t kSlowSeam = 0x80;
+
+uint8_t lastLetterIndex(const std::string& s)
+{
+    if (s.size() < 2)
+        return kSlowSeam;
+    const auto lead = static_cast<unsigned char>(s[s.size() - 2]);
+    const auto trail = static_cast<unsigned char>(s[s.size() - 1]);
+    if ((lead & 0xFE) != 0xD0 || (trail & 0xC0) != 0x80)
+        return kSlowSeam;
+    return uint8_t((lead & 1) << 6 | (trail & 0x3F));
+}
+
+// For an alternative x, whether the letter of each last-letter index followed
+// by x crosses a forbidden pair; empty when x is not one such letter or the
+// pairs are not all of such letters.
+std::vector<char> seamTable(const ForbiddenPairIndex& forbidden, const std::string& x)
+{
+    if (!forbidden.seamNeedsLastLetterOnly() || x.size() != 2 || lastLetterIndex(x) == kSlowSeam)
+        return {};
+    std::vector<char> table(128);
+    for (unsigned i = 0; i < 128; ++i) {
+        const char head[2] = {char(0xD0 | (i >> 6)), char(0x80 | (i & 0x3F))};
+        table[i] = forbidden.occursAcrossSeam(std::string_view(head, 2), x);
+    }
+    return table;
+}
+
 // Case of several alternatives: alternative-major combination, dropping the
 // candidates validateSyllable rejects. A candidate s + x is valid exactly
 // when s and x are valid alone and no forbidden pair crosses their seam, so
-// each part is checked once and each candidate only at the seam. When
-// `candidateIndex` is given, it receives for candidate number x * |L| + j the
-// index of s + x in the new list, or -1.
+// each part is checked once and each candidate only at the seam, in the
+// usual case by one table look-up. When `candidateIndex` is given, it
+// receives for candidate number x * |L| + j the index of s + x in the new
+// list, or -1.
 bool combine(std::vector<std::string>& syllables, const std::vector<std::string>& alternatives, size_t limit,
              std::vector<int32_t>* candidateIndex)
 {
     const ForbiddenPairIndex& forbidden = ForbiddenPairIndex::instance();
-    std::vector<char> syllableValid(syllables.size());
+    // Per syllable: its last-letter index, kSlowSeam, or kInvalid when a
+    // forbidden pair occurs in it alone.
+    constexpr uint8_t kInvalid = 0xFF;
+    std::vector<uint8_t> seam(syllables.size());
     for (size_t j = 0; j < syllables.size(); ++j)
-        syllableValid[j] = !forbidden.occursIn(syllables[j]);
+        seam[j] = forbidden.occursIn(syllables[j]) ? kInvalid : lastLetterIndex(syllables[j]);
     const size_t candidates = alternatives.size() * syllables.size();
     if (candidateIndex)
         candidateIndex->assign(candidates, -1);
@@ -97,11 +135,15 @@ bool combine(std::vector<std::string>& syllables, const std::vector<std::string>
     for (size_t xi = 0; xi < alternatives.size(); ++xi) {
         const std::string& x = alternatives[xi];
         const bool alternativeValid = !forbidden.occursIn(x);
+        const std::vector<char> table = seamTable(forbidden, x);
         for (size_t j = 0; j < syllables.size(); ++j) {
             if (aborted())
                 break;
             const std::string& s = syllables[j];
-            if (syllableValid[j] && alternativeValid && !forbidden.occursAcrossSeam(s, x)) {
+            bool valid = alternativeValid && seam[j] != kInvalid;
+            if (valid)
+                valid = seam[j] != kSlowSeam && !table.empty() ? !table[seam[j]] : !forbidden.occursAcrossSeam(s, x);
+            if (valid) {
                 if (combined.size() == limit)
                     return false;
                 if (candidateIndex)
@@ -216,7 +258,60 @@ public:
     }
 
     // The matched syllables in ascending byte order, without repeats.
+    // NOTE: five wildcards match some 18,000 syllables; sorting them as
+    // strings costs a library compare per step, so syllables of up to 16
+    // bytes are sorted by packed keys instead (see SortKey).
     std::vector<std::string> found() const
+    {
+        std::vector<SortKey> keys;
+        keys.reserve(m_found);
+        bool packable = true;
+        for (size_t i = 0; i < m_hit.size() && packable; ++i)
+            if (m_hit[i]) {
+                packable = m_syllables[i].size() <= 16;
+                keys.push_back(SortKey::of(m_syllables[i], int(i)));
+            }
+        if (!packable)
+            return sortedByText();
+        std::sort(keys.begin(), keys.end());
+        std::vector<std::string> out;
+        out.reserve(keys.size());
+        for (size_t k = 0; k < keys.size(); ++k)
+            if (k == 0 || !keys[k].sameText(keys[k - 1]))
+                out.push_back(m_syllables[keys[k].index]);
+        return out;
+    }
+
+private:
+    // A text of up to 16 bytes as two big-endian words, zero-padded, and its
+    // length: comparing (high, low, length) is comparing the bytes, as a
+    // shorter text that pads equal to a longer one is its prefix.
+    struct SortKey {
+        uint64_t high, low;
+        uint32_t length;
+        int index;
+
+        static SortKey of(const std::string& text, int index)
+        {
+            unsigned char bytes[16] = {};
+            std::memcpy(bytes, text.data(), std::min<size_t>(text.size(), 16));
+            return {bigEndian(bytes), bigEndian(bytes + 8), uint32_t(text.size()), index};
+        }
+        static uint64_t bigEndian(const unsigned char* p)
+        {
+            uint64_t v = 0;
+            for (int i = 0; i < 8; ++i)
+                v = v << 8 | p[i];
+            return v;
+        }
+        bool operator<(const SortKey& o) const
+        {
+            return high != o.high ? high < o.high : low != o.low ? low < o.low : length < o.length;
+        }
+        bool sameText(const SortKey& o) const { return high == o.high && low == o.low && length == o.length; }
+    };
+
+    std::vector<std::string> sortedByText() const
     {
         std::vector<std::string> out;
         out.reserve(m_found);
@@ -228,7 +323,6 @@ public:
         return out;
     }
 
-private:
     struct Match {
         size_t word;  // offset into m_text, or index into the previous result
         int syllable;
@@ -261,7 +355,9 @@ void scanVocabulary(ScanResult& scan)
     LineReader reader(c_work_vocabulary_path);
     std::string line;
     unsigned long lines = 0;
-    const float percentPerLine = 100.f / float(c_totalWords);
+    // NOTE: a header count of 0 (or a damaged, negative one) with lines after
+    // it would make the percentage infinite; such a file reports 0 percent.
+    const float percentPerLine = c_totalWords > 0 ? 100.f / float(c_totalWords) : 0.f;
     while (!aborted() && reader.next(line)) {
         scan.testLine(line);
         ++lines;
@@ -273,21 +369,35 @@ void scanPreviousWords(ScanResult& scan, const std::vector<WordPair>& words)
 {
     const float percentPerPair = 100.f / float(words.size());
     for (size_t i = 0; i < words.size() && !aborted(); ++i) {
+        // A pair with an empty word is not tested, but still reported.
         const std::string& word = words[i].first;
-        if (word.empty())
-            continue;
-        scan.testPrevious(words, i);
+        if (!word.empty())
+            scan.testPrevious(words, i);
         scan.reportProgress(float(i) * percentPerPair, word);
     }
 }
 
-void readCachedResult(WordsData& request, const std::string& path)
+// False when the read ended as aborted (an unusable file, or an abort before
+// the request was touched).
+bool readCachedResult(WordsData& request, const std::string& path)
 {
     workerHooks().setCacheReading();
-    readSavedPatterns(request, path, true);
+    const bool completed = readSavedPatterns(request, path, true);
     pf::log("Saved wordData result\t\t %lu - %lu - %lu", static_cast<unsigned long>(request.words.size()),
             static_cast<unsigned long>(request.fullPatterns.size()),
             static_cast<unsigned long>(request.activePatterns.size()));
+    return completed;
+}
+
+// Ends a preparation whose syllables would exceed the limit: the search ends
+// as aborted and the request is marked for the builder's message.
+bool tooLong(WordsData& request)
+{
+    pf::log("pattern %s is too long: more than %lu syllables", request.nextName.c_str(),
+            static_cast<unsigned long>(kMaxFullPatterns));
+    request.tooLong = true;
+    m_abortParseAsync.store(true);
+    return false;
 }
 
 // Extends F and A by the new element; false when aborted or too long.
@@ -295,16 +405,16 @@ void readCachedResult(WordsData& request, const std::string& path)
 bool prepareSyllables(WordsData& request, std::vector<std::string>& F, std::vector<std::string>& A,
                       std::vector<int32_t>& candidateIndex)
 {
+    // NOTE: an abort while F is extended must end the preparation there; A
+    // is not extended (and logs no skipped syllables) after it.
     if (aborted())
         return false;
-    if (!extend(F, request.elementAlternatives, kMaxFullPatterns, nullptr) ||
-        !extend(A, request.elementAlternatives, kMaxFullPatterns, &candidateIndex)) {
-        pf::log("pattern %s is too long: more than %lu syllables", request.nextName.c_str(),
-                static_cast<unsigned long>(kMaxFullPatterns));
-        request.tooLong = true;
-        m_abortParseAsync.store(true);
+    if (!extend(F, request.elementAlternatives, kMaxFullPatterns, nullptr))
+        return tooLong(request);
+    if (aborted())
         return false;
-    }
+    if (!extend(A, request.elementAlternatives, kMaxFullPatterns, &candidateIndex))
+        return tooLong(request);
     return !aborted();
 }
 
@@ -381,14 +491,23 @@ void getListAsync(std::shared_ptr<WordsData> request)
 {
     request->tooLong = false;
     std::string path = c_patternsFolder + request->nextName;
-    if (pf::FileUtils::getInstance().isFileExist(path))
-        readCachedResult(*request, path);
-    else if (search(*request))
-        saveWordsData(*request);
-    bool wasAborted = finishWorker();
+    // NOTE: the event follows what happened to the request, not the abort
+    // flag read at the end: an abort that lands after the last check (while
+    // the result is moved in or the cache file is written) leaves a request
+    // that holds the new result, and telling the builder to drop the element
+    // then would leave the pattern one element short of its result.
+    bool updated;
+    if (pf::FileUtils::getInstance().isFileExist(path)) {
+        updated = readCachedResult(*request, path);
+    } else {
+        updated = search(*request);
+        if (updated)
+            saveWordsData(*request);
+    }
+    finishWorker();
     // The posted task holds the last worker-side reference, so the request
     // outlives the dispatch and is released on the main thread.
-    postEngineEvent(wasAborted ? EVENT_PATTERN_REMOVE_LAST : EVENT_PATTERN_CHANGE, std::move(request));
+    postEngineEvent(updated ? EVENT_PATTERN_CHANGE : EVENT_PATTERN_REMOVE_LAST, std::move(request));
 }
 
 bool preparePatterns(std::vector<std::string>& syllables, const std::vector<std::string>& alternatives,

@@ -152,7 +152,7 @@ void SaveWordsData(const std::shared_ptr<WordsData>& request)
         saveWordsData(*request);
 }
 
-void readSavedPatterns(WordsData& request, const std::string& path, bool replace)
+bool readSavedPatterns(WordsData& request, const std::string& path, bool replace)
 {
     pf::FileUtils& files = pf::FileUtils::getInstance();
     std::string text = files.getStringFromFile(path);
@@ -163,11 +163,11 @@ void readSavedPatterns(WordsData& request, const std::string& path, bool replace
         pf::log("error parse saved file %s", path.c_str());
         files.removeFile(path);
         m_abortParseAsync.store(true);
-        return;
+        return false;
     }
     WordsData read;
     if (!readMembers(document, read) || aborted())
-        return;
+        return !aborted();
     if (replace) {
         request.activePatterns.swap(read.activePatterns);
         request.fullPatterns.swap(read.fullPatterns);
@@ -178,6 +178,7 @@ void readSavedPatterns(WordsData& request, const std::string& path, bool replace
         appendList(request.words, read.words);
     }
     request.name = std::move(read.name);
+    return true;
 }
 
 bool GetSavedWordsAsync(const std::shared_ptr<WordsData>& request)

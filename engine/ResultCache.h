@@ -15,8 +15,10 @@ void SaveWordsData(const std::shared_ptr<WordsData>& request);
 // Reads a cache file into the request (replacing or appending its three
 // lists, and setting name). A file that does not parse is deleted, logged and
 // raises m_abortParseAsync; a file with a member of the wrong type leaves the
-// request unchanged.
-void readSavedPatterns(WordsData& request, const std::string& path, bool replace);
+// request unchanged. Returns false when the read ended as aborted (the file
+// did not parse, or the abort flag was raised before the request was touched),
+// true when the read completed, applied or not.
+bool readSavedPatterns(WordsData& request, const std::string& path, bool replace);
 
 // Starts the merge worker over request->savedPaths; it ends with
 // clearRepeated() and request->onComplete() on the worker thread. False (and

@@ -148,7 +148,7 @@ TEST_F(EngineLogThreadTest, SearchStepsAndCacheHit)
 // FIXME: fails while the search extends A after an abort raised during the
 // extension of F (engine/PatternSearch.cpp, prepareSyllables): the extra
 // extension logs a second "syllables skiped" line. Enable once fixed.
-TEST_F(EngineLogThreadTest, DISABLED_AbortWhileExtendingFullPatternsSkipsTheActiveOnes)
+TEST_F(EngineLogThreadTest, AbortWhileExtendingFullPatternsSkipsTheActiveOnes)
 {
     useVocabulary({"жук", "мир"});
     auto request = std::make_shared<WordsData>();

@@ -40,14 +40,19 @@ std::vector<std::string> randomPattern(std::mt19937& rng)
     return pattern;
 }
 
-// One syllable the pattern stands for (possibly one validation drops).
+// One syllable the pattern stands for, each wildcard a random letter of its
+// class; drawn again until validation keeps it, so the syllable is among the
+// pattern's full syllables.
 std::string instanceOf(const std::vector<std::string>& pattern, std::mt19937& rng)
 {
     std::string syllable;
-    for (const std::string& element : pattern) {
-        const std::vector<std::string>& letters = element == "V" ? VOWELS : CONSONANTS;
-        syllable += element == "V" || element == "C" ? letters[rng() % letters.size()] : element;
-    }
+    do {
+        syllable.clear();
+        for (const std::string& element : pattern) {
+            const std::vector<std::string>& letters = element == "V" ? VOWELS : CONSONANTS;
+            syllable += element == "V" || element == "C" ? letters[rng() % letters.size()] : element;
+        }
+    } while (!validateSyllable(syllable));
     return syllable;
 }
 
@@ -163,8 +168,15 @@ TEST_F(SearchDifferentialThreadTest, LongPatternsMatchReference)
         std::filesystem::remove_all(m_dir + "data");
         std::filesystem::create_directories(m_dir + "data");
         std::vector<std::string> vocabulary = randomVocabulary(rng);
-        for (int i = 0; i < 40; ++i)  // words holding one syllable of the pattern each
-            vocabulary.push_back(kLetters[rng() % kLetters.size()] + instanceOf(pattern, rng));
+        // Words holding one syllable of the pattern each, some of them bare,
+        // so that every press keeps words whose syllable has all its letters
+        // and the four- and five-letter look-ups have something to find. The
+        // seed is fixed, so the draw (and the check below) is the same on
+        // every run.
+        for (int i = 0; i < 60; ++i) {
+            std::string instance = instanceOf(pattern, rng);
+            vocabulary.push_back(i % 3 == 0 ? instance : kLetters[rng() % kLetters.size()] + instance);
+        }
         useVocabulary(vocabulary);
         auto request = std::make_shared<WordsData>();
         for (const std::string& element : pattern) {
@@ -172,7 +184,8 @@ TEST_F(SearchDifferentialThreadTest, LongPatternsMatchReference)
             if (HasFatalFailure())
                 return;
         }
-        EXPECT_FALSE(request->words.empty()) << "the vocabulary should hold some long syllables";
+        ASSERT_FALSE(request->words.empty()) << "the vocabulary should hold some long syllables";
+        EXPECT_EQ(request->words.front().second.size(), 2 * pattern.size());  // two bytes a letter
     }
 }
 

@@ -1,5 +1,8 @@
 // The search worker's edge cases: what the log, the events, the request and
 // the cache show.
+#include <mutex>
+#include <utility>
+
 #include "EngineFixture.h"
 #include "engine/EngineEvents.h"
 #include "engine/Letters.h"
@@ -7,6 +10,7 @@
 #include "engine/PatternSearch.h"
 #include "engine/Vocabulary.h"
 #include "engine/WorkerHooks.h"
+#include "platform/Log.h"
 #include "support/LogCapture.h"
 
 class SearchWorkerThreadTest : public EngineFixture {
@@ -93,6 +97,72 @@ TEST_F(SearchWorkerThreadTest, AbortDuringScanLeavesRequestAndCacheUnchanged)
     EXPECT_FALSE(fileExists(c_patternsFolder + "result_р_2"));
     EXPECT_FALSE(m_parseInProcess.load());
     EXPECT_FALSE(m_abortParseAsync.load());
+}
+
+// An abort that lands after the last check, once the result is in place
+// (the log line after the scan, the log line after a cache read), must not
+// tell the builder to drop the element whose result the request now holds.
+TEST_F(SearchWorkerThreadTest, LateAbortAfterTheResultIsInPlaceStillReportsTheChange)
+{
+    for (const char* lateLine : {"After parse", "Saved wordData result"}) {
+        SCOPED_TRACE(lateLine);
+        pf::setLogObserver([lateLine](const std::string& line) {
+            if (line.rfind(lateLine, 0) == 0)
+                AbortParseAsync();
+        });
+        auto request = std::make_shared<WordsData>();
+        const std::string event = searchElement(request, 0, "р");
+        pf::setLogObserver(nullptr);
+        EXPECT_EQ(event, EVENT_PATTERN_CHANGE);
+        EXPECT_EQ(request->name, "result_р");
+        EXPECT_EQ(request->words.size(), 2u);
+        EXPECT_TRUE(fileExists(c_patternsFolder + "result_р"));
+        EXPECT_FALSE(m_parseInProcess.load());
+        EXPECT_FALSE(m_abortParseAsync.load());
+    }
+}
+
+// Progress comes after every vocabulary line and every previous pair, a pair
+// with an empty word included, and stays finite when the vocabulary's header
+// count is 0 although lines follow.
+TEST_F(SearchWorkerThreadTest, ProgressIsReportedForEveryLineAndPair)
+{
+    struct Report {
+        float percent;
+        std::string text;
+    };
+    auto reports = std::make_shared<std::vector<Report>>();
+    auto mutex = std::make_shared<std::mutex>();
+    WorkerHooks hooks;
+    hooks.setProgress = [reports, mutex](float percent, unsigned long, unsigned long, const std::string& text) {
+        std::lock_guard<std::mutex> lock(*mutex);
+        reports->push_back({percent, text});
+    };
+    setWorkerHooks(hooks);
+    auto takeReports = [&] {
+        std::lock_guard<std::mutex> lock(*mutex);
+        return std::exchange(*reports, {});
+    };
+
+    c_totalWords = 0;
+    auto request = std::make_shared<WordsData>();
+    ASSERT_EQ(searchElement(request, 0, "р"), EVENT_PATTERN_CHANGE);
+    std::vector<Report> lines = takeReports();
+    ASSERT_EQ(lines.size(), 8u);  // the words of SetUp
+    for (const Report& report : lines)
+        EXPECT_EQ(report.percent, 0.f) << report.text;
+
+    request->words = {{"рама", "р"}, {"", "р"}, {"яр", "р"}, {"краб", "р"}};
+    ASSERT_EQ(searchElement(request, 0, "а"), EVENT_PATTERN_CHANGE);
+    std::vector<Report> pairs = takeReports();
+    ASSERT_EQ(pairs.size(), 2u + 4u);  // a syllable step for F and for A, then the pairs
+    const std::vector<std::string> texts = {"", "", "рама", "", "яр", "краб"};
+    const std::vector<float> percents = {50.f, 100.f, 0.f, 25.f, 50.f, 75.f};
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        EXPECT_EQ(pairs[i].text, texts[i]) << i;
+        EXPECT_FLOAT_EQ(pairs[i].percent, percents[i]) << i;
+    }
+    EXPECT_EQ(request->words, (std::vector<WordPair>{{"рама", "ра"}, {"краб", "ра"}}));
 }
 
 TEST_F(SearchWorkerThreadTest, TooLongPatternEndsAbortedAndMarksTheRequest)
