@@ -30,6 +30,24 @@ void writeList(Writer& writer, const char* key, const std::vector<std::string>& 
     writer.EndArray();
 }
 
+}  // namespace
+
+void writeWordPairs(Writer& writer, const std::vector<WordPair>& words)
+{
+    writer.StartArray();
+    for (const WordPair& pair : words) {
+        writer.StartObject();
+        writer.Key("w");
+        writeString(writer, pair.first);
+        writer.Key("p");
+        writeString(writer, pair.second);
+        writer.EndObject();
+    }
+    writer.EndArray();
+}
+
+namespace {
+
 bool aborted()
 {
     return m_abortParseAsync.load(std::memory_order_relaxed);
@@ -131,16 +149,7 @@ void saveWordsData(const WordsData& request)
     writeList(writer, "activePatterns", request.activePatterns);
     writeList(writer, "fullPatterns", request.fullPatterns);
     writer.Key("words");
-    writer.StartArray();
-    for (const WordPair& pair : request.words) {
-        writer.StartObject();
-        writer.Key("w");
-        writeString(writer, pair.first);
-        writer.Key("p");
-        writeString(writer, pair.second);
-        writer.EndObject();
-    }
-    writer.EndArray();
+    writeWordPairs(writer, request.words);
     writer.EndObject();
     pf::FileUtils::getInstance().writeStringToFile(std::string(buffer.GetString(), buffer.GetSize()),
                                                    c_patternsFolder + request.name);

@@ -5,10 +5,18 @@
 #include <memory>
 #include <string>
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "engine/WordsData.h"
 
 // Writes the request's result to c_patternsFolder + name, atomically.
 void saveWordsData(const WordsData& request);
+
+// Writes the pairs as the cache file's "words" array: one object per pair
+// with "w" (the word), then "p" (the syllable). The command-line search's JSON
+// output uses the same form.
+void writeWordPairs(rapidjson::Writer<rapidjson::StringBuffer>& writer, const std::vector<WordPair>& words);
 // Main-thread entry of the same.
 void SaveWordsData(const std::shared_ptr<WordsData>& request);
 

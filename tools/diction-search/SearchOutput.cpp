@@ -3,6 +3,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "engine/ResultCache.h"
+
 namespace {
 
 using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
@@ -35,16 +37,7 @@ std::string formatJson(const WordsData& request, const SearchOptions& options, W
         writer.EndArray();
     } else {
         writer.Key("words");
-        writer.StartArray();
-        for (const WordPair& pair : words) {
-            writer.StartObject();
-            writer.Key("w");
-            writeString(writer, pair.first);
-            writer.Key("p");
-            writeString(writer, pair.second);
-            writer.EndObject();
-        }
-        writer.EndArray();
+        writeWordPairs(writer, words);
     }
     writer.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
