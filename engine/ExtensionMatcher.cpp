@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr uint64_t kEmptySlot = ~0ull;  // packed windows use at most 30 bits
-constexpr uint64_t kHashMultiplier = 0x9E3779B97F4A7C15ull;
 
 }  // namespace
 
@@ -21,7 +19,7 @@ ExtensionMatcher::ExtensionMatcher(const std::vector<std::string>& previous,
         m_candidateIndex.size() != previous.size() * alternatives.size() || !loadAlternatives(alternatives) ||
         !loadPrevious(previous)) {
         m_letters = 0;
-        m_slots.clear();
+        m_previous.clear();
     }
 }
 
@@ -40,14 +38,7 @@ bool ExtensionMatcher::loadAlternatives(const std::vector<std::string>& alternat
 bool ExtensionMatcher::loadPrevious(const std::vector<std::string>& previous)
 {
     m_previousCount = previous.size();
-    size_t capacity = 16;
-    int bits = 4;
-    while (capacity < previous.size() * 2) {
-        capacity *= 2;
-        ++bits;
-    }
-    m_slots.assign(capacity, kEmptySlot);
-    m_hashShift = 64 - bits;
+    m_previous.reset(previous.size(), 1, 2);
     for (size_t j = 0; j < previous.size(); ++j) {
         uint64_t packed = 0;
         int letters = letter_codes::packLetters(previous[j], packed);
@@ -56,35 +47,10 @@ bool ExtensionMatcher::loadPrevious(const std::vector<std::string>& previous)
         m_letters = letters;
         for (int i = 0; i < letters; ++i)
             m_allowed[(packed >> (6 * (letters - 1 - i))) & 63] |= 1u << i;
-        insertPrevious(packed, int(j));
+        m_previous.insert(packed, int(j));
     }
     m_windowMask = (uint64_t(1) << (6 * m_letters)) - 1;
     return true;
-}
-
-void ExtensionMatcher::insertPrevious(uint64_t key, int index)
-{
-    const size_t mask = m_slots.size() - 1;
-    for (size_t at = (key * kHashMultiplier) >> m_hashShift;; at = (at + 1) & mask) {
-        if (m_slots[at] == kEmptySlot) {
-            m_slots[at] = key << 32 | uint32_t(index);
-            return;
-        }
-        if (m_slots[at] >> 32 == key)
-            return;  // a repeated syllable keeps its first index
-    }
-}
-
-int ExtensionMatcher::findPrevious(uint64_t key) const
-{
-    const size_t mask = m_slots.size() - 1;
-    for (size_t at = (key * kHashMultiplier) >> m_hashShift;; at = (at + 1) & mask) {
-        uint64_t slot = m_slots[at];
-        if (slot >> 32 == key)
-            return int(uint32_t(slot));
-        if (slot == kEmptySlot)
-            return -1;
-    }
 }
 
 // NOTE: the packed key is never reset at a break. The Shift-And state is, and
@@ -102,7 +68,7 @@ int ExtensionMatcher::match(std::string_view word) const
             return true;
         }
         if ((state & full) && m_alternative[code] >= 0) {
-            int j = findPrevious(key);
+            int j = m_previous.find(key);
             if (j >= 0) {
                 // -1 as unsigned never lowers the minimum.
                 best = std::min(best, uint32_t(m_candidateIndex[size_t(m_alternative[code]) * m_previousCount +

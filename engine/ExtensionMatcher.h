@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/PackedIndexTable.h"
+
 class ExtensionMatcher {
 public:
     // Longest syllable of P, in letters: its packed codes fill 30 bits.
@@ -39,8 +41,6 @@ public:
 private:
     bool loadPrevious(const std::vector<std::string>& previous);
     bool loadAlternatives(const std::vector<std::string>& alternatives);
-    int findPrevious(uint64_t key) const;
-    void insertPrevious(uint64_t key, int index);
 
     int m_letters = 0;  // letters of each syllable of P; 0: not usable
     size_t m_previousCount = 0;
@@ -48,8 +48,7 @@ private:
     // position j of some syllable of P.
     uint32_t m_allowed[33] = {};
     int32_t m_alternative[33];  // first alternative of each letter, or -1
-    std::vector<uint64_t> m_slots;  // packed codes << 32 | index into P
+    PackedIndexTable m_previous;  // packed codes -> index into P
     uint64_t m_windowMask = 0;
-    int m_hashShift = 64;
     std::vector<int32_t> m_candidateIndex;
 };

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint64_t kEmptySlot = ~0ull;  // packed windows use at most 30 bits
-constexpr uint64_t kHashMultiplier = 0x9E3779B97F4A7C15ull;
 // Direct tables index a window by its codes in base 34; code 33 stands for
 // any byte outside the letters, so a window across a break finds nothing.
 constexpr uint32_t kBreak = 33;
@@ -68,7 +66,7 @@ LetterWindowMatcher::LetterWindowMatcher(const std::vector<std::string>& syllabl
             if (m_direct[codes.direct] < 0)
                 m_direct[codes.direct] = int32_t(i);  // a repeated syllable keeps its first index
         } else {
-            insertHashed(codes.packed, int(i));
+            m_hashed.insert(codes.packed, int(i));
         }
     }
 }
@@ -81,40 +79,8 @@ void LetterWindowMatcher::allocateTables(size_t syllables)
     }
     // At most two thirds full: short probes, and a table a third smaller
     // than at half, which matters once it outgrows the cache.
-    size_t capacity = 16;
-    int bits = 4;
-    while (capacity * 2 < syllables * 3) {
-        capacity *= 2;
-        ++bits;
-    }
-    m_slots.assign(capacity, kEmptySlot);
-    m_hashShift = 64 - bits;
+    m_hashed.reset(syllables, 2, 3);
     m_windowMask = (uint64_t(1) << (6 * m_letters)) - 1;
-}
-
-void LetterWindowMatcher::insertHashed(uint64_t key, int index)
-{
-    const size_t mask = m_slots.size() - 1;
-    for (size_t at = (key * kHashMultiplier) >> m_hashShift;; at = (at + 1) & mask) {
-        if (m_slots[at] == kEmptySlot) {
-            m_slots[at] = key << 32 | uint32_t(index);
-            return;
-        }
-        if (m_slots[at] >> 32 == key)
-            return;  // a repeated syllable keeps its first index
-    }
-}
-
-int LetterWindowMatcher::findHashed(uint64_t key) const
-{
-    const size_t mask = m_slots.size() - 1;
-    for (size_t at = (key * kHashMultiplier) >> m_hashShift;; at = (at + 1) & mask) {
-        uint64_t slot = m_slots[at];
-        if (slot >> 32 == key)
-            return int(uint32_t(slot));
-        if (slot == kEmptySlot)
-            return -1;
-    }
 }
 
 int LetterWindowMatcher::match(std::string_view word, int below) const
@@ -173,7 +139,7 @@ int LetterWindowMatcher::matchHashed(std::string_view word, int below) const
         state = ((state << 1) | 1u) & m_allowed[code];
         key = ((key << 6) | uint64_t(code)) & m_windowMask;
         if (state & full) {
-            int index = findHashed(key);
+            int index = m_hashed.find(key);
             if (index >= 0 && index < best)
                 best = index;
         }

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/PackedIndexTable.h"
+
 class LetterWindowMatcher {
 public:
     // Longest syllable, in letters: its packed window and its list index
@@ -40,8 +42,6 @@ private:
     int matchDirect(std::string_view word, int below) const;
     int matchHashed(std::string_view word, int below) const;
     void allocateTables(size_t syllables);
-    int findHashed(uint64_t key) const;
-    void insertHashed(uint64_t key, int index);
 
     int m_letters = 0;
     // Shift-And filter of the hashed case: bit j of m_allowed[c] is set when letter c occurs at
@@ -49,8 +49,6 @@ private:
     // where every syllable has a consonant) are never looked up.
     uint32_t m_allowed[33] = {};
     std::vector<int32_t> m_direct;  // k <= 3: index by base-34 codes, -1 none
-    // k > 3: packed codes << 32 | list index; kEmptySlot none.
-    std::vector<uint64_t> m_slots;
+    PackedIndexTable m_hashed;  // k > 3: packed codes -> list index
     uint64_t m_windowMask = 0;
-    int m_hashShift = 64;
 };
