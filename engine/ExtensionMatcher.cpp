@@ -4,31 +4,28 @@
 
 #include "engine/LetterCodes.h"
 
-namespace {
-
-
-}  // namespace
-
 ExtensionMatcher::ExtensionMatcher(const std::vector<std::string>& previous,
-                                   const std::vector<std::string>& alternatives,
-                                   std::vector<int32_t> candidateIndex)
-    : m_candidateIndex(std::move(candidateIndex))
+                                   const std::vector<std::string>& alternatives)
 {
     std::fill(std::begin(m_alternative), std::end(m_alternative), -1);
-    if (previous.empty() || alternatives.empty() ||
-        m_candidateIndex.size() != previous.size() * alternatives.size() || !loadAlternatives(alternatives) ||
-        !loadPrevious(previous)) {
+    if (previous.empty() || alternatives.empty() || previous.size() > kMaxPrevious ||
+        alternatives.size() > kMaxAlternatives || !loadAlternatives(alternatives) || !loadPrevious(previous)) {
         m_letters = 0;
         m_previous.clear();
+        return;
     }
+    m_keptLetters.assign(previous.size(), 0);
 }
 
 bool ExtensionMatcher::loadAlternatives(const std::vector<std::string>& alternatives)
 {
+    m_alternativeCount = alternatives.size();
+    m_codeOf.resize(alternatives.size());
     for (size_t x = 0; x < alternatives.size(); ++x) {
         uint64_t code = 0;
         if (letter_codes::packLetters(alternatives[x], code) != 1)
             return false;
+        m_codeOf[x] = uint8_t(code);
         if (m_alternative[code] < 0)
             m_alternative[code] = int32_t(x);
     }
@@ -53,6 +50,16 @@ bool ExtensionMatcher::loadPrevious(const std::vector<std::string>& previous)
     return true;
 }
 
+std::vector<size_t> ExtensionMatcher::alternativesInByteOrder() const
+{
+    // Letter codes follow the byte order of the letters (ё, D1 91, is last).
+    std::vector<size_t> ordered;
+    for (int code = 0; code < 33; ++code)
+        if (m_alternative[code] >= 0)
+            ordered.push_back(size_t(m_alternative[code]));
+    return ordered;
+}
+
 // NOTE: the packed key is never reset at a break. The Shift-And state is, and
 // it admits a look-up only after m letters in a row, by which time the letters
 // before the break have left the key.
@@ -69,11 +76,8 @@ int ExtensionMatcher::match(std::string_view word) const
         }
         if ((state & full) && m_alternative[code] >= 0) {
             int j = m_previous.find(key);
-            if (j >= 0) {
-                // -1 as unsigned never lowers the minimum.
-                best = std::min(best, uint32_t(m_candidateIndex[size_t(m_alternative[code]) * m_previousCount +
-                                                                size_t(j)]));
-            }
+            if (j >= 0 && (m_keptLetters[size_t(j)] >> code & 1))
+                best = std::min(best, uint32_t(m_alternative[code]) << kPreviousBits | uint32_t(j));
         }
         state = ((state << 1) | 1u) & m_allowed[code];
         key = ((key << 6) | uint64_t(code)) & m_windowMask;

@@ -4,13 +4,15 @@
 // window of k letters against the |X| x |P| extended syllables (a table of
 // megabytes that misses the cache on every look-up), a window of k - 1
 // letters is looked up among P (a small table) and the letter after it among
-// the alternatives.
+// the alternatives. The extended syllables themselves are never built: the
+// search marks which candidates it keeps, and a match names a candidate.
 //
-// The extended list is alternative-major: candidate (x, j) = P[j] + X[x] has
-// the number x * |P| + j, and the list index of a kept candidate grows with
-// its number, so the smallest index found is the smallest valid candidate.
-// Repeated syllables of P or X only ever add larger numbers for the same
-// text, which is why each look-up keeps the first.
+// The extended list is alternative-major: candidate (x, j) = P[j] + X[x]
+// comes before (x', j') when x < x', or x = x' and j < j'. A match names its
+// candidate by a key, x above the bits of j, that sorts the same way, so the
+// smallest key found is the first syllable of the list. Repeated syllables of
+// P or X only ever add larger keys for the same text, which is why each
+// look-up keeps the first.
 #pragma once
 
 #include <cstdint>
@@ -24,19 +26,37 @@ class ExtensionMatcher {
 public:
     // Longest syllable of P, in letters: its packed codes fill 30 bits.
     static constexpr int kMaxLetters = 5;
+    // Bits of j in a candidate key, and the largest P and X the keys allow.
+    static constexpr int kPreviousBits = 20;
+    static constexpr size_t kMaxPrevious = size_t(1) << kPreviousBits;
+    static constexpr size_t kMaxAlternatives = size_t(1) << (31 - kPreviousBits);
 
-    // `candidateIndex[x * |P| + j]` is the list index of P[j] + X[x], or -1
-    // when that candidate was dropped. Usable when every syllable of P has the
-    // same number (1..kMaxLetters) of lower-case Russian letters and every
-    // alternative is one such letter.
-    ExtensionMatcher(const std::vector<std::string>& previous, const std::vector<std::string>& alternatives,
-                     std::vector<int32_t> candidateIndex);
+    // Usable when every syllable of P has the same number (1..kMaxLetters) of
+    // lower-case Russian letters, every alternative is one such letter, and
+    // neither list is longer than its maximum. No candidate is kept yet.
+    ExtensionMatcher(const std::vector<std::string>& previous, const std::vector<std::string>& alternatives);
 
     bool usable() const { return m_letters > 0; }
     // Letters of an extended syllable.
     int letters() const { return m_letters + 1; }
-    // The smallest list index of an extended syllable occurring in word, or -1.
+    // |X| x |P|: the number of candidates, whose dense indices x * |P| + j
+    // run below it.
+    size_t candidates() const { return m_alternativeCount * m_previousCount; }
+    static size_t previousOf(int key) { return size_t(key) & (kMaxPrevious - 1); }
+    static size_t alternativeOf(int key) { return size_t(key) >> kPreviousBits; }
+    size_t denseIndex(int key) const { return alternativeOf(key) * m_previousCount + previousOf(key); }
+
+    // Keeps candidate (x, j). Whether a candidate is kept must depend on its
+    // text alone, as the syllable validation does: repeated texts share one
+    // mark.
+    void keep(size_t x, size_t j) { m_keptLetters[j] |= uint64_t(1) << m_codeOf[x]; }
+
+    // The smallest key of a kept candidate occurring in word, or -1.
     int match(std::string_view word) const;
+
+    // The first alternative of each letter of X, in the byte order of the
+    // letters.
+    std::vector<size_t> alternativesInByteOrder() const;
 
 private:
     bool loadPrevious(const std::vector<std::string>& previous);
@@ -44,11 +64,14 @@ private:
 
     int m_letters = 0;  // letters of each syllable of P; 0: not usable
     size_t m_previousCount = 0;
+    size_t m_alternativeCount = 0;
     // Shift-And filter: bit j of m_allowed[c] is set when letter c occurs at
     // position j of some syllable of P.
     uint32_t m_allowed[33] = {};
     int32_t m_alternative[33];  // first alternative of each letter, or -1
+    std::vector<uint8_t> m_codeOf;  // letter code of each alternative
     PackedIndexTable m_previous;  // packed codes -> index into P
     uint64_t m_windowMask = 0;
-    std::vector<int32_t> m_candidateIndex;
+    // Per syllable of P, bit c: the candidate extending it by letter c is kept.
+    std::vector<uint64_t> m_keptLetters;
 };

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <thread>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "engine/EngineEvents.h"
 #include "engine/ExtensionMatcher.h"
@@ -26,22 +31,61 @@ bool aborted()
     return m_abortParseAsync.load(std::memory_order_relaxed);
 }
 
-// Appends s + x. The usual syllable is short enough for the string's own
-// buffer; it is built in a 16-byte scratch and constructed from a constant
-// length, so every copy is a fixed-size move instead of a library call (one
-// per candidate adds up over 700,000 of them), then cut to its length.
-void appendJoined(std::vector<std::string>& list, const std::string& s, const std::string& x)
+// The first 16 bytes of a syllable, zero-padded: the source every candidate
+// made from it is copied from.
+struct SyllableHead {
+    char bytes[16];
+
+    static SyllableHead of(const std::string& s)
+    {
+        SyllableHead head{};
+        std::memcpy(head.bytes, s.data(), std::min<size_t>(s.size(), 16));
+        return head;
+    }
+};
+
+// Appends s + x, `head` being the head of s. The usual syllable is short
+// enough for the string's own buffer; it is constructed from a constant
+// length of the head, so every copy is a fixed-size move instead of a library
+// call (one per candidate adds up over 700,000 of them), then x is put in and
+// the string cut to its length. NOTE: the head comes from a table written
+// before the loop; joining the parts in a scratch buffer first and reading
+// that back stalled on every candidate (the wide load cannot be forwarded
+// from the narrower stores just made).
+void appendJoined(std::vector<std::string>& list, const SyllableHead& head, const std::string& s,
+                  const std::string& x)
 {
     const size_t length = s.size() + x.size();
     if (length <= 15) {
-        char joined[16] = {};
-        std::memcpy(joined, s.data(), s.size());
-        std::memcpy(joined + s.size(), x.data(), x.size());
-        list.emplace_back(joined, 15).resize(length);
+        std::string& joined = list.emplace_back(head.bytes, 15);
+        if (x.size() == 2)
+            std::memcpy(joined.data() + s.size(), x.data(), 2);
+        else
+            std::memcpy(joined.data() + s.size(), x.data(), x.size());
+        joined.resize(length);
         return;
     }
     list.emplace_back().reserve(length);
     list.back().append(s).append(x);
+}
+
+// NOTE: five wildcards build some 720,000 syllables, 23 MB of list that is
+// fresh memory on every press; faulting it in 4 KB pages cost more than
+// writing it. Where the system hands out large pages on request, the
+// 2 MB-aligned interior of such a list is asked for them before it is
+// touched. Only advice: without it the list is merely slower to fill.
+void adviseLargePages(const void* data, size_t bytes)
+{
+#ifdef __linux__
+    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kLargePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }
 
 using ProgressHook = decltype(WorkerHooks::setProgress);
@@ -112,11 +156,12 @@ std::vector<char> seamTable(const ForbiddenPairIndex& forbidden, const std::stri
 // candidates validateSyllable rejects. A candidate s + x is valid exactly
 // when s and x are valid alone and no forbidden pair crosses their seam, so
 // each part is checked once and each candidate only at the seam, in the
-// usual case by one table look-up. When `candidateIndex` is given, it
-// receives for candidate number x * |L| + j the index of s + x in the new
-// list, or -1.
-bool combine(std::vector<std::string>& syllables, const std::vector<std::string>& alternatives, size_t limit,
-             std::vector<int32_t>* candidateIndex)
+// usual case by one table look-up. keep(x, j) takes the valid candidate
+// syllables[j] + alternatives[x]; when it refuses (the list is full) the walk
+// ends there and returns false.
+template <class Keep>
+bool forEachValidCandidate(const std::vector<std::string>& syllables, const std::vector<std::string>& alternatives,
+                           Keep&& keep)
 {
     const ForbiddenPairIndex& forbidden = ForbiddenPairIndex::instance();
     // Per syllable: its last-letter index, kSlowSeam, or kInvalid when a
@@ -125,11 +170,6 @@ bool combine(std::vector<std::string>& syllables, const std::vector<std::string>
     std::vector<uint8_t> seam(syllables.size());
     for (size_t j = 0; j < syllables.size(); ++j)
         seam[j] = forbidden.occursIn(syllables[j]) ? kInvalid : lastLetterIndex(syllables[j]);
-    const size_t candidates = alternatives.size() * syllables.size();
-    if (candidateIndex)
-        candidateIndex->assign(candidates, -1);
-    std::vector<std::string> combined;
-    combined.reserve(std::min(candidates, limit + 1));
     int skipped = 0;
     SyllableSteps steps;
     for (size_t xi = 0; xi < alternatives.size(); ++xi) {
@@ -139,52 +179,91 @@ bool combine(std::vector<std::string>& syllables, const std::vector<std::string>
         for (size_t j = 0; j < syllables.size(); ++j) {
             if (aborted())
                 break;
-            const std::string& s = syllables[j];
             bool valid = alternativeValid && seam[j] != kInvalid;
             if (valid)
-                valid = seam[j] != kSlowSeam && !table.empty() ? !table[seam[j]] : !forbidden.occursAcrossSeam(s, x);
+                valid = seam[j] != kSlowSeam && !table.empty() ? !table[seam[j]]
+                                                               : !forbidden.occursAcrossSeam(syllables[j], x);
             if (valid) {
-                if (combined.size() == limit)
+                if (!keep(xi, j))
                     return false;
-                if (candidateIndex)
-                    (*candidateIndex)[xi * syllables.size() + j] = int32_t(combined.size());
-                appendJoined(combined, s, x);
             } else {
                 ++skipped;
             }
             steps.step();
         }
     }
-    pf::log("syllables skiped %i from %lu", skipped, static_cast<unsigned long>(candidates));
-    syllables = std::move(combined);
+    pf::log("syllables skiped %i from %lu", skipped,
+            static_cast<unsigned long>(alternatives.size() * syllables.size()));
     return true;
 }
 
-// preparePatterns, optionally noting where each candidate went (see combine;
-// with one alternative candidate j is syllable j).
-bool extend(std::vector<std::string>& syllables, const std::vector<std::string>& alternatives, size_t limit,
-            std::vector<int32_t>* candidateIndex)
+// The combination built as strings into `out`; false when it would hold more
+// than `limit` entries.
+bool combine(const std::vector<std::string>& syllables, const std::vector<std::string>& alternatives, size_t limit,
+             std::vector<std::string>& out)
+{
+    std::vector<SyllableHead> heads(syllables.size());
+    for (size_t j = 0; j < syllables.size(); ++j)
+        heads[j] = SyllableHead::of(syllables[j]);
+    out.clear();
+    out.reserve(std::min(alternatives.size() * syllables.size(), limit + 1));
+    adviseLargePages(out.data(), out.capacity() * sizeof(std::string));
+    return forEachValidCandidate(syllables, alternatives, [&](size_t x, size_t j) {
+        if (out.size() == limit)
+            return false;
+        appendJoined(out, heads[j], syllables[j], alternatives[x]);
+        return true;
+    });
+}
+
+// preparePatterns from `syllables` into `out`.
+bool extend(const std::vector<std::string>& syllables, const std::vector<std::string>& alternatives, size_t limit,
+            std::vector<std::string>& out)
 {
     if (alternatives.size() == 1) {
-        if (syllables.empty()) {
-            syllables = {alternatives[0]};
-            return true;
-        }
-        if (candidateIndex) {
-            candidateIndex->resize(syllables.size());
-            for (size_t j = 0; j < syllables.size(); ++j)
-                (*candidateIndex)[j] = int32_t(j);
-        }
-        appendToEach(syllables, alternatives[0]);
+        out = syllables;
+        if (out.empty())
+            out = {alternatives[0]};
+        else
+            appendToEach(out, alternatives[0]);
         return true;
     }
     if (syllables.empty()) {
         if (alternatives.size() > limit)
             return false;
-        syllables = alternatives;
+        out = alternatives;
         return true;
     }
-    return combine(syllables, alternatives, limit, candidateIndex);
+    return combine(syllables, alternatives, limit, out);
+}
+
+// The same extension of the previous active syllables, only marked in the
+// matcher that searches them; `kept` counts the candidates kept. Requires a
+// usable matcher (so syllables and alternatives are not empty).
+bool extendMarked(const std::vector<std::string>& syllables, const std::vector<std::string>& alternatives,
+                  size_t limit, ExtensionMatcher& matcher, size_t& kept)
+{
+    kept = 0;
+    if (alternatives.size() == 1) {
+        if (aborted())
+            return true;
+        SyllableSteps steps;
+        for (size_t j = 0; j < syllables.size(); ++j) {
+            matcher.keep(0, j);
+            ++kept;
+            steps.step();
+            if (aborted())
+                break;
+        }
+        return true;
+    }
+    return forEachValidCandidate(syllables, alternatives, [&](size_t x, size_t j) {
+        if (kept == limit)
+            return false;
+        matcher.keep(x, j);
+        ++kept;
+        return true;
+    });
 }
 
 // NOTE: a shrink moves every entry to a new allocation (for the 720,000
@@ -201,15 +280,25 @@ void releaseSpareCapacity(std::vector<T>& list)
 // which syllable); the pairs are built once the scan has completed, so an
 // aborted scan costs no string copies and a further element can move the
 // words out of the previous result instead of copying them.
+//
+// The syllables are either a built list (a match is a list index) or the
+// candidates an extension matcher marked (a match is a candidate number, its
+// text the previous syllable and the alternative joined).
 class ScanResult {
 public:
-    // `extension`, when usable, stands for the matcher of `syllables`.
-    ScanResult(const std::vector<std::string>& syllables, ExtensionMatcher extension)
-        : m_syllables(syllables), m_extension(std::move(extension)), m_hit(syllables.size())
+    explicit ScanResult(const std::vector<std::string>& syllables)
+        : m_syllables(&syllables), m_matcher(std::in_place, syllables), m_hit(syllables.size())
     {
-        if (!m_extension.usable())
-            m_matcher.emplace(syllables);
-        m_matches.reserve(std::max<int32_t>(c_totalWords, 0));
+        reserveMatches();
+    }
+    ScanResult(const ExtensionMatcher& extension, const std::vector<std::string>& previous,
+               const std::vector<std::string>& alternatives)
+        : m_extension(&extension), m_previous(&previous), m_alternatives(&alternatives), m_hit(extension.candidates())
+    {
+        m_previousHeads.reserve(previous.size());
+        for (const std::string& s : previous)
+            m_previousHeads.push_back(SyllableHead::of(s));
+        reserveMatches();
     }
 
     // A vocabulary line; its text is kept in one buffer for all matches.
@@ -228,12 +317,11 @@ public:
 
     std::vector<WordPair> takeLines() const
     {
-        std::vector<WordPair> out;
-        out.reserve(m_matches.size());
+        std::vector<WordPair> out(m_matches.size());
         for (size_t k = 0; k < m_matches.size(); ++k) {
             size_t end = k + 1 < m_matches.size() ? m_matches[k + 1].word : m_text.size();
-            out.emplace_back(m_text.substr(m_matches[k].word, end - m_matches[k].word),
-                             m_syllables[m_matches[k].syllable]);
+            out[k].first.assign(m_text, m_matches[k].word, end - m_matches[k].word);
+            assignSyllable(out[k].second, m_matches[k].syllable);
         }
         return out;
     }
@@ -243,43 +331,26 @@ public:
     // faults of touching it.
     void compactPrevious(std::vector<WordPair>& words) const
     {
-        // NOTE: the syllables lie scattered over a list of megabytes; a look-up
-        // a few matches ahead hides most of the cache misses.
+        // NOTE: a built list of syllables lies scattered over megabytes; a
+        // look-up a few matches ahead hides most of the cache misses.
         constexpr size_t kAhead = 8;
         for (size_t k = 0; k < m_matches.size(); ++k) {
-            if (k + kAhead < m_matches.size())
-                __builtin_prefetch(&m_syllables[m_matches[k + kAhead].syllable]);
+            if (m_syllables && k + kAhead < m_matches.size())
+                __builtin_prefetch(&(*m_syllables)[m_matches[k + kAhead].syllable]);
             if (m_matches[k].word != k)
                 words[k].first = std::move(words[m_matches[k].word].first);
-            words[k].second = m_syllables[m_matches[k].syllable];
+            assignSyllable(words[k].second, m_matches[k].syllable);
         }
         words.resize(m_matches.size());
         releaseSpareCapacity(words);
     }
 
     // The matched syllables in ascending byte order, without repeats.
-    // NOTE: five wildcards match some 18,000 syllables; sorting them as
-    // strings costs a library compare per step, so syllables of up to 16
-    // bytes are sorted by packed keys instead (see SortKey).
     std::vector<std::string> found() const
     {
-        std::vector<SortKey> keys;
-        keys.reserve(m_found);
-        bool packable = true;
-        for (size_t i = 0; i < m_hit.size() && packable; ++i)
-            if (m_hit[i]) {
-                packable = m_syllables[i].size() <= 16;
-                keys.push_back(SortKey::of(m_syllables[i], int(i)));
-            }
-        if (!packable)
-            return sortedByText();
-        std::sort(keys.begin(), keys.end());
-        std::vector<std::string> out;
-        out.reserve(keys.size());
-        for (size_t k = 0; k < keys.size(); ++k)
-            if (k == 0 || !keys[k].sameText(keys[k - 1]))
-                out.push_back(m_syllables[keys[k].index]);
-        return out;
+        if (m_extension && strictlyAscending(*m_previous))
+            return foundInCandidateOrder();
+        return m_syllables ? foundBySortKeys() : sortedByText();
     }
 
 private:
@@ -311,13 +382,96 @@ private:
         bool sameText(const SortKey& o) const { return high == o.high && low == o.low && length == o.length; }
     };
 
+    void reserveMatches() { m_matches.reserve(std::max<int32_t>(c_totalWords, 0)); }
+
+    // The text of a match: a list index, or a candidate key.
+    void assignSyllable(std::string& to, int index) const
+    {
+        if (m_syllables) {
+            to = (*m_syllables)[size_t(index)];
+            return;
+        }
+        assignCandidate(to, ExtensionMatcher::previousOf(index), ExtensionMatcher::alternativeOf(index));
+    }
+    // P[j] + X[x]: at most five letters and one more, so always within the
+    // string's own buffer; joined from the fixed-size head of P[j] and the
+    // two bytes of the letter, without a library call.
+    void assignCandidate(std::string& to, size_t j, size_t x) const
+    {
+        char joined[16];
+        std::memcpy(joined, m_previousHeads[j].bytes, 16);
+        const size_t length = (*m_previous)[j].size();
+        std::memcpy(joined + length, (*m_alternatives)[x].data(), 2);
+        to = std::string(joined, length + 2);
+    }
+    // Where a match is marked in m_hit.
+    size_t hitIndex(int index) const { return m_extension ? m_extension->denseIndex(index) : size_t(index); }
+    // The text of the syllable marked at m_hit[i].
+    void assignMarked(std::string& to, size_t i) const
+    {
+        if (m_syllables) {
+            to = (*m_syllables)[i];
+            return;
+        }
+        const size_t previous = m_previous->size();
+        assignCandidate(to, i % previous, i / previous);
+    }
+
+    static bool strictlyAscending(const std::vector<std::string>& list)
+    {
+        for (size_t i = 1; i < list.size(); ++i)
+            if (!(list[i - 1] < list[i]))
+                return false;
+        return true;
+    }
+
+    // The previous syllables are sorted, without repeats, and of one length,
+    // so their extensions in ascending byte order are those of each previous
+    // syllable in turn, by the letter added: no sort is needed.
+    std::vector<std::string> foundInCandidateOrder() const
+    {
+        const std::vector<size_t> letters = m_extension->alternativesInByteOrder();
+        const size_t previous = m_previous->size();
+        std::vector<std::string> out;
+        out.reserve(m_found);
+        for (size_t j = 0; j < previous; ++j)
+            for (size_t x : letters)
+                if (m_hit[x * previous + j])
+                    assignCandidate(out.emplace_back(), j, x);
+        return out;
+    }
+
+    // NOTE: five wildcards match some 18,000 syllables; sorting them as
+    // strings costs a library compare per step, so syllables of up to 16
+    // bytes are sorted by packed keys instead (see SortKey).
+    std::vector<std::string> foundBySortKeys() const
+    {
+        std::vector<SortKey> keys;
+        keys.reserve(m_found);
+        bool packable = true;
+        for (size_t i = 0; i < m_hit.size() && packable; ++i)
+            if (m_hit[i]) {
+                packable = (*m_syllables)[i].size() <= 16;
+                keys.push_back(SortKey::of((*m_syllables)[i], int(i)));
+            }
+        if (!packable)
+            return sortedByText();
+        std::sort(keys.begin(), keys.end());
+        std::vector<std::string> out;
+        out.reserve(keys.size());
+        for (size_t k = 0; k < keys.size(); ++k)
+            if (k == 0 || !keys[k].sameText(keys[k - 1]))
+                out.push_back((*m_syllables)[keys[k].index]);
+        return out;
+    }
+
     std::vector<std::string> sortedByText() const
     {
         std::vector<std::string> out;
         out.reserve(m_found);
         for (size_t i = 0; i < m_hit.size(); ++i)
             if (m_hit[i])
-                out.push_back(m_syllables[i]);
+                assignMarked(out.emplace_back(), i);
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
         return out;
@@ -330,20 +484,27 @@ private:
 
     bool note(std::string_view word, size_t where)
     {
-        int index = m_matcher ? m_matcher->match(word) : m_extension.match(word);
+        int index = m_matcher ? m_matcher->match(word) : m_extension->match(word);
         if (index < 0)
             return false;
         m_matches.push_back({where, index});
-        if (!m_hit[index]) {
-            m_hit[index] = 1;
+        char& hit = m_hit[hitIndex(index)];
+        if (!hit) {
+            hit = 1;
             ++m_found;
         }
         return true;
     }
 
-    const std::vector<std::string>& m_syllables;
-    ExtensionMatcher m_extension;
+    // A built list and its matcher, or
+    const std::vector<std::string>* m_syllables = nullptr;
     std::optional<SyllableMatcher> m_matcher;
+    // the extension matcher and the parts of its candidates (m_hit by their
+    // dense index).
+    const ExtensionMatcher* m_extension = nullptr;
+    const std::vector<std::string>* m_previous = nullptr;
+    const std::vector<std::string>* m_alternatives = nullptr;
+    std::vector<SyllableHead> m_previousHeads;
     std::vector<char> m_hit;
     unsigned long m_found = 0;
     std::vector<Match> m_matches;
@@ -400,33 +561,44 @@ bool tooLong(WordsData& request)
     return false;
 }
 
-// Extends F and A by the new element; false when aborted or too long.
-// `candidateIndex` tells where each extension of an active syllable went.
-bool prepareSyllables(WordsData& request, std::vector<std::string>& F, std::vector<std::string>& A,
-                      std::vector<int32_t>& candidateIndex)
-{
-    // NOTE: an abort while F is extended must end the preparation there; A
-    // is not extended (and logs no skipped syllables) after it.
-    if (aborted())
-        return false;
-    if (!extend(F, request.elementAlternatives, kMaxFullPatterns, nullptr))
-        return tooLong(request);
-    if (aborted())
-        return false;
-    if (!extend(A, request.elementAlternatives, kMaxFullPatterns, &candidateIndex))
-        return tooLong(request);
-    return !aborted();
-}
-
 // A further element searches the extensions of the previous active
 // syllables; for syllables of four letters and more that beats hashing every
-// window (shorter ones go to direct tables anyway). Not usable otherwise.
-ExtensionMatcher extensionMatcher(const WordsData& request, const std::vector<std::string>& A,
-                                  std::vector<int32_t> candidateIndex)
+// window (shorter ones go to direct tables anyway). Null when not usable.
+std::unique_ptr<ExtensionMatcher> extensionMatcher(const WordsData& request)
 {
-    if (request.words.empty() || request.activePatterns.empty() || A.empty() || A.front().size() < 8)
-        return ExtensionMatcher({}, {}, {});
-    return ExtensionMatcher(request.activePatterns, request.elementAlternatives, std::move(candidateIndex));
+    if (request.words.empty())
+        return nullptr;
+    auto matcher = std::make_unique<ExtensionMatcher>(request.activePatterns, request.elementAlternatives);
+    if (!matcher->usable() || matcher->letters() < 4)
+        return nullptr;
+    return matcher;
+}
+
+// The new element's syllables: F into `F`, and the extended active
+// syllables either built into `A` or, with a matcher, marked in it (their
+// number in `activeCount`). False when aborted or too long.
+// NOTE: an abort while F is extended must end the preparation there; A is
+// not extended (and logs no skipped syllables) after it.
+bool prepareSyllables(WordsData& request, std::vector<std::string>& F, std::vector<std::string>& A,
+                      ExtensionMatcher* matcher, size_t& activeCount)
+{
+    if (aborted())
+        return false;
+    if (!extend(request.fullPatterns, request.elementAlternatives, kMaxFullPatterns, F))
+        return tooLong(request);
+    if (aborted())
+        return false;
+    bool withinLimit;
+    if (matcher) {
+        withinLimit =
+            extendMarked(request.activePatterns, request.elementAlternatives, kMaxFullPatterns, *matcher, activeCount);
+    } else {
+        withinLimit = extend(request.activePatterns, request.elementAlternatives, kMaxFullPatterns, A);
+        activeCount = A.size();
+    }
+    if (!withinLimit)
+        return tooLong(request);
+    return !aborted();
 }
 
 bool search(WordsData& request)
@@ -435,31 +607,37 @@ bool search(WordsData& request)
     m_currentSyllable = 0;
     m_totalSyllables = float(request.elementAlternatives.size()) *
                        float(request.fullPatterns.size() + request.activePatterns.size());
-    std::vector<std::string> F = request.fullPatterns;
-    std::vector<std::string> A = request.activePatterns;
-    std::vector<int32_t> candidateIndex;
-    if (!prepareSyllables(request, F, A, candidateIndex))
+    std::unique_ptr<ExtensionMatcher> matcher = extensionMatcher(request);
+    std::vector<std::string> F, A;
+    size_t activeCount = 0;
+    if (!prepareSyllables(request, F, A, matcher.get(), activeCount))
         return false;
     workerHooks().tickTimer("prepare words and parse async", true, "patterns prepared");
     pf::log("Before parse W:%i, F:%lu, A:%lu", c_totalWords, static_cast<unsigned long>(F.size()),
-            static_cast<unsigned long>(A.size()));
+            static_cast<unsigned long>(activeCount));
 
     const bool firstElement = request.words.empty();
-    ScanResult scan(A, extensionMatcher(request, A, std::move(candidateIndex)));
-    if (firstElement)
-        scanVocabulary(scan);
+    // The previous active syllables stay in the request until the scan is done:
+    // marked candidates are made of them.
+    std::optional<ScanResult> scan;
+    if (matcher)
+        scan.emplace(*matcher, request.activePatterns, request.elementAlternatives);
     else
-        scanPreviousWords(scan, request.words);
+        scan.emplace(A);
+    if (firstElement)
+        scanVocabulary(*scan);
+    else
+        scanPreviousWords(*scan, request.words);
     if (aborted())
         return false;
     request.name = request.nextName;
     if (firstElement)
-        request.words = scan.takeLines();
+        request.words = scan->takeLines();
     else
-        scan.compactPrevious(request.words);
+        scan->compactPrevious(request.words);
     request.fullPatterns = std::move(F);
     releaseSpareCapacity(request.fullPatterns);
-    request.activePatterns = scan.found();
+    request.activePatterns = scan->found();
     pf::log("After parse W:%lu, f:%lu, A:%lu", static_cast<unsigned long>(request.words.size()),
             static_cast<unsigned long>(request.fullPatterns.size()),
             static_cast<unsigned long>(request.activePatterns.size()));
@@ -513,5 +691,9 @@ void getListAsync(std::shared_ptr<WordsData> request)
 bool preparePatterns(std::vector<std::string>& syllables, const std::vector<std::string>& alternatives,
                      size_t limit)
 {
-    return extend(syllables, alternatives, limit, nullptr);
+    std::vector<std::string> extended;
+    if (!extend(syllables, alternatives, limit, extended))
+        return false;
+    syllables = std::move(extended);
+    return true;
 }

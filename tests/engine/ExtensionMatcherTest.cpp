@@ -2,7 +2,9 @@
 // first syllable of the extended list, in list order, that is a byte
 // substring of the word. The list is built here the way a search builds it
 // (alternative-major, some candidates dropped), with repeated previous
-// syllables and alternatives, and words holding bytes that break windows.
+// syllables and alternatives, and words holding bytes that break windows;
+// the matcher is told the same kept candidates and must name the one the
+// list holds first.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -35,24 +37,31 @@ int literalMatch(const std::vector<std::string>& syllables, const std::string& w
 
 struct Extended {
     std::vector<std::string> list;
-    std::vector<int32_t> candidateIndex;
+    std::vector<int> candidate;  // candidate key of each list entry
 };
 
 // About every third candidate is dropped, as validation drops some; like
 // validation, the decision depends on the text alone, so repeats agree.
-Extended extend(const std::vector<std::string>& previous, const std::vector<std::string>& alternatives)
+Extended extend(const std::vector<std::string>& previous, const std::vector<std::string>& alternatives,
+                ExtensionMatcher& matcher)
 {
     Extended out;
-    for (const std::string& x : alternatives)
-        for (const std::string& s : previous) {
-            if (std::hash<std::string>()(s + x) % 3 == 0) {
-                out.candidateIndex.push_back(-1);
+    for (size_t x = 0; x < alternatives.size(); ++x)
+        for (size_t j = 0; j < previous.size(); ++j) {
+            const std::string text = previous[j] + alternatives[x];
+            if (std::hash<std::string>()(text) % 3 == 0)
                 continue;
-            }
-            out.candidateIndex.push_back(int32_t(out.list.size()));
-            out.list.push_back(s + x);
+            matcher.keep(x, j);
+            out.candidate.push_back(int(x << ExtensionMatcher::kPreviousBits | j));
+            out.list.push_back(text);
         }
     return out;
+}
+
+int literalCandidate(const Extended& extended, const std::string& word)
+{
+    int i = literalMatch(extended.list, word);
+    return i < 0 ? -1 : extended.candidate[size_t(i)];
 }
 
 }  // namespace
@@ -69,12 +78,12 @@ TEST(ExtensionMatcherTest, MatchesTheLiteralRuleForEveryPreviousLength)
             previous.push_back(previous[rng() % previous.size()]);
             std::vector<std::string> alternatives = {"р", "я", "ш", "а"};
             alternatives.push_back(alternatives[rng() % alternatives.size()]);
-            Extended extended = extend(previous, alternatives);
-            ExtensionMatcher matcher(previous, alternatives, extended.candidateIndex);
+            ExtensionMatcher matcher(previous, alternatives);
             ASSERT_TRUE(matcher.usable());
+            Extended extended = extend(previous, alternatives, matcher);
             for (int w = 0; w < 300; ++w) {
                 std::string word = randomText(rng, std::uniform_int_distribution<int>(0, 14)(rng), w % 2 == 0);
-                ASSERT_EQ(matcher.match(word), literalMatch(extended.list, word)) << "word " << word;
+                ASSERT_EQ(matcher.match(word), literalCandidate(extended, word)) << "word " << word;
             }
         }
     }
@@ -94,10 +103,8 @@ TEST(ExtensionMatcherTest, OtherShapesAreNotUsable)
         {"an alternative of two letters", {"ра", "ро"}, {"ба", "о"}},
         {"an alternative that is not a letter", {"ра", "ро"}, {"a", "о"}},
         {"no previous syllables", {}, {"а", "о"}},
+        {"no alternatives", {"ра", "ро"}, {}},
     };
-    for (const Case& c : cases) {
-        std::vector<int32_t> index(c.previous.size() * c.alternatives.size(), 0);
-        EXPECT_FALSE(ExtensionMatcher(c.previous, c.alternatives, index).usable()) << c.name;
-    }
-    EXPECT_FALSE(ExtensionMatcher({"ра"}, {"а", "о"}, {0}).usable()) << "a candidate index of the wrong size";
+    for (const Case& c : cases)
+        EXPECT_FALSE(ExtensionMatcher(c.previous, c.alternatives).usable()) << c.name;
 }

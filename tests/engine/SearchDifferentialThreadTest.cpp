@@ -1,6 +1,7 @@
 // The engine against the literal reading of the rules on random small
 // vocabularies and patterns: fresh searches, cache hits, aborted runs and
 // every filter combination.
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -56,6 +57,22 @@ std::string instanceOf(const std::vector<std::string>& pattern, std::mt19937& rn
     return syllable;
 }
 
+// How many progress reports the search of the element makes, counted on a
+// copy (no cache file is written).
+int progressReports(const WordsData& request, const std::string& element)
+{
+    WordsData copy = request;
+    makePatternName(copy, elementKind(element), element);
+    copy.elementAlternatives = getPatternsForType(elementKind(element), element);
+    int reports = 0;
+    WorkerHooks hooks;
+    hooks.setProgress = [&reports](float, unsigned long, unsigned long, const std::string&) { ++reports; };
+    setWorkerHooks(hooks);
+    runSearch(copy);
+    setWorkerHooks({});
+    return reports;
+}
+
 }  // namespace
 
 class SearchDifferentialThreadTest : public EngineFixture {
@@ -92,14 +109,14 @@ protected:
                 }
     }
 
-    // An abort raised at a random progress step: the request and the cache
-    // stay as they were.
+    // An abort raised at a random progress step (by default one of the first
+    // 41): the request and the cache stay as they were.
     void checkAbortedElement(const std::shared_ptr<WordsData>& request, const std::string& element,
-                             std::mt19937& rng)
+                             std::mt19937& rng, int steps = 41)
     {
         WordsData before = *request;
         makePatternName(before, elementKind(element), element);  // an empty name becomes "result"
-        int step = std::uniform_int_distribution<int>(0, 40)(rng);
+        int step = std::uniform_int_distribution<int>(0, steps - 1)(rng);
         WorkerHooks hooks;
         hooks.setProgress = [step, calls = 0](float, unsigned long, unsigned long, const std::string&) mutable {
             if (calls++ == step)
@@ -110,7 +127,7 @@ protected:
         setWorkerHooks({});
         if (event == EVENT_PATTERN_CHANGE)
             return;  // the run had fewer steps than `step`: it completed
-        ASSERT_EQ(event, EVENT_PATTERN_REMOVE_LAST);
+        ASSERT_EQ(event, EVENT_PATTERN_REMOVE_LAST) << "abort at step " << step;
         EXPECT_EQ(request->name, before.name);
         EXPECT_EQ(request->words, before.words);
         EXPECT_EQ(request->fullPatterns, before.fullPatterns);
@@ -154,7 +171,10 @@ TEST_F(SearchDifferentialThreadTest, EngineMatchesReferenceOnRandomInputs)
 }
 
 // Four and five letters: further presses then look up the previous active
-// syllables instead of the extended ones.
+// syllables instead of the extended ones. Each press is first aborted at a
+// random step of its whole run (preparation or scan), and before the last
+// one the active syllables are put out of order, as the extended ones are
+// then no longer found in sorted order.
 TEST_F(SearchDifferentialThreadTest, LongPatternsMatchReference)
 {
     const std::vector<std::vector<std::string>> patterns = {
@@ -179,8 +199,11 @@ TEST_F(SearchDifferentialThreadTest, LongPatternsMatchReference)
         }
         useVocabulary(vocabulary);
         auto request = std::make_shared<WordsData>();
-        for (const std::string& element : pattern) {
-            checkElement(request, element, vocabulary);
+        for (size_t e = 0; e < pattern.size(); ++e) {
+            if (e + 1 == pattern.size() && pattern.size() % 2 == 1)
+                std::shuffle(request->activePatterns.begin(), request->activePatterns.end(), rng);
+            checkAbortedElement(request, pattern[e], rng, progressReports(*request, pattern[e]));
+            checkElement(request, pattern[e], vocabulary);
             if (HasFatalFailure())
                 return;
         }
