@@ -62,7 +62,7 @@ struct Scan {
 
 // Preparation: the new fullPatterns and activePatterns of a key press.
 inline void prepare(const WordsData& before, std::vector<std::string>& F, std::vector<std::string>& A) {
-    F = before.fullPatterns;
+    F = before.fullPatterns.strings();
     A = before.activePatterns;
     extend(F, before.elementAlternatives);
     extend(A, before.elementAlternatives);

@@ -91,18 +91,25 @@ void adviseLargePages(const void* data, size_t bytes)
 using ProgressHook = decltype(WorkerHooks::setProgress);
 
 // The progress of the syllable steps; the percent per step is worked out
-// once per extension, as m_totalSyllables stays fixed meanwhile.
+// once per extension, as m_totalSyllables stays fixed meanwhile. NOTE: five
+// wildcards take some 950,000 steps; when no progress hook is installed the
+// call into the empty one is left out.
 class SyllableSteps {
 public:
-    SyllableSteps() : m_setProgress(workerHooks().setProgress), m_percentPerStep(100.f / m_totalSyllables) {}
+    SyllableSteps()
+        : m_setProgress(progressReported() ? &workerHooks().setProgress : nullptr),
+          m_percentPerStep(100.f / m_totalSyllables)
+    {
+    }
     void step()
     {
         ++m_currentSyllable;
-        m_setProgress(float(m_currentSyllable) * m_percentPerStep, 0, 0, kNoText);
+        if (m_setProgress)
+            (*m_setProgress)(float(m_currentSyllable) * m_percentPerStep, 0, 0, kNoText);
     }
 
 private:
-    const ProgressHook& m_setProgress;
+    const ProgressHook* m_setProgress;
     float m_percentPerStep;
 };
 
@@ -120,13 +127,34 @@ void appendToEach(std::vector<std::string>& syllables, const std::string& x)
     }
 }
 
+// The same for a flat list, which cannot grow its texts in place: the list is
+// built anew, the syllables after an abort copied as they were.
+void appendToEach(SyllableList& syllables, const std::string& x)
+{
+    if (aborted())
+        return;
+    SyllableList extended;
+    extended.reserve(syllables.size(), syllables.bytes() + syllables.size() * x.size());
+    SyllableSteps steps;
+    size_t j = 0;
+    while (j < syllables.size()) {
+        extended.appendJoined(syllables[j++], x, true);
+        steps.step();
+        if (aborted())
+            break;
+    }
+    for (; j < syllables.size(); ++j)
+        extended.push_back(syllables[j]);
+    syllables.swap(extended);
+}
+
 // The usual seam of a candidate, a syllable ending in a letter of the D0/D1
 // rows followed by a one-letter alternative, is decided by those two letters
 // alone (see ForbiddenPairIndex::occursAcrossSeam); kSlowSeam marks a
 // syllable whose seam must be looked at in full.
 constexpr uint8_t kSlowSeam = 0x80;
 
-uint8_t lastLetterIndex(const std::string& s)
+uint8_t lastLetterIndex(std::string_view s)
 {
     if (s.size() < 2)
         return kSlowSeam;
@@ -156,12 +184,20 @@ std::vector<char> seamTable(const ForbiddenPairIndex& forbidden, const std::stri
 // candidates validateSyllable rejects. A candidate s + x is valid exactly
 // when s and x are valid alone and no forbidden pair crosses their seam, so
 // each part is checked once and each candidate only at the seam, in the
-// usual case by one table look-up. keep(x, j) takes the valid candidate
-// syllables[j] + alternatives[x]; when it refuses (the list is full) the walk
-// ends there and returns false.
-template <class Keep>
-bool forEachValidCandidate(const std::vector<std::string>& syllables, const std::vector<std::string>& alternatives,
-                           Keep&& keep)
+// usual case by one table look-up.
+//
+// The walk over the candidates of one alternative - abort check, limit,
+// skipped count and progress step for each, in order - carries a call into
+// the progress hook per candidate, which keeps everything else out of
+// registers. So each alternative's block goes in three passes: the validity of
+// every candidate, then build(x, valid, room) takes the valid ones (at most
+// `room`), then the walk itself. A walk stopped by an abort leaves `kept`
+// candidates taken in all, and truncate(kept) drops what the block built past
+// them. False, without the log line, when the list would hold more than
+// `limit` entries.
+template <class List, class Build, class Truncate>
+bool combineBlocks(const List& syllables, const std::vector<std::string>& alternatives, size_t limit, Build&& build,
+                   Truncate&& truncate)
 {
     const ForbiddenPairIndex& forbidden = ForbiddenPairIndex::instance();
     // Per syllable: its last-letter index, kSlowSeam, or kInvalid when a
@@ -170,25 +206,39 @@ bool forEachValidCandidate(const std::vector<std::string>& syllables, const std:
     std::vector<uint8_t> seam(syllables.size());
     for (size_t j = 0; j < syllables.size(); ++j)
         seam[j] = forbidden.occursIn(syllables[j]) ? kInvalid : lastLetterIndex(syllables[j]);
+    std::vector<uint8_t> valid(syllables.size());
+    size_t kept = 0;
     int skipped = 0;
     SyllableSteps steps;
-    for (size_t xi = 0; xi < alternatives.size(); ++xi) {
+    for (size_t xi = 0; xi < alternatives.size() && !aborted(); ++xi) {
         const std::string& x = alternatives[xi];
         const bool alternativeValid = !forbidden.occursIn(x);
         const std::vector<char> table = seamTable(forbidden, x);
-        for (size_t j = 0; j < syllables.size(); ++j) {
-            if (aborted())
-                break;
-            bool valid = alternativeValid && seam[j] != kInvalid;
-            if (valid)
-                valid = seam[j] != kSlowSeam && !table.empty() ? !table[seam[j]]
-                                                               : !forbidden.occursAcrossSeam(syllables[j], x);
-            if (valid) {
-                if (!keep(xi, j))
-                    return false;
-            } else {
-                ++skipped;
+        if (!alternativeValid) {
+            std::fill(valid.begin(), valid.end(), 0);
+        } else {
+            // Last-letter indices (below kSlowSeam) go through the table; the
+            // rare others are looked at in full.
+            const char* seamOk = table.empty() ? nullptr : table.data();
+            for (size_t j = 0; j < syllables.size(); ++j) {
+                const uint8_t at = seam[j];
+                if (at < kSlowSeam && seamOk)
+                    valid[j] = !seamOk[at];
+                else
+                    valid[j] = at != kInvalid && !forbidden.occursAcrossSeam(syllables[j], x);
             }
+        }
+        build(xi, valid, limit - kept);
+        for (size_t j = 0; j < syllables.size(); ++j) {
+            if (aborted()) {
+                truncate(kept);
+                break;
+            }
+            const bool v = valid[j];
+            if (kept + v > limit)
+                return false;
+            kept += v;
+            skipped += !v;
             steps.step();
         }
     }
@@ -197,8 +247,8 @@ bool forEachValidCandidate(const std::vector<std::string>& syllables, const std:
     return true;
 }
 
-// The combination built as strings into `out`; false when it would hold more
-// than `limit` entries.
+// The combination built into `out`; false when it would hold more than
+// `limit` entries.
 bool combine(const std::vector<std::string>& syllables, const std::vector<std::string>& alternatives, size_t limit,
              std::vector<std::string>& out)
 {
@@ -207,23 +257,48 @@ bool combine(const std::vector<std::string>& syllables, const std::vector<std::s
         heads[j] = SyllableHead::of(syllables[j]);
     out.clear();
     out.reserve(std::min(alternatives.size() * syllables.size(), limit + 1));
-    adviseLargePages(out.data(), out.capacity() * sizeof(std::string));
-    return forEachValidCandidate(syllables, alternatives, [&](size_t x, size_t j) {
-        if (out.size() == limit)
-            return false;
-        appendJoined(out, heads[j], syllables[j], alternatives[x]);
-        return true;
-    });
+    return combineBlocks(
+        syllables, alternatives, limit,
+        [&](size_t x, const std::vector<uint8_t>& valid, size_t room) {
+            for (size_t j = 0; j < syllables.size() && room > 0; ++j)
+                if (valid[j]) {
+                    appendJoined(out, heads[j], syllables[j], alternatives[x]);
+                    --room;
+                }
+        },
+        [&](size_t kept) { out.resize(kept); });
+}
+
+bool combine(const SyllableList& syllables, const std::vector<std::string>& alternatives, size_t limit,
+             SyllableList& out)
+{
+    // Room for every candidate (a list cut short by the limit gets its share).
+    const size_t candidates = alternatives.size() * syllables.size();
+    size_t alternativeBytes = 0;
+    for (const std::string& x : alternatives)
+        alternativeBytes += x.size();
+    const size_t entries = std::min(candidates, limit + 1);
+    const double bytes = double(alternatives.size() * syllables.bytes() + syllables.size() * alternativeBytes);
+    out.clear();
+    out.reserve(entries, size_t(bytes * double(entries) / double(std::max<size_t>(candidates, 1))));
+    adviseLargePages(out.textData(), out.textCapacity());
+    adviseLargePages(out.endsData(), out.capacity() * sizeof(uint32_t));
+    return combineBlocks(
+        syllables, alternatives, limit,
+        [&](size_t x, const std::vector<uint8_t>& valid, size_t room) {
+            out.appendExtensions(syllables, valid.data(), alternatives[x], room);
+        },
+        [&](size_t kept) { out.truncate(kept); });
 }
 
 // preparePatterns from `syllables` into `out`.
-bool extend(const std::vector<std::string>& syllables, const std::vector<std::string>& alternatives, size_t limit,
-            std::vector<std::string>& out)
+template <class List>
+bool extend(const List& syllables, const std::vector<std::string>& alternatives, size_t limit, List& out)
 {
     if (alternatives.size() == 1) {
         out = syllables;
         if (out.empty())
-            out = {alternatives[0]};
+            out = List{alternatives[0]};
         else
             appendToEach(out, alternatives[0]);
         return true;
@@ -231,7 +306,7 @@ bool extend(const std::vector<std::string>& syllables, const std::vector<std::st
     if (syllables.empty()) {
         if (alternatives.size() > limit)
             return false;
-        out = alternatives;
+        out = List(alternatives);
         return true;
     }
     return combine(syllables, alternatives, limit, out);
@@ -257,20 +332,25 @@ bool extendMarked(const std::vector<std::string>& syllables, const std::vector<s
         }
         return true;
     }
-    return forEachValidCandidate(syllables, alternatives, [&](size_t x, size_t j) {
-        if (kept == limit)
-            return false;
-        matcher.keep(x, j);
-        ++kept;
-        return true;
-    });
+    // Marks past an abort do no harm: the matcher is then not used.
+    return combineBlocks(
+        syllables, alternatives, limit,
+        [&](size_t x, const std::vector<uint8_t>& valid, size_t room) {
+            for (size_t j = 0; j < syllables.size() && room > 0; ++j)
+                if (valid[j]) {
+                    matcher.keep(x, j);
+                    ++kept;
+                    --room;
+                }
+        },
+        [](size_t) {});
 }
 
 // NOTE: a shrink moves every entry to a new allocation (for the 720,000
 // syllables of five wildcards that is 23 MB written and faulted in again);
 // below a quarter of spare room the memory saved is not worth that.
-template <class T>
-void releaseSpareCapacity(std::vector<T>& list)
+template <class List>
+void releaseSpareCapacity(List& list)
 {
     if (list.capacity() - list.size() > list.capacity() / 4)
         list.shrink_to_fit();
@@ -312,7 +392,8 @@ public:
 
     void reportProgress(float percent, const std::string& word) const
     {
-        workerHooks().setProgress(percent, m_matches.size(), m_found, word);
+        if (m_reportsProgress)
+            workerHooks().setProgress(percent, m_matches.size(), m_found, word);
     }
 
     std::vector<WordPair> takeLines() const
@@ -505,6 +586,7 @@ private:
     const std::vector<std::string>* m_previous = nullptr;
     const std::vector<std::string>* m_alternatives = nullptr;
     std::vector<SyllableHead> m_previousHeads;
+    const bool m_reportsProgress = progressReported();
     std::vector<char> m_hit;
     unsigned long m_found = 0;
     std::vector<Match> m_matches;
@@ -579,7 +661,7 @@ std::unique_ptr<ExtensionMatcher> extensionMatcher(const WordsData& request)
 // number in `activeCount`). False when aborted or too long.
 // NOTE: an abort while F is extended must end the preparation there; A is
 // not extended (and logs no skipped syllables) after it.
-bool prepareSyllables(WordsData& request, std::vector<std::string>& F, std::vector<std::string>& A,
+bool prepareSyllables(WordsData& request, SyllableList& F, std::vector<std::string>& A,
                       ExtensionMatcher* matcher, size_t& activeCount)
 {
     if (aborted())
@@ -608,7 +690,8 @@ bool search(WordsData& request)
     m_totalSyllables = float(request.elementAlternatives.size()) *
                        float(request.fullPatterns.size() + request.activePatterns.size());
     std::unique_ptr<ExtensionMatcher> matcher = extensionMatcher(request);
-    std::vector<std::string> F, A;
+    SyllableList F;
+    std::vector<std::string> A;
     size_t activeCount = 0;
     if (!prepareSyllables(request, F, A, matcher.get(), activeCount))
         return false;
@@ -692,6 +775,15 @@ bool preparePatterns(std::vector<std::string>& syllables, const std::vector<std:
                      size_t limit)
 {
     std::vector<std::string> extended;
+    if (!extend(syllables, alternatives, limit, extended))
+        return false;
+    syllables = std::move(extended);
+    return true;
+}
+
+bool preparePatterns(SyllableList& syllables, const std::vector<std::string>& alternatives, size_t limit)
+{
+    SyllableList extended;
     if (!extend(syllables, alternatives, limit, extended))
         return false;
     syllables = std::move(extended);

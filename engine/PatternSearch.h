@@ -36,3 +36,5 @@ bool runSearch(WordsData& request);
 // entries.
 bool preparePatterns(std::vector<std::string>& syllables, const std::vector<std::string>& alternatives,
                      size_t limit = kMaxFullPatterns);
+bool preparePatterns(SyllableList& syllables, const std::vector<std::string>& alternatives,
+                     size_t limit = kMaxFullPatterns);

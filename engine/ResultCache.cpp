@@ -16,16 +16,17 @@ namespace {
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
-void writeString(Writer& writer, const std::string& text)
+void writeString(Writer& writer, std::string_view text)
 {
     writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
 }
 
-void writeList(Writer& writer, const char* key, const std::vector<std::string>& list)
+template <class List>
+void writeList(Writer& writer, const char* key, const List& list)
 {
     writer.Key(key);
     writer.StartArray();
-    for (const std::string& item : list)
+    for (std::string_view item : list)
         writeString(writer, item);
     writer.EndArray();
 }
@@ -64,6 +65,21 @@ bool readList(const rapidjson::Value& value, std::vector<std::string>& out)
     for (const rapidjson::Value& item : value.GetArray())
         if (item.IsString())
             out.emplace_back(item.GetString(), item.GetStringLength());
+    return true;
+}
+
+bool readList(const rapidjson::Value& value, SyllableList& out)
+{
+    if (!value.IsArray())
+        return false;
+    size_t bytes = 0;
+    for (const rapidjson::Value& item : value.GetArray())
+        if (item.IsString())
+            bytes += item.GetStringLength();
+    out.reserve(value.Size(), bytes);
+    for (const rapidjson::Value& item : value.GetArray())
+        if (item.IsString())
+            out.push_back(std::string_view(item.GetString(), item.GetStringLength()));
     return true;
 }
 
@@ -133,6 +149,14 @@ void appendList(std::vector<T>& to, std::vector<T>& from)
         return;
     }
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+void appendList(SyllableList& to, SyllableList& from)
+{
+    if (to.empty())
+        to.swap(from);
+    else
+        to.append(from);
 }
 
 }  // namespace

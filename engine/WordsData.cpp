@@ -37,7 +37,7 @@ void WordsData::clearRepeated()
     // as unsigned char), which is the order the merge promises.
     sortUnique(words);
     sortUnique(activePatterns);
-    sortUnique(fullPatterns);
+    fullPatterns.sortUnique();
 }
 
 std::string WordsData::generatePath()

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/SyllableList.h"
+
 // (word, syllable that matched it)
 using WordPair = std::pair<std::string, std::string>;
 
@@ -17,7 +19,7 @@ struct WordsData {
     std::string nextName;                      // pattern being searched
     std::string excludedSound;                 // filter; empty when off
     std::vector<std::string> elementAlternatives;  // letters of the newly added element
-    std::vector<std::string> fullPatterns;     // every generated syllable
+    SyllableList fullPatterns;                 // every generated syllable
     std::vector<std::string> activePatterns;   // syllables that occur in a found word
     std::vector<std::string> savedPaths;       // cache files to merge (favorites)
     std::vector<WordPair> words;               // found words

@@ -31,11 +31,23 @@ WorkerHooks& installed()
     return hooks;
 }
 
+bool& progressInstalled()
+{
+    static bool installed = false;
+    return installed;
+}
+
 }  // namespace
 
 void setWorkerHooks(WorkerHooks hooks)
 {
+    progressInstalled() = bool(hooks.setProgress);
     installed() = withDefaults(std::move(hooks));
+}
+
+bool progressReported()
+{
+    return progressInstalled();
 }
 
 const WorkerHooks& workerHooks()

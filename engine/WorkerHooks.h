@@ -33,6 +33,9 @@ struct WorkerHooks {
 void setWorkerHooks(WorkerHooks hooks);
 // The hooks in force; every member is callable.
 const WorkerHooks& workerHooks();
+// Whether setProgress was installed (rather than left to do nothing): the
+// searches skip their per-step reports when nothing listens.
+bool progressReported();
 
 // Posts a task that dispatches the custom event `eventName` (no payload) on
 // the Director's event dispatcher. `keepAlive` is held by the task until the

@@ -175,7 +175,7 @@ int preparePatterns(std::vector<std::string>& L, const std::vector<std::string>&
 SearchResult search(const WordsData& request, const std::vector<std::string>& vocabulary)
 {
     SearchResult out;
-    out.fullPatterns = request.fullPatterns;
+    out.fullPatterns = request.fullPatterns.strings();
     std::vector<std::string> A = request.activePatterns;
     preparePatterns(out.fullPatterns, request.elementAlternatives);
     preparePatterns(A, request.elementAlternatives);

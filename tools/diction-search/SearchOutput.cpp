@@ -32,8 +32,8 @@ std::string formatJson(const WordsData& request, const SearchOptions& options, W
     } else if (options.syllables) {
         writer.Key("syllables");
         writer.StartArray();
-        for (const std::string& syllable : request.fullPatterns)
-            writeString(writer, syllable);
+        for (std::string_view syllable : request.fullPatterns)
+            writeString(writer, std::string(syllable));
         writer.EndArray();
     } else {
         writer.Key("words");
@@ -49,7 +49,7 @@ std::string formatLines(const WordsData& request, const SearchOptions& options) 
         return std::to_string(options.syllables ? request.fullPatterns.size() : words.size()) + "\n";
     std::string text;
     if (options.syllables) {
-        for (const std::string& syllable : request.fullPatterns)
+        for (std::string_view syllable : request.fullPatterns)
             text.append(syllable).append("\n");
         return text;
     }

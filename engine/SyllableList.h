@@ -1,0 +1,167 @@
+// A list of short texts in one buffer: the texts end to end and the end offset
+// of each. A pattern of five wildcards has some 720,000 syllables; as separate
+// strings they take 32 bytes each in the list alone, and filling that much
+// fresh memory cost more than the search around it.
+//
+// It reads like a vector of texts: size, [], iteration (as string_view) and
+// comparison with another list or a vector of strings.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class SyllableList {
+public:
+    using value_type = std::string_view;
+    using size_type = size_t;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::string_view;
+
+        const_iterator() = default;
+        const_iterator(const SyllableList* list, size_t index) : m_list(list), m_index(index) {}
+        std::string_view operator*() const { return (*m_list)[m_index]; }
+        std::string_view operator[](difference_type n) const { return (*m_list)[size_t(difference_type(m_index) + n)]; }
+        const_iterator& operator++() { ++m_index; return *this; }
+        const_iterator operator++(int) { const_iterator old = *this; ++m_index; return old; }
+        const_iterator& operator--() { --m_index; return *this; }
+        const_iterator operator--(int) { const_iterator old = *this; --m_index; return old; }
+        const_iterator& operator+=(difference_type n) { m_index = size_t(difference_type(m_index) + n); return *this; }
+        const_iterator& operator-=(difference_type n) { return *this += -n; }
+        friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+        friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
+        friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+        friend difference_type operator-(const_iterator a, const_iterator b)
+        {
+            return difference_type(a.m_index) - difference_type(b.m_index);
+        }
+        friend bool operator==(const_iterator a, const_iterator b) { return a.m_index == b.m_index; }
+        friend auto operator<=>(const_iterator a, const_iterator b) { return a.m_index <=> b.m_index; }
+
+    private:
+        const SyllableList* m_list = nullptr;
+        size_t m_index = 0;
+    };
+    using iterator = const_iterator;
+
+    SyllableList() = default;
+    SyllableList(std::initializer_list<std::string_view> texts);
+    explicit SyllableList(const std::vector<std::string>& texts);
+    SyllableList(const SyllableList& other);
+    SyllableList& operator=(const SyllableList& other);
+    SyllableList(SyllableList&&) noexcept = default;
+    SyllableList& operator=(SyllableList&&) noexcept = default;
+
+    size_t size() const { return m_ends.size(); }
+    bool empty() const { return m_ends.empty(); }
+    // Entries the list holds without growing.
+    size_t capacity() const { return m_ends.capacity(); }
+    // Bytes of all texts together.
+    size_t bytes() const { return m_size; }
+
+    std::string_view operator[](size_t i) const
+    {
+        const uint32_t begin = i == 0 ? 0 : m_ends[i - 1];
+        return std::string_view(m_bytes.get() + begin, m_ends[i] - begin);
+    }
+    std::string_view front() const { return (*this)[0]; }
+    std::string_view back() const { return (*this)[size() - 1]; }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size()); }
+
+    // Room for `entries` more texts of `textBytes` bytes together.
+    void reserve(size_t entries, size_t textBytes);
+    void clear();
+    void shrink_to_fit();
+    void swap(SyllableList& other) noexcept;
+
+    void push_back(std::string_view text)
+    {
+        if (m_size + text.size() + kSlack > m_capacity) {
+            // The text may lie in this list's own buffer, which is about to move.
+            pushGrowing(std::string(text));
+            return;
+        }
+        char* at = grow(text.size());
+        if (!text.empty())
+            std::memcpy(at, text.data(), text.size());
+        m_ends.push_back(uint32_t(m_size));
+    }
+    // Appends head + tail without building it. NOTE: the hot path of a key
+    // press; a head of up to 16 bytes that lies inside another SyllableList
+    // (whose buffer always has 16 bytes to spare after its last text) is
+    // copied as 16 bytes, a fixed-size move instead of a library call.
+    void appendJoined(std::string_view head, std::string_view tail, bool headHasSlack)
+    {
+        char* at = grow(head.size() + tail.size());
+        if (headHasSlack && head.size() <= kSlack)
+            std::memcpy(at, head.data(), kSlack);
+        else
+            std::memcpy(at, head.data(), head.size());
+        if (tail.size() == 2)
+            std::memcpy(at + head.size(), tail.data(), 2);
+        else
+            std::memcpy(at + head.size(), tail.data(), tail.size());
+        m_ends.push_back(uint32_t(m_size));
+    }
+    void append(const SyllableList& other);
+    // Appends source[j] + tail for each j with keep[j] set, in order, at most
+    // `room` of them; returns how many. NOTE: the hot path of a key press
+    // (some 700,000 syllables for five wildcards). It writes through local
+    // pointers: stores through char pointers may alias the members, which
+    // would otherwise be reloaded after every copy.
+    size_t appendExtensions(const SyllableList& source, const uint8_t* keep, std::string_view tail, size_t room);
+    // Keeps the first `entries` texts.
+    void truncate(size_t entries)
+    {
+        if (entries >= size())
+            return;
+        m_ends.resize(entries);
+        m_size = entries == 0 ? 0 : m_ends.back();
+    }
+
+    // Sorts the texts in ascending byte order and drops repeats.
+    void sortUnique();
+    std::vector<std::string> strings() const;
+
+    // Where the buffers lie, for memory advice.
+    const void* textData() const { return m_bytes.get(); }
+    size_t textCapacity() const { return m_capacity; }
+    const void* endsData() const { return m_ends.data(); }
+
+    friend bool operator==(const SyllableList& a, const SyllableList& b);
+    friend bool operator==(const SyllableList& a, const std::vector<std::string>& b);
+
+private:
+    // Bytes always kept free after the last text (see appendJoined).
+    static constexpr size_t kSlack = 16;
+
+    // Makes room for `length` more bytes and the slack after them; returns
+    // where they go and counts them in.
+    char* grow(size_t length)
+    {
+        if (m_size + length + kSlack > m_capacity)
+            reallocate(m_size + length);
+        char* at = m_bytes.get() + m_size;
+        m_size += length;
+        return at;
+    }
+    void reallocate(size_t needed);
+    void pushGrowing(const std::string& text);
+
+    std::unique_ptr<char[]> m_bytes;
+    size_t m_size = 0;      // bytes in use
+    size_t m_capacity = 0;  // bytes allocated
+    std::vector<uint32_t> m_ends;
+};
