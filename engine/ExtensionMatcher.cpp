@@ -1,6 +1,8 @@
 #include "engine/ExtensionMatcher.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "engine/LetterCodes.h"
 
@@ -84,4 +86,67 @@ int ExtensionMatcher::match(std::string_view word) const
         return best > 0;
     });
     return best == UINT32_MAX ? -1 : int(best);
+}
+
+int ExtensionMatcher::Sequence::match(std::string_view word)
+{
+    const size_t size = word.size();
+    if (m_starts.size() < size + 1) {
+        m_starts.resize(size + 1);
+        m_snapshots.resize(size + 1);
+    }
+    // The longest shared prefix that ends where a letter of the previous word
+    // starts: everything the scan did before that point is the same.
+    const size_t limit = std::min(m_known, size);
+    size_t at = 0;
+    // Eight bytes at a time (on little-endian machines), then byte by byte.
+    while (std::endian::native == std::endian::little && at + 8 <= limit) {
+        uint64_t a, b;
+        std::memcpy(&a, word.data() + at, 8);
+        std::memcpy(&b, m_previous.data() + at, 8);
+        if (a != b) {
+            at += size_t(__builtin_ctzll(a ^ b)) / 8;  // little-endian: the first differing byte
+            break;
+        }
+        at += 8;
+    }
+    while (at < limit && word[at] == m_previous[at])
+        ++at;
+    while (at > 0 && !m_starts[at])
+        --at;
+    // NOTE: a lead byte read as a lone byte was judged by the byte after it
+    // (not a trail byte, or the end of the word), which lies past the shared
+    // prefix: the scan is taken up before it.
+    if (at > 0 && m_starts[at - 1] && (static_cast<unsigned char>(m_previous[at - 1]) & 0xFE) == 0xD0)
+        --at;
+    Snapshot scan = at == 0 ? Snapshot{0, 0, UINT32_MAX} : m_snapshots[at];
+    m_previous = word;
+    m_starts[0] = 1;
+    const ExtensionMatcher& m = m_matcher;
+    const uint32_t full = 1u << (m.m_letters - 1);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(word.data());
+    const auto* end = bytes + size;
+    while (at < size && scan.best > 0) {
+        m_starts[at] = 1;
+        m_snapshots[at] = scan;
+        const int code = letter_codes::codeAt(bytes + at, end);
+        if (code < 0) {
+            scan.state = 0;
+            ++at;
+            continue;
+        }
+        if ((scan.state & full) && m.m_alternative[code] >= 0) {
+            int j = m.m_previous.find(scan.key);
+            if (j >= 0 && (m.m_keptLetters[size_t(j)] >> code & 1))
+                scan.best = std::min(scan.best, uint32_t(m.m_alternative[code]) << kPreviousBits | uint32_t(j));
+        }
+        scan.state = ((scan.state << 1) | 1u) & m.m_allowed[code];
+        scan.key = ((scan.key << 6) | uint64_t(code)) & m.m_windowMask;
+        m_starts[at + 1] = 0;
+        at += 2;
+    }
+    m_starts[at] = 1;
+    m_snapshots[at] = scan;
+    m_known = at;
+    return scan.best == UINT32_MAX ? -1 : int(scan.best);
 }

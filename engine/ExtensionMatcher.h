@@ -54,6 +54,33 @@ public:
     // The smallest key of a kept candidate occurring in word, or -1.
     int match(std::string_view word) const;
 
+    // Matches the words of a list one after the other, as match does, but
+    // takes up each word after the prefix it shares with the word before.
+    // The words of a result are in vocabulary order, where a word shares
+    // about two thirds of its bytes with the one before it. A word passed in
+    // must stay in place until the next one has been matched.
+    class Sequence {
+    public:
+        explicit Sequence(const ExtensionMatcher& matcher) : m_matcher(matcher) {}
+        int match(std::string_view word);
+
+    private:
+        // The scan before the letter that starts at some byte offset.
+        struct Snapshot {
+            uint64_t key;
+            uint32_t state;
+            uint32_t best;
+        };
+
+        const ExtensionMatcher& m_matcher;
+        std::string_view m_previous;
+        // Per byte offset of the previous word up to m_known: whether a
+        // letter (or odd byte) starts there, and the scan before it.
+        std::vector<uint8_t> m_starts;
+        std::vector<Snapshot> m_snapshots;
+        size_t m_known = 0;
+    };
+
     // The first alternative of each letter of X, in the byte order of the
     // letters.
     std::vector<size_t> alternativesInByteOrder() const;

@@ -373,7 +373,8 @@ public:
     }
     ScanResult(const ExtensionMatcher& extension, const std::vector<std::string>& previous,
                const std::vector<std::string>& alternatives)
-        : m_extension(&extension), m_previous(&previous), m_alternatives(&alternatives), m_hit(extension.candidates())
+        : m_extension(&extension), m_sequence(std::in_place, extension), m_previous(&previous),
+          m_alternatives(&alternatives), m_hit(extension.candidates())
     {
         m_previousHeads.reserve(previous.size());
         for (const std::string& s : previous)
@@ -565,7 +566,7 @@ private:
 
     bool note(std::string_view word, size_t where)
     {
-        int index = m_matcher ? m_matcher->match(word) : m_extension->match(word);
+        int index = m_matcher ? m_matcher->match(word) : m_sequence->match(word);
         if (index < 0)
             return false;
         m_matches.push_back({where, index});
@@ -583,6 +584,7 @@ private:
     // the extension matcher and the parts of its candidates (m_hit by their
     // dense index).
     const ExtensionMatcher* m_extension = nullptr;
+    std::optional<ExtensionMatcher::Sequence> m_sequence;
     const std::vector<std::string>* m_previous = nullptr;
     const std::vector<std::string>* m_alternatives = nullptr;
     std::vector<SyllableHead> m_previousHeads;

@@ -89,6 +89,34 @@ TEST(ExtensionMatcherTest, MatchesTheLiteralRuleForEveryPreviousLength)
     }
 }
 
+// A list of words in which each shares a prefix with the one before (as the
+// words of a result do): cut anywhere, also inside a letter, before an odd
+// byte or right after a lead byte that ended the word before.
+TEST(ExtensionMatcherTest, SequenceMatchesEachWordAlone)
+{
+    std::mt19937 rng(4242);
+    for (int letters = 1; letters <= ExtensionMatcher::kMaxLetters; ++letters) {
+        SCOPED_TRACE("previous syllables of " + std::to_string(letters) + " letters");
+        std::vector<std::string> previous;
+        for (int i = 0; i < 30 * letters; ++i)
+            previous.push_back(randomText(rng, letters, false));
+        const std::vector<std::string> alternatives = {"р", "я", "ш", "а"};
+        ExtensionMatcher matcher(previous, alternatives);
+        ASSERT_TRUE(matcher.usable());
+        extend(previous, alternatives, matcher);
+        ExtensionMatcher::Sequence sequence(matcher);
+        std::vector<std::string> words = {""};
+        for (int w = 0; w < 3000; ++w) {
+            const std::string& last = words.back();
+            std::string word = last.substr(0, std::uniform_int_distribution<size_t>(0, last.size())(rng));
+            word += randomText(rng, std::uniform_int_distribution<int>(0, 8)(rng), w % 3 == 0);
+            words.push_back(word);
+        }
+        for (const std::string& word : words)
+            ASSERT_EQ(sequence.match(word), matcher.match(word)) << "word " << word;
+    }
+}
+
 TEST(ExtensionMatcherTest, OtherShapesAreNotUsable)
 {
     struct Case {
