@@ -69,11 +69,11 @@ void appendJoined(std::vector<std::string>& list, const SyllableHead& head, cons
     list.back().append(s).append(x);
 }
 
-// NOTE: five wildcards build some 720,000 syllables, 23 MB of list that is
-// fresh memory on every press; faulting it in 4 KB pages cost more than
-// writing it. Where the system hands out large pages on request, the
-// 2 MB-aligned interior of such a list is asked for them before it is
-// touched. Only advice: without it the list is merely slower to fill.
+// NOTE: five wildcards build some 720,000 syllables, about 10 MB of fresh
+// memory on every press; faulting it in 4 KB pages cost more than writing it.
+// Where the system hands out large pages on request, the 2 MB-aligned
+// interior of such a buffer is asked for them before it is touched. Only
+// advice: without it the list is merely slower to fill.
 void adviseLargePages(const void* data, size_t bytes)
 {
 #ifdef __linux__

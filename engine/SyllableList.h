@@ -75,8 +75,6 @@ public:
         const uint32_t begin = i == 0 ? 0 : m_ends[i - 1];
         return std::string_view(m_bytes.get() + begin, m_ends[i] - begin);
     }
-    std::string_view front() const { return (*this)[0]; }
-    std::string_view back() const { return (*this)[size() - 1]; }
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, size()); }
 

@@ -1,0 +1,82 @@
+// The flat syllable list against a vector of strings doing the same things:
+// texts of every length (empty ones, and longer than the 16 bytes copied as a
+// block), growth past its buffer, the extensions of a key press, sorting and
+// cutting.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/SyllableList.h"
+
+namespace {
+
+std::vector<std::string> randomTexts(std::mt19937& rng, size_t count)
+{
+    const std::vector<std::string> pieces = {"а", "р", "ё", "ш", "x", "\xD0"};
+    std::vector<std::string> texts(count);
+    for (std::string& text : texts)
+        for (int i = std::uniform_int_distribution<int>(0, 12)(rng); i > 0; --i)
+            text += pieces[rng() % pieces.size()];
+    return texts;
+}
+
+}  // namespace
+
+TEST(SyllableListTest, HoldsWhatIsPushed)
+{
+    std::mt19937 rng(31);
+    const std::vector<std::string> texts = randomTexts(rng, 500);
+    SyllableList list;
+    for (const std::string& text : texts)
+        list.push_back(text);
+    EXPECT_EQ(list, texts);
+    EXPECT_EQ(list.strings(), texts);
+    EXPECT_EQ(SyllableList(texts), list);
+    SyllableList copy = list;
+    copy.push_back(copy[3]);  // a text of the list itself, while it grows
+    EXPECT_EQ(copy[copy.size() - 1], texts[3]);
+    copy.append(copy);
+    ASSERT_EQ(copy.size(), 2 * (texts.size() + 1));
+    EXPECT_EQ(copy[texts.size() + 1], texts[0]);
+    copy.truncate(texts.size());
+    EXPECT_EQ(copy, texts);
+    EXPECT_FALSE(copy == SyllableList{});
+}
+
+TEST(SyllableListTest, ExtensionsMatchJoiningStrings)
+{
+    std::mt19937 rng(57);
+    const SyllableList source(randomTexts(rng, 300));
+    struct Case {
+        std::string tail;
+        size_t room;
+    };
+    for (const Case& c : std::vector<Case>{{"р", 1000}, {"ой", 1000}, {"", 1000}, {"р", 40}, {"р", 0}}) {
+        std::vector<uint8_t> keep(source.size());
+        for (uint8_t& k : keep)
+            k = rng() % 3 != 0;
+        SyllableList list{"начало"};
+        std::vector<std::string> expected = {"начало"};
+        size_t added = list.appendExtensions(source, keep.data(), c.tail, c.room);
+        for (size_t j = 0; j < source.size() && expected.size() - 1 < c.room; ++j)
+            if (keep[j])
+                expected.push_back(std::string(source[j]) + c.tail);
+        EXPECT_EQ(added, expected.size() - 1) << "tail " << c.tail << " room " << c.room;
+        EXPECT_EQ(list, expected) << "tail " << c.tail << " room " << c.room;
+    }
+}
+
+TEST(SyllableListTest, SortUniqueOrdersBytesAsStrings)
+{
+    std::mt19937 rng(8);
+    std::vector<std::string> texts = randomTexts(rng, 400);
+    texts.insert(texts.end(), texts.begin(), texts.begin() + 50);
+    SyllableList list(texts);
+    list.sortUnique();
+    std::sort(texts.begin(), texts.end());
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    EXPECT_EQ(list, texts);
+}
