@@ -37,7 +37,9 @@ bool ExtensionMatcher::loadAlternatives(const std::vector<std::string>& alternat
 bool ExtensionMatcher::loadPrevious(const std::vector<std::string>& previous)
 {
     m_previousCount = previous.size();
-    m_previous.reset(previous.size(), 1, 2);
+    // A quarter full: most look-ups find their key, or the empty slot that
+    // ends the search, at the first probe.
+    m_previous.reset(previous.size(), 1, 4);
     for (size_t j = 0; j < previous.size(); ++j) {
         uint64_t packed = 0;
         int letters = letter_codes::packLetters(previous[j], packed);

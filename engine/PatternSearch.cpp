@@ -107,6 +107,9 @@ public:
         if (m_setProgress)
             (*m_setProgress)(float(m_currentSyllable) * m_percentPerStep, 0, 0, kNoText);
     }
+    bool reported() const { return m_setProgress != nullptr; }
+    // Steps nobody is told of.
+    void skip(size_t steps) { m_currentSyllable += int64_t(steps); }
 
 private:
     const ProgressHook* m_setProgress;
@@ -214,6 +217,7 @@ bool combineBlocks(const List& syllables, const std::vector<std::string>& altern
         const std::string& x = alternatives[xi];
         const bool alternativeValid = !forbidden.occursIn(x);
         const std::vector<char> table = seamTable(forbidden, x);
+        size_t validCount = 0;
         if (!alternativeValid) {
             std::fill(valid.begin(), valid.end(), 0);
         } else {
@@ -226,9 +230,23 @@ bool combineBlocks(const List& syllables, const std::vector<std::string>& altern
                     valid[j] = !seamOk[at];
                 else
                     valid[j] = at != kInvalid && !forbidden.occursAcrossSeam(syllables[j], x);
+                validCount += valid[j];
             }
         }
         build(xi, valid, limit - kept);
+        // Unreported steps are taken a block at a time; an abort from another
+        // thread then ends the walk at a block's end instead of a step's. A
+        // block that reaches the limit is walked step by step below.
+        if (!steps.reported() && kept + validCount <= limit) {
+            if (aborted()) {
+                truncate(kept);
+                break;
+            }
+            kept += validCount;
+            skipped += int(syllables.size() - validCount);
+            steps.skip(syllables.size());
+            continue;
+        }
         for (size_t j = 0; j < syllables.size(); ++j) {
             if (aborted()) {
                 truncate(kept);
@@ -399,11 +417,14 @@ public:
 
     std::vector<WordPair> takeLines() const
     {
-        std::vector<WordPair> out(m_matches.size());
+        std::vector<WordPair> out;
+        out.reserve(m_matches.size());
+        adviseLargePages(out.data(), out.capacity() * sizeof(WordPair));
         for (size_t k = 0; k < m_matches.size(); ++k) {
             size_t end = k + 1 < m_matches.size() ? m_matches[k + 1].word : m_text.size();
-            out[k].first.assign(m_text, m_matches[k].word, end - m_matches[k].word);
-            assignSyllable(out[k].second, m_matches[k].syllable);
+            WordPair& pair = out.emplace_back();
+            pair.first.assign(m_text, m_matches[k].word, end - m_matches[k].word);
+            assignSyllable(pair.second, m_matches[k].syllable);
         }
         return out;
     }
@@ -464,7 +485,11 @@ private:
         bool sameText(const SortKey& o) const { return high == o.high && low == o.low && length == o.length; }
     };
 
-    void reserveMatches() { m_matches.reserve(std::max<int32_t>(c_totalWords, 0)); }
+    void reserveMatches()
+    {
+        m_matches.reserve(std::max<int32_t>(c_totalWords, 0));
+        adviseLargePages(m_matches.data(), m_matches.capacity() * sizeof(Match));
+    }
 
     // The text of a match: a list index, or a candidate key.
     void assignSyllable(std::string& to, int index) const
@@ -571,10 +596,8 @@ private:
             return false;
         m_matches.push_back({where, index});
         char& hit = m_hit[hitIndex(index)];
-        if (!hit) {
-            hit = 1;
-            ++m_found;
-        }
+        m_found += !hit;
+        hit = 1;
         return true;
     }
 
@@ -613,7 +636,13 @@ void scanVocabulary(ScanResult& scan)
 void scanPreviousWords(ScanResult& scan, const std::vector<WordPair>& words)
 {
     const float percentPerPair = 100.f / float(words.size());
+    // NOTE: the words' bytes lie in their own allocations; touching each for
+    // the first time in the scan missed the cache once per word, so the
+    // bytes of a word some pairs ahead are fetched early.
+    constexpr size_t kAhead = 16;
     for (size_t i = 0; i < words.size() && !aborted(); ++i) {
+        if (i + kAhead < words.size())
+            __builtin_prefetch(words[i + kAhead].first.data());
         // A pair with an empty word is not tested, but still reported.
         const std::string& word = words[i].first;
         if (!word.empty())
