@@ -509,7 +509,7 @@ private:
         std::memcpy(joined, m_previousHeads[j].bytes, 16);
         const size_t length = (*m_previous)[j].size();
         std::memcpy(joined + length, (*m_alternatives)[x].data(), 2);
-        to = std::string(joined, length + 2);
+        to.assign(joined, length + 2);
     }
     // Where a match is marked in m_hit.
     size_t hitIndex(int index) const { return m_extension ? m_extension->denseIndex(index) : size_t(index); }
