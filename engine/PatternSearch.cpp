@@ -299,8 +299,6 @@ bool combine(const SyllableList& syllables, const std::vector<std::string>& alte
     const double bytes = double(alternatives.size() * syllables.bytes() + syllables.size() * alternativeBytes);
     out.clear();
     out.reserve(entries, size_t(bytes * double(entries) / double(std::max<size_t>(candidates, 1))));
-    adviseLargePages(out.textData(), out.textCapacity());
-    adviseLargePages(out.endsData(), out.capacity() * sizeof(uint32_t));
     return combineBlocks(
         syllables, alternatives, limit,
         [&](size_t x, const std::vector<uint8_t>& valid, size_t room) {

@@ -25,7 +25,8 @@ SyllableList::SyllableList(const SyllableList& other) : m_ends(other.m_ends)
     if (other.m_size == 0 && other.m_ends.empty())
         return;
     reallocate(other.m_size);
-    std::memcpy(m_bytes.get(), other.m_bytes.get(), other.m_size);
+    if (other.m_size > 0)
+        std::memcpy(m_bytes, other.m_bytes, other.m_size);
     m_size = other.m_size;
 }
 
@@ -55,9 +56,11 @@ void SyllableList::shrink_to_fit()
 {
     m_ends.shrink_to_fit();
     if (m_capacity > m_size + kSlack) {
-        std::unique_ptr<char[]> bytes(new char[m_size + kSlack]);
-        std::memcpy(bytes.get(), m_bytes.get(), m_size);
-        m_bytes = std::move(bytes);
+        char* bytes = static_cast<char*>(allocateLarge(m_size + kSlack));
+        if (m_size > 0)
+            std::memcpy(bytes, m_bytes, m_size);
+        freeLarge(m_bytes, m_capacity);
+        m_bytes = bytes;
         m_capacity = m_size + kSlack;
     }
 }
@@ -77,10 +80,11 @@ void SyllableList::reallocate(size_t needed)
     if (needed > UINT32_MAX)
         throw std::length_error("SyllableList: more than 4 GB of text");
     const size_t capacity = std::max(needed + kSlack, m_capacity * 2);
-    std::unique_ptr<char[]> bytes(new char[capacity]);
+    char* bytes = static_cast<char*>(allocateLarge(capacity));
     if (m_size > 0)
-        std::memcpy(bytes.get(), m_bytes.get(), m_size);
-    m_bytes = std::move(bytes);
+        std::memcpy(bytes, m_bytes, m_size);
+    freeLarge(m_bytes, m_capacity);
+    m_bytes = bytes;
     m_capacity = capacity;
 }
 
@@ -112,8 +116,8 @@ size_t SyllableList::appendExtensions(const SyllableList& source, const uint8_t*
     reserve(n, source.bytes() + n * tail.size());
     m_ends.resize(m_ends.size() + n);
     uint32_t* ends = m_ends.data() + m_ends.size() - n;
-    char* const bytes = m_bytes.get();
-    const char* const from = source.m_bytes.get();
+    char* const bytes = m_bytes;
+    const char* const from = source.m_bytes;
     const uint32_t* const sourceEnds = source.m_ends.data();
     const size_t tailSize = tail.size();
     const char* const tailData = tail.data();
@@ -166,7 +170,7 @@ std::vector<std::string> SyllableList::strings() const
 
 bool operator==(const SyllableList& a, const SyllableList& b)
 {
-    return a.m_ends == b.m_ends && (a.m_size == 0 || std::memcmp(a.m_bytes.get(), b.m_bytes.get(), a.m_size) == 0);
+    return a.m_ends == b.m_ends && (a.m_size == 0 || std::memcmp(a.m_bytes, b.m_bytes, a.m_size) == 0);
 }
 
 bool operator==(const SyllableList& a, const std::vector<std::string>& b)

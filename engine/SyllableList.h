@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/LargePages.h"
+
 class SyllableList {
 public:
     using value_type = std::string_view;
@@ -60,8 +62,14 @@ public:
     explicit SyllableList(const std::vector<std::string>& texts);
     SyllableList(const SyllableList& other);
     SyllableList& operator=(const SyllableList& other);
-    SyllableList(SyllableList&&) noexcept = default;
-    SyllableList& operator=(SyllableList&&) noexcept = default;
+    SyllableList(SyllableList&& other) noexcept { swap(other); }
+    SyllableList& operator=(SyllableList&& other) noexcept
+    {
+        SyllableList moved(std::move(other));
+        swap(moved);
+        return *this;
+    }
+    ~SyllableList() { freeLarge(m_bytes, m_capacity); }
 
     size_t size() const { return m_ends.size(); }
     bool empty() const { return m_ends.empty(); }
@@ -73,7 +81,7 @@ public:
     std::string_view operator[](size_t i) const
     {
         const uint32_t begin = i == 0 ? 0 : m_ends[i - 1];
-        return std::string_view(m_bytes.get() + begin, m_ends[i] - begin);
+        return std::string_view(m_bytes + begin, m_ends[i] - begin);
     }
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, size()); }
@@ -134,10 +142,6 @@ public:
     std::vector<std::string> strings() const;
 
     // Where the buffers lie, for memory advice.
-    const void* textData() const { return m_bytes.get(); }
-    size_t textCapacity() const { return m_capacity; }
-    const void* endsData() const { return m_ends.data(); }
-
     friend bool operator==(const SyllableList& a, const SyllableList& b);
     friend bool operator==(const SyllableList& a, const std::vector<std::string>& b);
 
@@ -151,15 +155,15 @@ private:
     {
         if (m_size + length + kSlack > m_capacity)
             reallocate(m_size + length);
-        char* at = m_bytes.get() + m_size;
+        char* at = m_bytes + m_size;
         m_size += length;
         return at;
     }
     void reallocate(size_t needed);
     void pushGrowing(const std::string& text);
 
-    std::unique_ptr<char[]> m_bytes;
-    size_t m_size = 0;      // bytes in use
-    size_t m_capacity = 0;  // bytes allocated
-    std::vector<uint32_t> m_ends;
+    char* m_bytes = nullptr;  // from allocateLarge
+    size_t m_size = 0;        // bytes in use
+    size_t m_capacity = 0;    // bytes allocated
+    std::vector<uint32_t, LargePageAllocator<uint32_t>> m_ends;
 };

@@ -1,0 +1,66 @@
+#include "engine/LargePages.h"
+
+#include <cstdint>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+constexpr size_t kLargePage = size_t(2) << 20;
+
+size_t roundUp(size_t bytes)
+{
+    return (bytes + kLargePage - 1) & ~(kLargePage - 1);
+}
+
+}  // namespace
+
+#ifdef __linux__
+
+void* allocateLarge(size_t bytes)
+{
+    if (bytes < kLargePage)
+        return ::operator new(bytes);
+    // Mapped with a large page to spare, then cut to the aligned part, so
+    // that freeing unmaps exactly what allocateLarge kept.
+    const size_t size = roundUp(bytes);
+    void* mapped = mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    const uintptr_t base = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (base + kLargePage - 1) & ~uintptr_t(kLargePage - 1);
+    if (aligned > base)
+        munmap(mapped, aligned - base);
+    const uintptr_t tail = aligned + size;
+    if (base + size + kLargePage > tail)
+        munmap(reinterpret_cast<void*>(tail), base + size + kLargePage - tail);
+    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
+}
+
+void freeLarge(void* block, size_t bytes)
+{
+    if (!block)
+        return;
+    if (bytes < kLargePage)
+        ::operator delete(block);
+    else
+        munmap(block, roundUp(bytes));
+}
+
+#else
+
+void* allocateLarge(size_t bytes)
+{
+    return ::operator new(bytes);
+}
+
+void freeLarge(void* block, size_t)
+{
+    ::operator delete(block);
+}
+
+#endif
