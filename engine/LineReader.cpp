@@ -21,6 +21,23 @@ bool LineReader::refill()
     return m_end > 0;
 }
 
+bool LineReader::next(std::string_view& line)
+{
+    if (m_begin == m_end && !refill())
+        return false;
+    const char* start = m_buffer.data() + m_begin;
+    const void* newline = std::memchr(start, '\n', m_end - m_begin);
+    if (newline) {
+        const size_t length = static_cast<const char*>(newline) - start;
+        line = std::string_view(start, length);
+        m_begin += length + 1;
+        return true;
+    }
+    next(m_spill);
+    line = m_spill;
+    return true;
+}
+
 bool LineReader::next(std::string& line)
 {
     line.clear();

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class LineReader {
@@ -17,11 +18,15 @@ public:
     // The next line into `line`; false at the end of the file. A last line
     // without "\n" is still a line; the end right after a "\n" is not.
     bool next(std::string& line);
+    // The same as a view, valid until the next call: into the buffer when the
+    // line lies in it whole, which is nearly always.
+    bool next(std::string_view& line);
 
 private:
     bool refill();
 
     std::FILE* m_file = nullptr;
     std::vector<char> m_buffer;
+    std::string m_spill;  // a line that crossed the end of the buffer
     size_t m_begin = 0, m_end = 0;
 };

@@ -13,6 +13,7 @@
 #include "engine/EngineEvents.h"
 #include "engine/ExtensionMatcher.h"
 #include "engine/ForbiddenPairIndex.h"
+#include "engine/LargePages.h"
 #include "engine/LineReader.h"
 #include "engine/ResultCache.h"
 #include "engine/SyllableMatcher.h"
@@ -398,11 +399,13 @@ public:
         reserveMatches();
     }
 
+    // Room for the text of `lines` matched lines of a usual length.
+    void reserveText(int32_t lines) { m_text.reserve(size_t(std::max<int32_t>(lines, 0)) * 24); }
     // A vocabulary line; its text is kept in one buffer for all matches.
-    void testLine(const std::string& line)
+    void testLine(std::string_view line)
     {
         if (note(line, m_text.size()))
-            m_text.append(line);
+            m_text.insert(m_text.end(), line.begin(), line.end());
     }
     // Pair `i` of the previous result.
     void testPrevious(const std::vector<WordPair>& words, size_t i) { note(words[i].first, i); }
@@ -411,6 +414,11 @@ public:
     {
         if (m_reportsProgress)
             workerHooks().setProgress(percent, m_matches.size(), m_found, word);
+    }
+    void reportProgress(float percent, std::string_view word) const
+    {
+        if (m_reportsProgress)
+            workerHooks().setProgress(percent, m_matches.size(), m_found, std::string(word));
     }
 
     std::vector<WordPair> takeLines() const
@@ -421,7 +429,7 @@ public:
         for (size_t k = 0; k < m_matches.size(); ++k) {
             size_t end = k + 1 < m_matches.size() ? m_matches[k + 1].word : m_text.size();
             WordPair& pair = out.emplace_back();
-            pair.first.assign(m_text, m_matches[k].word, end - m_matches[k].word);
+            pair.first.assign(m_text.data() + m_matches[k].word, end - m_matches[k].word);
             assignSyllable(pair.second, m_matches[k].syllable);
         }
         return out;
@@ -483,11 +491,7 @@ private:
         bool sameText(const SortKey& o) const { return high == o.high && low == o.low && length == o.length; }
     };
 
-    void reserveMatches()
-    {
-        m_matches.reserve(std::max<int32_t>(c_totalWords, 0));
-        adviseLargePages(m_matches.data(), m_matches.capacity() * sizeof(Match));
-    }
+    void reserveMatches() { m_matches.reserve(std::max<int32_t>(c_totalWords, 0)); }
 
     // The text of a match: a list index, or a candidate key.
     void assignSyllable(std::string& to, int index) const
@@ -612,18 +616,19 @@ private:
     const bool m_reportsProgress = progressReported();
     std::vector<char> m_hit;
     unsigned long m_found = 0;
-    std::vector<Match> m_matches;
-    std::string m_text;
+    std::vector<Match, LargePageAllocator<Match>> m_matches;
+    std::vector<char, LargePageAllocator<char>> m_text;
 };
 
 void scanVocabulary(ScanResult& scan)
 {
     LineReader reader(c_work_vocabulary_path);
-    std::string line;
+    std::string_view line;
     unsigned long lines = 0;
     // NOTE: a header count of 0 (or a damaged, negative one) with lines after
     // it would make the percentage infinite; such a file reports 0 percent.
     const float percentPerLine = c_totalWords > 0 ? 100.f / float(c_totalWords) : 0.f;
+    scan.reserveText(c_totalWords);
     while (!aborted() && reader.next(line)) {
         scan.testLine(line);
         ++lines;
