@@ -194,7 +194,9 @@ void registerKeyPresses() {
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(0.1)
-                ->Repetitions(5)
+                // NOTE: the medians of nine repetitions, as this machine's
+                // host makes single runs up to half again slower for seconds.
+                ->Repetitions(9)
                 ->ReportAggregatesOnly(true);
         }
     }

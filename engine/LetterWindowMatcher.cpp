@@ -109,16 +109,23 @@ int LetterWindowMatcher::matchDirect(std::string_view word, int below) const
     uint32_t codes[K];
     for (uint32_t& code : codes)
         code = kBreak;
-    forEachLetter(word, [&](int code) {
+    // NOTE: a plain loop over the bytes. Through forEachLetter's callback the
+    // -O2 build took about twice as long over the vocabulary (measured with
+    // the single-letter syllables of a first key press).
+    const int32_t* direct = m_direct.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(word.data());
+    const auto* end = p + word.size();
+    while (p < end && best > 0) {
+        const int code = letter_codes::codeAt(p, end);
+        p += code >= 0 ? 2 : 1;
         for (int j = 0; j + 1 < K; ++j)
             codes[j] = codes[j + 1];
         codes[K - 1] = code < 0 ? kBreak : uint32_t(code);
         uint32_t key = 0;
         for (int j = 0; j < K; ++j)
             key = key * 34 + codes[j];
-        best = std::min(best, uint32_t(m_direct[key]));
-        return best > 0;
-    });
+        best = std::min(best, uint32_t(direct[key]));
+    }
     return best < uint32_t(below) ? int(best) : -1;
 }
 
