@@ -20,9 +20,10 @@ SyllableList::SyllableList(const std::vector<std::string>& texts)
         push_back(text);
 }
 
-SyllableList::SyllableList(const SyllableList& other) : m_ends(other.m_ends)
+SyllableList::SyllableList(const SyllableList& other)
+    : m_count(other.m_count), m_uniform(other.m_uniform), m_width(other.m_width), m_ends(other.m_ends)
 {
-    if (other.m_size == 0 && other.m_ends.empty())
+    if (other.m_size == 0 && other.m_count == 0)
         return;
     reallocate(other.m_size);
     if (other.m_size > 0)
@@ -41,7 +42,8 @@ SyllableList& SyllableList::operator=(const SyllableList& other)
 
 void SyllableList::reserve(size_t entries, size_t textBytes)
 {
-    m_ends.reserve(m_ends.size() + entries);
+    if (!m_uniform)
+        m_ends.reserve(m_ends.size() + entries);
     if (m_size + textBytes + kSlack > m_capacity)
         reallocate(m_size + textBytes);
 }
@@ -50,6 +52,17 @@ void SyllableList::clear()
 {
     m_ends.clear();
     m_size = 0;
+    m_count = 0;
+    m_uniform = true;
+    m_width = 0;
+}
+
+void SyllableList::becomeMixed()
+{
+    m_ends.resize(m_count);
+    for (size_t i = 0; i < m_count; ++i)
+        m_ends[i] = uint32_t((i + 1) * m_width);
+    m_uniform = false;
 }
 
 void SyllableList::shrink_to_fit()
@@ -70,6 +83,9 @@ void SyllableList::swap(SyllableList& other) noexcept
     std::swap(m_bytes, other.m_bytes);
     std::swap(m_size, other.m_size);
     std::swap(m_capacity, other.m_capacity);
+    std::swap(m_count, other.m_count);
+    std::swap(m_uniform, other.m_uniform);
+    std::swap(m_width, other.m_width);
     m_ends.swap(other.m_ends);
 }
 
@@ -112,39 +128,51 @@ size_t SyllableList::appendExtensions(const SyllableList& source, const uint8_t*
     const size_t n = source.size();
     if (n == 0 || room == 0)
         return 0;
-    // Room for all of them, so that nothing moves inside the loop.
-    reserve(n, source.bytes() + n * tail.size());
-    m_ends.resize(m_ends.size() + n);
-    uint32_t* ends = m_ends.data() + m_ends.size() - n;
+    const size_t width = source.m_width + tail.size();
+    if (!source.m_uniform || (m_count > 0 && !(m_uniform && m_width == width)))
+        return appendExtensionsOneByOne(source, keep, tail, room);
+    // Texts of one length into a list of that length: bytes only. Room for
+    // all of them first, so that nothing moves inside the loop.
+    reserve(n, n * width);
     char* const bytes = m_bytes;
     const char* const from = source.m_bytes;
-    const uint32_t* const sourceEnds = source.m_ends.data();
+    const size_t length = source.m_width;
     const size_t tailSize = tail.size();
     const char* const tailData = tail.data();
     size_t size = m_size;
     size_t added = 0;
-    uint32_t begin = 0;
     for (size_t j = 0; j < n && added < room; ++j) {
-        const uint32_t end = sourceEnds[j];
-        if (keep[j]) {
-            const size_t length = end - begin;
-            // The source keeps kSlack bytes after its last text, so a short
-            // text is read as a fixed-size block.
-            if (length <= kSlack)
-                std::memcpy(bytes + size, from + begin, kSlack);
-            else
-                std::memcpy(bytes + size, from + begin, length);
-            if (tailSize == 2)
-                std::memcpy(bytes + size + length, tailData, 2);
-            else
-                std::memcpy(bytes + size + length, tailData, tailSize);
-            size += length + tailSize;
-            ends[added++] = uint32_t(size);
-        }
-        begin = end;
+        if (!keep[j])
+            continue;
+        // The source keeps kSlack bytes after its last text, so a short text
+        // is read as a fixed-size block.
+        if (length <= kSlack)
+            std::memcpy(bytes + size, from + j * length, kSlack);
+        else
+            std::memcpy(bytes + size, from + j * length, length);
+        if (tailSize == 2)
+            std::memcpy(bytes + size + length, tailData, 2);
+        else
+            std::memcpy(bytes + size + length, tailData, tailSize);
+        size += width;
+        ++added;
     }
+    if (m_count == 0 && added > 0)
+        m_width = width;
     m_size = size;
-    m_ends.resize(m_ends.size() - n + added);
+    m_count += added;
+    return added;
+}
+
+size_t SyllableList::appendExtensionsOneByOne(const SyllableList& source, const uint8_t* keep, std::string_view tail,
+                                              size_t room)
+{
+    size_t added = 0;
+    for (size_t j = 0; j < source.size() && added < room; ++j)
+        if (keep[j]) {
+            appendJoined(source[j], tail, true);
+            ++added;
+        }
     return added;
 }
 
@@ -170,7 +198,7 @@ std::vector<std::string> SyllableList::strings() const
 
 bool operator==(const SyllableList& a, const SyllableList& b)
 {
-    return a.m_ends == b.m_ends && (a.m_size == 0 || std::memcmp(a.m_bytes, b.m_bytes, a.m_size) == 0);
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
 
 bool operator==(const SyllableList& a, const std::vector<std::string>& b)

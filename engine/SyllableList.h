@@ -1,5 +1,7 @@
 // A list of short texts in one buffer: the texts end to end and the end offset
-// of each. A pattern of five wildcards has some 720,000 syllables; as separate
+// of each, or no offsets at all while every text has the same length (the
+// syllables of a pattern have one letter per element, so that is the usual
+// case). A pattern of five wildcards has some 720,000 syllables; as separate
 // strings they take 32 bytes each in the list alone, and filling that much
 // fresh memory cost more than the search around it.
 //
@@ -71,15 +73,22 @@ public:
     }
     ~SyllableList() { freeLarge(m_bytes, m_capacity); }
 
-    size_t size() const { return m_ends.size(); }
-    bool empty() const { return m_ends.empty(); }
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
     // Entries the list holds without growing.
-    size_t capacity() const { return m_ends.capacity(); }
+    size_t capacity() const
+    {
+        if (!m_uniform)
+            return m_ends.capacity();
+        return m_width == 0 ? m_count : (m_capacity > kSlack ? (m_capacity - kSlack) / m_width : 0);
+    }
     // Bytes of all texts together.
     size_t bytes() const { return m_size; }
 
     std::string_view operator[](size_t i) const
     {
+        if (m_uniform)
+            return std::string_view(m_bytes + i * m_width, m_width);
         const uint32_t begin = i == 0 ? 0 : m_ends[i - 1];
         return std::string_view(m_bytes + begin, m_ends[i] - begin);
     }
@@ -99,10 +108,11 @@ public:
             pushGrowing(std::string(text));
             return;
         }
+        countIn(text.size());
         char* at = grow(text.size());
         if (!text.empty())
             std::memcpy(at, text.data(), text.size());
-        m_ends.push_back(uint32_t(m_size));
+        endHere();
     }
     // Appends head + tail without building it. NOTE: the hot path of a key
     // press; a head of up to 16 bytes that lies inside another SyllableList
@@ -110,6 +120,7 @@ public:
     // copied as 16 bytes, a fixed-size move instead of a library call.
     void appendJoined(std::string_view head, std::string_view tail, bool headHasSlack)
     {
+        countIn(head.size() + tail.size());
         char* at = grow(head.size() + tail.size());
         if (headHasSlack && head.size() <= kSlack)
             std::memcpy(at, head.data(), kSlack);
@@ -119,7 +130,7 @@ public:
             std::memcpy(at + head.size(), tail.data(), 2);
         else
             std::memcpy(at + head.size(), tail.data(), tail.size());
-        m_ends.push_back(uint32_t(m_size));
+        endHere();
     }
     void append(const SyllableList& other);
     // Appends source[j] + tail for each j with keep[j] set, in order, at most
@@ -133,6 +144,11 @@ public:
     {
         if (entries >= size())
             return;
+        m_count = entries;
+        if (m_uniform) {
+            m_size = entries * m_width;
+            return;
+        }
         m_ends.resize(entries);
         m_size = entries == 0 ? 0 : m_ends.back();
     }
@@ -161,9 +177,32 @@ private:
     }
     void reallocate(size_t needed);
     void pushGrowing(const std::string& text);
+    // Counts in one more text of `length` bytes, leaving the one-length form
+    // when it differs from the others.
+    void countIn(size_t length)
+    {
+        if (m_uniform && m_count > 0 && length != m_width)
+            becomeMixed();
+        if (m_count == 0)
+            m_width = length;
+        ++m_count;
+    }
+    // Notes the end of the text just written (with offsets only).
+    void endHere()
+    {
+        if (!m_uniform)
+            m_ends.push_back(uint32_t(m_size));
+    }
+    void becomeMixed();
+    size_t appendExtensionsOneByOne(const SyllableList& source, const uint8_t* keep, std::string_view tail,
+                                    size_t room);
 
     char* m_bytes = nullptr;  // from allocateLarge
     size_t m_size = 0;        // bytes in use
     size_t m_capacity = 0;    // bytes allocated
+    size_t m_count = 0;       // texts
+    // While m_uniform, every text is m_width bytes long and m_ends is empty.
+    bool m_uniform = true;
+    size_t m_width = 0;
     std::vector<uint32_t, LargePageAllocator<uint32_t>> m_ends;
 };

@@ -44,29 +44,56 @@ TEST(SyllableListTest, HoldsWhatIsPushed)
     copy.truncate(texts.size());
     EXPECT_EQ(copy, texts);
     EXPECT_FALSE(copy == SyllableList{});
+    // Texts of one length, then one of another, cut back and grown again.
+    SyllableList same{"аб", "вг", "де"};
+    same.truncate(1);
+    same.push_back("жз");
+    EXPECT_EQ(same, (std::vector<std::string>{"аб", "жз"}));
+    same.push_back("и");
+    same.truncate(2);
+    same.push_back("кл");
+    EXPECT_EQ(same, (std::vector<std::string>{"аб", "жз", "кл"}));
+    same.clear();
+    same.push_back("м");
+    EXPECT_EQ(same, (std::vector<std::string>{"м"}));
 }
 
+// Sources of texts of one length (kept without offsets) and of mixed lengths,
+// into an empty list, one of the extensions' length and one of another.
 TEST(SyllableListTest, ExtensionsMatchJoiningStrings)
 {
     std::mt19937 rng(57);
-    const SyllableList source(randomTexts(rng, 300));
+    std::vector<std::string> sameLength(300);
+    for (std::string& text : sameLength)
+        text = rng() % 2 ? "раш" : "ёжи";  // 6 bytes each
+    const std::vector<SyllableList> sources = {SyllableList(randomTexts(rng, 300)), SyllableList(sameLength)};
     struct Case {
         std::string tail;
         size_t room;
+        std::vector<std::string> start;
     };
-    for (const Case& c : std::vector<Case>{{"р", 1000}, {"ой", 1000}, {"", 1000}, {"р", 40}, {"р", 0}}) {
-        std::vector<uint8_t> keep(source.size());
-        for (uint8_t& k : keep)
-            k = rng() % 3 != 0;
-        SyllableList list{"начало"};
-        std::vector<std::string> expected = {"начало"};
-        size_t added = list.appendExtensions(source, keep.data(), c.tail, c.room);
-        for (size_t j = 0; j < source.size() && expected.size() - 1 < c.room; ++j)
-            if (keep[j])
-                expected.push_back(std::string(source[j]) + c.tail);
-        EXPECT_EQ(added, expected.size() - 1) << "tail " << c.tail << " room " << c.room;
-        EXPECT_EQ(list, expected) << "tail " << c.tail << " room " << c.room;
-    }
+    const std::vector<Case> cases = {
+        {"р", 1000, {}}, {"ой", 1000, {"начало"}}, {"", 1000, {}}, {"р", 40, {}}, {"р", 0, {}}, {"р", 1000, {"ёжир"}},
+        {"р", 1000, {"ёжир", "а"}},
+    };
+    for (size_t s = 0; s < sources.size(); ++s)
+        for (const Case& c : cases) {
+            const SyllableList& source = sources[s];
+            std::vector<uint8_t> keep(source.size());
+            for (uint8_t& k : keep)
+                k = rng() % 3 != 0;
+            SyllableList list(c.start);
+            std::vector<std::string> expected = c.start;
+            size_t added = list.appendExtensions(source, keep.data(), c.tail, c.room);
+            for (size_t j = 0; j < source.size() && expected.size() - c.start.size() < c.room; ++j)
+                if (keep[j])
+                    expected.push_back(std::string(source[j]) + c.tail);
+            EXPECT_EQ(added, expected.size() - c.start.size()) << "source " << s << " tail " << c.tail;
+            EXPECT_EQ(list, expected) << "source " << s << " tail " << c.tail << " room " << c.room;
+            list.push_back("другой длины");
+            expected.push_back("другой длины");
+            EXPECT_EQ(list, expected) << "source " << s << " tail " << c.tail << ", then a text of another length";
+        }
 }
 
 TEST(SyllableListTest, SortUniqueOrdersBytesAsStrings)
