@@ -1,6 +1,7 @@
 #include "ui/LoaderSpinner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <random>
@@ -22,9 +23,31 @@ namespace {
 // What the workers reported since the last main-thread task. The one-off
 // reports are flags, so none is lost when several arrive within a frame; the
 // progress values are simply the newest.
+// NOTE: a five-wildcard search reports progress about a million times. The
+// values therefore live in atomics, and a report only takes the mutex to
+// post the task (once per frame) or to leave a text: through the mutex every
+// time, the reports alone cost some 20 ms per key press.
 struct PendingReports {
     std::mutex mutex;
     bool posted = false;
+    bool setupInfo = false;
+    int setupSyllables = 0;
+    int setupWords = 0;
+    bool cacheReading = false;
+    bool filtersApplying = false;
+    std::string text;
+    // Set by the report that finds no progress queued, which then posts the
+    // task; the task clears it before reading the values. Each report stores
+    // its values before this exchange, so the task sees them or a later
+    // report posts again.
+    std::atomic<bool> progressQueued{false};
+    std::atomic<float> percent{0.f};
+    std::atomic<unsigned long> words{0};
+    std::atomic<unsigned long> syllables{0};
+};
+
+// The reports one main-thread task applies.
+struct AppliedReports {
     bool setupInfo = false;
     int setupSyllables = 0;
     int setupWords = 0;
@@ -101,7 +124,8 @@ bool LoaderSpinner::init() {
         // Reports stored for an earlier overlay must not leak into this one.
         auto& reports = pending();
         std::lock_guard<std::mutex> lock(reports.mutex);
-        reports.setupInfo = reports.cacheReading = reports.filtersApplying = reports.progress = false;
+        reports.setupInfo = reports.cacheReading = reports.filtersApplying = false;
+        reports.progressQueued.store(false);
     }
 
     auto* director = pf::Director::getInstance();
@@ -242,14 +266,20 @@ void LoaderSpinner::setProgress(float percent, unsigned long words, unsigned lon
                                 const std::string& text) {
     if (!acceptsReports()) return;
     auto& reports = pending();
+    reports.percent.store(percent, std::memory_order_relaxed);
+    reports.words.store(words, std::memory_order_relaxed);
+    reports.syllables.store(syllables, std::memory_order_relaxed);
+    if (text.empty()) {
+        // An empty text leaves the status as it is, so it must not wipe a
+        // word reported earlier in the same frame.
+        if (reports.progressQueued.exchange(true, std::memory_order_acq_rel)) return;
+        std::lock_guard<std::mutex> lock(reports.mutex);
+        postApplyLocked(reports, &LoaderSpinner::applyPending);
+        return;
+    }
     std::lock_guard<std::mutex> lock(reports.mutex);
-    reports.progress = true;
-    reports.percent = percent;
-    reports.words = words;
-    reports.syllables = syllables;
-    // An empty text leaves the status as it is, so it must not wipe a word
-    // reported earlier in the same frame.
-    if (!text.empty()) reports.text = text;
+    reports.text = text;
+    if (reports.progressQueued.exchange(true, std::memory_order_acq_rel)) return;
     postApplyLocked(reports, &LoaderSpinner::applyPending);
 }
 
@@ -278,7 +308,7 @@ void LoaderSpinner::reportStatus(Status status) {
 }
 
 void LoaderSpinner::applyPending() {
-    PendingReports copy;
+    AppliedReports copy;
     {
         auto& reports = pending();
         std::lock_guard<std::mutex> lock(reports.mutex);
@@ -287,12 +317,12 @@ void LoaderSpinner::applyPending() {
         copy.setupWords = reports.setupWords;
         copy.cacheReading = reports.cacheReading;
         copy.filtersApplying = reports.filtersApplying;
-        copy.progress = reports.progress;
-        copy.percent = reports.percent;
-        copy.words = reports.words;
-        copy.syllables = reports.syllables;
+        copy.progress = reports.progressQueued.exchange(false, std::memory_order_acq_rel);
+        copy.percent = reports.percent.load(std::memory_order_relaxed);
+        copy.words = reports.words.load(std::memory_order_relaxed);
+        copy.syllables = reports.syllables.load(std::memory_order_relaxed);
         copy.text.swap(reports.text);
-        reports.setupInfo = reports.cacheReading = reports.filtersApplying = reports.progress = false;
+        reports.setupInfo = reports.cacheReading = reports.filtersApplying = false;
         reports.posted = false;
     }
     LoaderSpinner* self = getIncstance();

@@ -48,6 +48,27 @@ TEST_F(LoaderSpinnerThreadTest, ReportsFromAWorkerArriveCoalescedWithTheNewestVa
     EXPECT_EQ(spinner->getWordsLabel()->getOpacity(), 255) << "setupInfo faded the labels in";
 }
 
+// Syllable steps report no text and take no lock; frames applying them while
+// they arrive must neither lose the last values nor wipe the word shown.
+TEST_F(LoaderSpinnerThreadTest, StepsWithoutTextEndOnTheNewestValuesAndKeepTheWord) {
+    auto spinner = show();
+    std::atomic<bool> done{false};
+    std::thread worker([&done] {
+        LoaderSpinner::setProgress(0.f, 7, 0, "абажур");
+        for (unsigned long step = 1; step <= 200000; ++step)
+            LoaderSpinner::setProgress(step / 2000.f, 7, step, "");
+        done = true;
+    });
+    while (!done.load())
+        driver().step();
+    worker.join();
+    driver().step();
+    EXPECT_EQ(spinner->getPercentLabel()->getString(), "100.0%");
+    EXPECT_EQ(spinner->getSyllablesLabel()->getString(), "Найдено активных слогов: 200000");
+    EXPECT_EQ(spinner->getWordsLabel()->getString(), "Найдено слов: 7");
+    EXPECT_EQ(spinner->getStatusLabel()->getString(), "абаж...");
+}
+
 // The worker tests for a ready overlay while the main thread builds and
 // frees overlays; under the sanitizers a worker that looked inside a freed
 // overlay shows up here.
