@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <type_traits>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -70,11 +71,12 @@ void appendJoined(std::vector<std::string>& list, const SyllableHead& head, cons
     list.back().append(s).append(x);
 }
 
-// NOTE: five wildcards build some 720,000 syllables, about 10 MB of fresh
-// memory on every press; faulting it in 4 KB pages cost more than writing it.
-// Where the system hands out large pages on request, the 2 MB-aligned
-// interior of such a buffer is asked for them before it is touched. Only
-// advice: without it the list is merely slower to fill.
+// NOTE: the result pairs of a first key press, some 142,800, take 9 MB of
+// fresh memory, and faulting it in 4 KB pages costs about as much as writing
+// it. Their vector has the standard allocator (unlike the engine's own big
+// buffers, see LargePages.h), so where the system hands out large pages on
+// request its 2 MB-aligned interior is asked for them before it is touched.
+// Only advice: without it the list is merely slower to fill.
 void adviseLargePages(const void* data, size_t bytes)
 {
 #ifdef __linux__
@@ -131,25 +133,26 @@ void appendToEach(std::vector<std::string>& syllables, const std::string& x)
     }
 }
 
-// The same for a flat list, which cannot grow its texts in place: the list is
-// built anew, the syllables after an abort copied as they were.
-void appendToEach(SyllableList& syllables, const std::string& x)
+// The same into a flat list, which cannot grow its texts in place: `out` is
+// built from `syllables`, those after an abort copied as they were.
+void appendToEach(const SyllableList& syllables, const std::string& x, SyllableList& out)
 {
-    if (aborted())
+    out.clear();
+    if (aborted()) {
+        out = syllables;
         return;
-    SyllableList extended;
-    extended.reserve(syllables.size(), syllables.bytes() + syllables.size() * x.size());
+    }
+    out.reserve(syllables.size(), syllables.bytes() + syllables.size() * x.size());
     SyllableSteps steps;
     size_t j = 0;
     while (j < syllables.size()) {
-        extended.appendJoined(syllables[j++], x, true);
+        out.appendJoined(syllables[j++], x, true);
         steps.step();
         if (aborted())
             break;
     }
     for (; j < syllables.size(); ++j)
-        extended.push_back(syllables[j]);
-    syllables.swap(extended);
+        out.push_back(syllables[j]);
 }
 
 // The usual seam of a candidate, a syllable ending in a letter of the D0/D1
@@ -313,11 +316,14 @@ template <class List>
 bool extend(const List& syllables, const std::vector<std::string>& alternatives, size_t limit, List& out)
 {
     if (alternatives.size() == 1) {
-        out = syllables;
-        if (out.empty())
+        if (syllables.empty()) {
             out = List{alternatives[0]};
-        else
+        } else if constexpr (std::is_same_v<List, SyllableList>) {
+            appendToEach(syllables, alternatives[0], out);
+        } else {
+            out = syllables;
             appendToEach(out, alternatives[0]);
+        }
         return true;
     }
     if (syllables.empty()) {
@@ -364,7 +370,7 @@ bool extendMarked(const std::vector<std::string>& syllables, const std::vector<s
 }
 
 // NOTE: a shrink moves every entry to a new allocation (for the 720,000
-// syllables of five wildcards that is 23 MB written and faulted in again);
+// syllables of five wildcards that is 7 MB written and faulted in again);
 // below a quarter of spare room the memory saved is not worth that.
 template <class List>
 void releaseSpareCapacity(List& list)
@@ -379,7 +385,7 @@ void releaseSpareCapacity(List& list)
 // words out of the previous result instead of copying them.
 //
 // The syllables are either a built list (a match is a list index) or the
-// candidates an extension matcher marked (a match is a candidate number, its
+// candidates an extension matcher marked (a match is a candidate key, its
 // text the previous syllable and the alternative joined).
 class ScanResult {
 public:
