@@ -64,32 +64,14 @@ std::vector<size_t> ExtensionMatcher::alternativesInByteOrder() const
     return ordered;
 }
 
+int ExtensionMatcher::match(std::string_view word) const
+{
+    return Sequence(*this).match(word);
+}
+
 // NOTE: the packed key is never reset at a break. The Shift-And state is, and
 // it admits a look-up only after m letters in a row, by which time the letters
 // before the break have left the key.
-int ExtensionMatcher::match(std::string_view word) const
-{
-    uint32_t best = UINT32_MAX;
-    uint32_t state = 0;
-    uint64_t key = 0;
-    const uint32_t full = 1u << (m_letters - 1);
-    letter_codes::forEachLetter(word, [&](int code) {
-        if (code < 0) {
-            state = 0;
-            return true;
-        }
-        if ((state & full) && m_alternative[code] >= 0) {
-            int j = m_previous.find(key);
-            if (j >= 0 && (m_keptLetters[size_t(j)] >> code & 1))
-                best = std::min(best, uint32_t(m_alternative[code]) << kPreviousBits | uint32_t(j));
-        }
-        state = ((state << 1) | 1u) & m_allowed[code];
-        key = ((key << 6) | uint64_t(code)) & m_windowMask;
-        return best > 0;
-    });
-    return best == UINT32_MAX ? -1 : int(best);
-}
-
 int ExtensionMatcher::Sequence::match(std::string_view word)
 {
     const size_t size = word.size();

@@ -51,7 +51,8 @@ public:
     // mark.
     void keep(size_t x, size_t j) { m_keptLetters[j] |= uint64_t(1) << m_codeOf[x]; }
 
-    // The smallest key of a kept candidate occurring in word, or -1.
+    // The smallest key of a kept candidate occurring in word, or -1 (a
+    // Sequence of one word).
     int match(std::string_view word) const;
 
     // Matches the words of a list one after the other, as match does, but

@@ -37,8 +37,16 @@ void* allocateLarge(size_t bytes)
     const uintptr_t tail = aligned + size;
     if (base + size + kLargePage > tail)
         munmap(reinterpret_cast<void*>(tail), base + size + kLargePage - tail);
-    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    adviseLargePages(reinterpret_cast<void*>(aligned), size);
     return reinterpret_cast<void*>(aligned);
+}
+
+void adviseLargePages(const void* block, size_t bytes)
+{
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kLargePage - 1) & ~uintptr_t(kLargePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~uintptr_t(kLargePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 void freeLarge(void* block, size_t bytes)
@@ -61,6 +69,10 @@ void* allocateLarge(size_t bytes)
 void freeLarge(void* block, size_t)
 {
     ::operator delete(block);
+}
+
+void adviseLargePages(const void*, size_t)
+{
 }
 
 #endif

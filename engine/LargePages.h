@@ -12,6 +12,10 @@
 void* allocateLarge(size_t bytes);
 // `bytes` as given to allocateLarge.
 void freeLarge(void* block, size_t bytes);
+// Asks for large pages for the 2 MB-aligned interior of a block that is not
+// yet touched (for a big block from the heap, which allocateLarge did not
+// give out). Only advice; nothing where the system has none.
+void adviseLargePages(const void* block, size_t bytes);
 
 template <class T>
 struct LargePageAllocator {

@@ -7,10 +7,6 @@
 #include <thread>
 #include <type_traits>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 #include "engine/EngineEvents.h"
 #include "engine/ExtensionMatcher.h"
 #include "engine/ForbiddenPairIndex.h"
@@ -71,26 +67,6 @@ void appendJoined(std::vector<std::string>& list, const SyllableHead& head, cons
     list.back().append(s).append(x);
 }
 
-// NOTE: the result pairs of a first key press, some 142,800, take 9 MB of
-// fresh memory, and faulting it in 4 KB pages costs about as much as writing
-// it. Their vector has the standard allocator (unlike the engine's own big
-// buffers, see LargePages.h), so where the system hands out large pages on
-// request its 2 MB-aligned interior is asked for them before it is touched.
-// Only advice: without it the list is merely slower to fill.
-void adviseLargePages(const void* data, size_t bytes)
-{
-#ifdef __linux__
-    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kLargePage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
-
 using ProgressHook = decltype(WorkerHooks::setProgress);
 
 // The progress of the syllable steps; the percent per step is worked out
@@ -120,17 +96,27 @@ private:
 };
 
 // Case of a single alternative: every syllable grows by it, unvalidated.
-void appendToEach(std::vector<std::string>& syllables, const std::string& x)
+// Calls grow(j) for syllable j in order, one step each, unless aborted
+// before the first; stops after the step that sees an abort. Returns how
+// many syllables grew.
+template <class Grow>
+size_t growEach(size_t syllables, Grow&& grow)
 {
     if (aborted())
-        return;
+        return 0;
     SyllableSteps steps;
-    for (std::string& s : syllables) {
-        s += x;
+    for (size_t j = 0; j < syllables; ++j) {
+        grow(j);
         steps.step();
         if (aborted())
-            break;
+            return j + 1;
     }
+    return syllables;
+}
+
+void appendToEach(std::vector<std::string>& syllables, const std::string& x)
+{
+    growEach(syllables.size(), [&](size_t j) { syllables[j] += x; });
 }
 
 // The same into a flat list, which cannot grow its texts in place: `out` is
@@ -138,20 +124,9 @@ void appendToEach(std::vector<std::string>& syllables, const std::string& x)
 void appendToEach(const SyllableList& syllables, const std::string& x, SyllableList& out)
 {
     out.clear();
-    if (aborted()) {
-        out = syllables;
-        return;
-    }
     out.reserve(syllables.size(), syllables.bytes() + syllables.size() * x.size());
-    SyllableSteps steps;
-    size_t j = 0;
-    while (j < syllables.size()) {
-        out.appendJoined(syllables[j++], x, true);
-        steps.step();
-        if (aborted())
-            break;
-    }
-    for (; j < syllables.size(); ++j)
+    size_t grown = growEach(syllables.size(), [&](size_t j) { out.appendJoined(syllables[j], x); });
+    for (size_t j = grown; j < syllables.size(); ++j)
         out.push_back(syllables[j]);
 }
 
@@ -343,16 +318,7 @@ bool extendMarked(const std::vector<std::string>& syllables, const std::vector<s
 {
     kept = 0;
     if (alternatives.size() == 1) {
-        if (aborted())
-            return true;
-        SyllableSteps steps;
-        for (size_t j = 0; j < syllables.size(); ++j) {
-            matcher.keep(0, j);
-            ++kept;
-            steps.step();
-            if (aborted())
-                break;
-        }
+        kept = growEach(syllables.size(), [&](size_t j) { matcher.keep(0, j); });
         return true;
     }
     // Marks past an abort do no harm: the matcher is then not used.
@@ -431,6 +397,10 @@ public:
     {
         std::vector<WordPair> out;
         out.reserve(m_matches.size());
+        // NOTE: some 142,800 pairs of a first key press are 9 MB of fresh
+        // memory, and faulting it in 4 KB pages costs about as much as
+        // writing it; the vector has the standard allocator, so it is only
+        // advised.
         adviseLargePages(out.data(), out.capacity() * sizeof(WordPair));
         for (size_t k = 0; k < m_matches.size(); ++k) {
             size_t end = k + 1 < m_matches.size() ? m_matches[k + 1].word : m_text.size();

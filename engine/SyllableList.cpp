@@ -170,7 +170,7 @@ size_t SyllableList::appendExtensionsOneByOne(const SyllableList& source, const 
     size_t added = 0;
     for (size_t j = 0; j < source.size() && added < room; ++j)
         if (keep[j]) {
-            appendJoined(source[j], tail, true);
+            appendJoined(source[j], tail);
             ++added;
         }
     return added;

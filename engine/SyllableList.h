@@ -114,15 +114,16 @@ public:
             std::memcpy(at, text.data(), text.size());
         endHere();
     }
-    // Appends head + tail without building it. NOTE: the hot path of a key
-    // press; a head of up to 16 bytes that lies inside another SyllableList
-    // (whose buffer always has 16 bytes to spare after its last text) is
-    // copied as 16 bytes, a fixed-size move instead of a library call.
-    void appendJoined(std::string_view head, std::string_view tail, bool headHasSlack)
+    // Appends head + tail without building it; `head` must be a text of
+    // another SyllableList. NOTE: the hot path of a key press; such a head of
+    // up to 16 bytes (its buffer always has 16 bytes to spare after its last
+    // text) is copied as 16 bytes, a fixed-size move instead of a library
+    // call.
+    void appendJoined(std::string_view head, std::string_view tail)
     {
         countIn(head.size() + tail.size());
         char* at = grow(head.size() + tail.size());
-        if (headHasSlack && head.size() <= kSlack)
+        if (head.size() <= kSlack)
             std::memcpy(at, head.data(), kSlack);
         else
             std::memcpy(at, head.data(), head.size());

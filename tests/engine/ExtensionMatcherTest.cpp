@@ -91,7 +91,8 @@ TEST(ExtensionMatcherTest, MatchesTheLiteralRuleForEveryPreviousLength)
 
 // A list of words in which each shares a prefix with the one before (as the
 // words of a result do): cut anywhere, also inside a letter, before an odd
-// byte or right after a lead byte that ended the word before.
+// byte or right after a lead byte that ended the word before. Each word must
+// match as the rule says for it alone.
 TEST(ExtensionMatcherTest, SequenceMatchesEachWordAlone)
 {
     std::mt19937 rng(4242);
@@ -103,7 +104,7 @@ TEST(ExtensionMatcherTest, SequenceMatchesEachWordAlone)
         const std::vector<std::string> alternatives = {"р", "я", "ш", "а"};
         ExtensionMatcher matcher(previous, alternatives);
         ASSERT_TRUE(matcher.usable());
-        extend(previous, alternatives, matcher);
+        Extended extended = extend(previous, alternatives, matcher);
         ExtensionMatcher::Sequence sequence(matcher);
         std::vector<std::string> words = {""};
         for (int w = 0; w < 3000; ++w) {
@@ -113,7 +114,7 @@ TEST(ExtensionMatcherTest, SequenceMatchesEachWordAlone)
             words.push_back(word);
         }
         for (const std::string& word : words)
-            ASSERT_EQ(sequence.match(word), matcher.match(word)) << "word " << word;
+            ASSERT_EQ(sequence.match(word), literalCandidate(extended, word)) << "word " << word;
     }
 }
 
