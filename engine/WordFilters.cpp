@@ -168,67 +168,68 @@ private:
     FilterWord m_word;
 };
 
-void excludeStage(Stage& pairs, const WordsData& request)
+// Walks a stage's pairs in order until the end or an abort (looked at before
+// each pair), reporting each: decide(pair) says whether the pair stays, and
+// may give it another syllable. Returns how many pairs the stage had.
+template <class Decide>
+size_t walkStage(Stage& pairs, Decide&& decide)
 {
     const Progress& progress = workerHooks().setProgress;
     const size_t n = pairs.size();
     size_t kept = 0;
-    ExclusionTest test(request.excludedSound);
     for (size_t i = 0; i < n && !aborted(); ++i) {
-        // The exclusion stage runs first, so every pair still has its own
-        // syllable.
-        if (test.survives(request.words[pairs[i].word]))
-            pairs[kept++] = pairs[i];
+        Kept pair = pairs[i];
+        if (decide(pair))
+            pairs[kept++] = pair;
         reportPair(progress, i, n);
     }
-    pf::log("Exclude %s filter was applied: was %lu\tbecome %lu", request.excludedSound.c_str(),
-            static_cast<unsigned long>(n), static_cast<unsigned long>(kept));
     pairs.resize(kept);
+    return n;
+}
+
+void excludeStage(Stage& pairs, const WordsData& request)
+{
+    ExclusionTest test(request.excludedSound);
+    // The exclusion stage runs first, so every pair still has its own
+    // syllable.
+    const size_t n = walkStage(pairs, [&](Kept& pair) { return test.survives(request.words[pair.word]); });
+    pf::log("Exclude %s filter was applied: was %lu\tbecome %lu", request.excludedSound.c_str(),
+            static_cast<unsigned long>(n), static_cast<unsigned long>(pairs.size()));
 }
 
 void positionStage(Stage& pairs, const WordsData& request)
 {
-    const Progress& progress = workerHooks().setProgress;
-    const size_t n = pairs.size();
-    size_t kept = 0;
     const ActiveSyllables active(request.activePatterns);
     const int position = request.positionFilter;
     FilterWord W;
     auto passes = [&](const FilterSyllable& P) { return passesPosition(W, P, position); };
-    for (size_t i = 0; i < n && !aborted(); ++i) {
-        W.load(request.words[pairs[i].word].first);
-        size_t a = active.first(lettersAtPosition(W.counts(), position), passes);
-        if (a != npos)
-            pairs[kept++] = {pairs[i].word, int32_t(a)};
-        reportPair(progress, i, n);
-    }
+    const size_t n = walkStage(pairs, [&](Kept& pair) {
+        W.load(request.words[pair.word].first);
+        const size_t a = active.first(lettersAtPosition(W.counts(), position), passes);
+        pair.syllable = int32_t(a);
+        return a != npos;
+    });
     pf::log("Position filter was applied: was %lu\tbecome %lu", static_cast<unsigned long>(n),
-            static_cast<unsigned long>(kept));
-    pairs.resize(kept);
+            static_cast<unsigned long>(pairs.size()));
 }
 
 void repetitionStage(Stage& pairs, const WordsData& request)
 {
-    const Progress& progress = workerHooks().setProgress;
-    const size_t n = pairs.size();
-    size_t kept = 0;
     const ActiveSyllables active(request.activePatterns);
     FilterWord W;
     auto repeated = [&](const FilterSyllable& P) { return repeatsIn(W, P); };
-    for (size_t i = 0; i < n; ++i) {
-        if (aborted())
-            break;
-        W.load(request.words[pairs[i].word].first);
+    const size_t n = walkStage(pairs, [&](Kept& pair) {
+        W.load(request.words[pair.word].first);
         const size_t first = active.first(W.counts().repeated(), repeated);
-        if (request.repetitionFilter == 1 && first == npos)
-            pairs[kept++] = pairs[i];
-        else if (request.repetitionFilter == 2 && first != npos)
-            pairs[kept++] = {pairs[i].word, int32_t(first)};
-        reportPair(progress, i, n);
-    }
+        if (request.repetitionFilter == 1)
+            return first == npos;
+        if (request.repetitionFilter != 2 || first == npos)
+            return false;
+        pair.syllable = int32_t(first);
+        return true;
+    });
     pf::log("Quantity templates filter was applied: was %lu\tbecome %lu",
-            static_cast<unsigned long>(n), static_cast<unsigned long>(kept));
-    pairs.resize(kept);
+            static_cast<unsigned long>(n), static_cast<unsigned long>(pairs.size()));
 }
 
 std::vector<WordPair> pairsOf(const Stage& kept, const WordsData& request)
