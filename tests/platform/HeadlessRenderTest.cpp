@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "platform/Director.h"
 #include "platform/DrawNode.h"
@@ -57,6 +58,34 @@ protected:
         options.frame = pf::Size(200, 200);
         return options;
     }
+
+    // The frame saved as a PNG and read back; null, with a failure, when
+    // either step fails.
+    std::unique_ptr<Png> shoot(const std::string& name) {
+        const std::string shot = env().tempPath(name);
+        if (!driver().screenshot(shot)) {
+            ADD_FAILURE() << "no screenshot " << name;
+            return nullptr;
+        }
+        auto png = std::make_unique<Png>(shot);
+        if (!png->loaded()) {
+            ADD_FAILURE() << IMG_GetError();
+            return nullptr;
+        }
+        return png;
+    }
+
+    // A 100 x 40 rectangle tiled with `image`, anchored at its bottom left
+    // (at the origin until moved), in `scene`.
+    pf::Ptr<pf::Sprite> addTiles(pf::Scene& scene, const std::string& image) {
+        auto tiled = pf::Sprite::create(image);
+        if (!tiled) return nullptr;
+        tiled->setTextureRepeat(true);
+        tiled->setTextureRect(pf::Rect(0, 0, 100, 40));
+        tiled->setAnchorPoint(pf::Vec2::ANCHOR_BOTTOM_LEFT);
+        scene.addChild(tiled);
+        return tiled;
+    }
 };
 
 TEST_F(HeadlessRenderTest, KnownTreeLandsOnTheExpectedPixels) {
@@ -93,10 +122,8 @@ TEST_F(HeadlessRenderTest, KnownTreeLandsOnTheExpectedPixels) {
     scene->addChild(lines);
 
     runScene(scene);
-    const std::string shot = env().tempPath("frame.png");
-    ASSERT_TRUE(driver().screenshot(shot));
-    Png png(shot);
-    ASSERT_TRUE(png.loaded()) << IMG_GetError();
+    const std::unique_ptr<Png> png = shoot("frame.png");
+    ASSERT_TRUE(png);
 
     struct Probe {
         const char* what;
@@ -117,11 +144,11 @@ TEST_F(HeadlessRenderTest, KnownTreeLandsOnTheExpectedPixels) {
         {"background", 100, 180, BLACK},
     };
     for (const Probe& probe : probes) {
-        pf::Color4B c = png.at(probe.x, probe.y);
+        pf::Color4B c = png->at(probe.x, probe.y);
         EXPECT_EQ(c, probe.expected) << probe.what << " at " << probe.x << "," << probe.y << ": " << int(c.r) << ","
                                      << int(c.g) << "," << int(c.b);
     }
-    pf::Color4B half = png.at(40, 50);
+    pf::Color4B half = png->at(40, 50);
     EXPECT_NEAR(half.b, 128, 3) << "half-transparent blue over black";
     EXPECT_EQ(half.r, 0);
 }
@@ -129,25 +156,20 @@ TEST_F(HeadlessRenderTest, KnownTreeLandsOnTheExpectedPixels) {
 TEST_F(HeadlessRenderTest, RepeatedTextureTilesTheRectangle) {
     const std::string image = writeTwoColourPng(env().tempPath("tile.png"), 20, 20);
     auto scene = pf::Scene::create();
-    auto tiled = pf::Sprite::create(image);
-    tiled->setTextureRepeat(true);
-    tiled->setTextureRect(pf::Rect(0, 0, 100, 40));
-    tiled->setAnchorPoint(pf::Vec2::ANCHOR_BOTTOM_LEFT);
+    const pf::Ptr<pf::Sprite> tiled = addTiles(*scene, image);
+    ASSERT_NE(tiled, nullptr);
     tiled->setPosition(0, 0);
-    scene->addChild(tiled);
     runScene(scene);
-    const std::string shot = env().tempPath("tiles.png");
-    ASSERT_TRUE(driver().screenshot(shot));
-    Png png(shot);
-    ASSERT_TRUE(png.loaded());
+    const std::unique_ptr<Png> png = shoot("tiles.png");
+    ASSERT_TRUE(png);
     for (int tile = 0; tile < 5; ++tile) {
         SCOPED_TRACE(tile);
-        EXPECT_EQ(png.at(tile * 20 + 5, 190), RED);
-        EXPECT_EQ(png.at(tile * 20 + 15, 190), BLUE);
-        EXPECT_EQ(png.at(tile * 20 + 5, 170), RED);  // the second row of tiles
+        EXPECT_EQ(png->at(tile * 20 + 5, 190), RED);
+        EXPECT_EQ(png->at(tile * 20 + 15, 190), BLUE);
+        EXPECT_EQ(png->at(tile * 20 + 5, 170), RED);  // the second row of tiles
     }
-    EXPECT_EQ(png.at(105, 190), BLACK);
-    EXPECT_EQ(png.at(50, 155), BLACK);
+    EXPECT_EQ(png->at(105, 190), BLACK);
+    EXPECT_EQ(png->at(50, 155), BLACK);
 }
 
 // Upright images are blitted, a mirror being a flip of the copy: each scale
@@ -185,18 +207,16 @@ TEST_F(HeadlessRenderTest, NegativeScalesFlipTheImage) {
         scene->addChild(sprite);
     }
     runScene(scene);
-    const std::string shot = env().tempPath("flips.png");
-    ASSERT_TRUE(driver().screenshot(shot));
-    Png png(shot);
-    ASSERT_TRUE(png.loaded());
+    const std::unique_ptr<Png> png = shoot("flips.png");
+    ASSERT_TRUE(png);
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(testing::Message() << "scale " << cases[i].sx << "," << cases[i].sy);
         int x = 30 + 40 * int(i);
-        EXPECT_EQ(png.at(x - 5, 95), cases[i].topLeft);
-        EXPECT_EQ(png.at(x + 5, 95), cases[i].topRight);
-        EXPECT_EQ(png.at(x - 5, 105), cases[i].bottomLeft);
-        EXPECT_EQ(png.at(x - 11, 95), BLACK);
-        EXPECT_EQ(png.at(x - 5, 111), BLACK);
+        EXPECT_EQ(png->at(x - 5, 95), cases[i].topLeft);
+        EXPECT_EQ(png->at(x + 5, 95), cases[i].topRight);
+        EXPECT_EQ(png->at(x - 5, 105), cases[i].bottomLeft);
+        EXPECT_EQ(png->at(x - 11, 95), BLACK);
+        EXPECT_EQ(png->at(x - 5, 111), BLACK);
     }
 }
 
@@ -205,26 +225,21 @@ TEST_F(HeadlessRenderTest, NegativeScalesFlipTheImage) {
 TEST_F(HeadlessRenderTest, ScaledTilesAtFractionalPlacesLeaveNoSeams) {
     const std::string image = writeTwoColourPng(env().tempPath("tile.png"), 20, 20);
     auto scene = pf::Scene::create();
-    auto tiled = pf::Sprite::create(image);
-    tiled->setTextureRepeat(true);
-    tiled->setTextureRect(pf::Rect(0, 0, 100, 40));
-    tiled->setAnchorPoint(pf::Vec2::ANCHOR_BOTTOM_LEFT);
+    const pf::Ptr<pf::Sprite> tiled = addTiles(*scene, image);
+    ASSERT_NE(tiled, nullptr);
     tiled->setPosition(10.3f, 20.6f);
     tiled->setScale(1.37f);
-    scene->addChild(tiled);
     runScene(scene);
-    const std::string shot = env().tempPath("seams.png");
-    ASSERT_TRUE(driver().screenshot(shot));
-    Png png(shot);
-    ASSERT_TRUE(png.loaded());
+    const std::unique_ptr<Png> png = shoot("seams.png");
+    ASSERT_TRUE(png);
     // The area spans x 10.3 to 147.3 and y 20.6 to 75.4 (world).
     for (int y = 200 - 75; y < 200 - 21; ++y) {
         for (int x = 11; x < 147; ++x) {
-            ASSERT_NE(png.at(x, y), BLACK) << "seam at " << x << "," << y;
+            ASSERT_NE(png->at(x, y), BLACK) << "seam at " << x << "," << y;
         }
     }
-    EXPECT_EQ(png.at(148, 150), BLACK);
-    EXPECT_EQ(png.at(9, 150), BLACK);
+    EXPECT_EQ(png->at(148, 150), BLACK);
+    EXPECT_EQ(png->at(9, 150), BLACK);
 }
 
 // The tiled image is composed once and reused; every change that moves a
@@ -239,12 +254,8 @@ TEST_F(HeadlessRenderTest, RepeatedTextureFollowsChangesBetweenFrames) {
     SDL_FreeSurface(green);
 
     auto scene = pf::Scene::create();
-    auto tiled = pf::Sprite::create(image);
+    const pf::Ptr<pf::Sprite> tiled = addTiles(*scene, image);
     ASSERT_NE(tiled, nullptr);
-    tiled->setTextureRepeat(true);
-    tiled->setTextureRect(pf::Rect(0, 0, 100, 40));
-    tiled->setAnchorPoint(pf::Vec2::ANCHOR_BOTTOM_LEFT);
-    scene->addChild(tiled);
     runScene(scene);
 
     struct Step {
@@ -269,11 +280,9 @@ TEST_F(HeadlessRenderTest, RepeatedTextureFollowsChangesBetweenFrames) {
         SCOPED_TRACE(step.what);
         step.change();
         driver().step();
-        const std::string shot = env().tempPath("tiles.png");
-        ASSERT_TRUE(driver().screenshot(shot));
-        Png png(shot);
-        ASSERT_TRUE(png.loaded());
-        pf::Color4B c = png.at(step.x, 190);
+        const std::unique_ptr<Png> png = shoot("tiles.png");
+        ASSERT_TRUE(png);
+        pf::Color4B c = png->at(step.x, 190);
         EXPECT_EQ(c, step.expected) << int(c.r) << "," << int(c.g) << "," << int(c.b);
     }
 }
@@ -287,16 +296,14 @@ TEST_F(HeadlessRenderTest, ClampedLabelDrawsNothingOutsideItsBox) {
     label->setPosition(20, 100);
     scene->addChild(label);
     runScene(scene);
-    const std::string shot = env().tempPath("clamp.png");
-    ASSERT_TRUE(driver().screenshot(shot));
-    Png png(shot);
-    ASSERT_TRUE(png.loaded());
+    const std::unique_ptr<Png> png = shoot("clamp.png");
+    ASSERT_TRUE(png);
     // The word is broken into many lines; those below the box are cut off.
     ASSERT_GT(float(label->getLines().size()) * pf::fontLineHeight("fonts/Ubuntu-Bold.ttf", 40), 100.f);
     int inside = 0, below = 0;
     for (int x = 0; x < 200; ++x) {
-        for (int y = 40; y < 100; ++y) inside += png.at(x, y).r > 128;
-        for (int y = 100; y < 200; ++y) below += png.at(x, y).r > 128;
+        for (int y = 40; y < 100; ++y) inside += png->at(x, y).r > 128;
+        for (int y = 100; y < 200; ++y) below += png->at(x, y).r > 128;
     }
     EXPECT_GT(inside, 100);
     EXPECT_EQ(below, 0);
@@ -349,10 +356,8 @@ TEST_F(HeadlessRenderTest, TextDecorationsCrossTheSpacesAtTheirHeight) {
         node->setPosition(10, 100);
         scene->addChild(node);
         driver().step();
-        const std::string shot = env().tempPath("decoration.png");
-        ASSERT_TRUE(driver().screenshot(shot));
-        Png png(shot);
-        ASSERT_TRUE(png.loaded());
+        const std::unique_ptr<Png> png = shoot("decoration.png");
+        ASSERT_TRUE(png);
 
         const pf::Size size = node->getContentSize();
         ASSERT_GT(size.height, 20.f);
@@ -362,7 +367,7 @@ TEST_F(HeadlessRenderTest, TextDecorationsCrossTheSpacesAtTheirHeight) {
         int lit = 0;
         for (int x = midX - 3; x <= midX + 3; ++x) {
             for (int y = 0; y < 200; ++y) {
-                if (png.at(x, y).r < 128) continue;
+                if (png->at(x, y).r < 128) continue;
                 ++lit;
                 const float height = float(100 - y);
                 lowest = std::min(lowest, height);
