@@ -1,0 +1,63 @@
+#include "menu/OptionWithOpenUrl.h"
+
+#include "app/Common.h"
+#include "app/Constants.h"
+#include "app/LogEvent.h"
+#include "menu/OptionWithCheckBox.h"
+#include "platform/Application.h"
+#include "platform/Director.h"
+
+pf::Ptr<OptionWithOpenUrl> OptionWithOpenUrl::create() {
+    auto row = pf::createNode<OptionWithOpenUrl>();
+    if (row) row->setupCallback();
+    return row;
+}
+
+bool OptionWithOpenUrl::init() {
+    if (!pf::Widget::init()) return false;
+    const pf::Size visible = pf::Director::getInstance()->getVisibleSize();
+    const float fontSize = Common::getInstance()->optionFontSize;
+    m_label = pf::Label::createWithTTF("Тест", FONT_LIGHT, fontSize, pf::Size::ZERO, pf::TextHAlignment::LEFT,
+                                       pf::TextVAlignment::CENTER);
+    if (!m_label) return false;
+    m_label->setName("OptionLabel");
+    m_label->enableUnderline(true);
+    m_label->setDimensions(0.8f * visible.width, m_label->getContentSize().height);
+    m_label->setOverflow(pf::Label::Overflow::SHRINK);
+    m_label->setAnchorPoint(pf::Vec2(0, 0.5f));
+    m_label->setPositionX(0.02f * visible.width);
+    m_label->setTextColor(pf::Color4B(COLOR_GREY, 255));
+    addChild(m_label);
+
+    const float height = m_label->getContentSize().height + 0.02f * visible.height;
+    m_label->setPositionY(height / 2);
+    setContentSize(pf::Size(visible.width, height));
+    setAnchorPoint(pf::Vec2(0.5f, 1));
+    OptionWithCheckBox::drawUnderline(*this);
+    return true;
+}
+
+void OptionWithOpenUrl::setupUrl(const std::string& url, const std::string& text) {
+    m_url = url;
+    m_label->setString(text);
+}
+
+void OptionWithOpenUrl::setupAnalyticsEventName(const std::string& name) { m_analyticsEvent = name; }
+
+void OptionWithOpenUrl::setupCallback() {
+    auto listener = pf::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    // The label is our child and the listener goes with it; a raw this is safe.
+    listener->onTouchBegan = [this](pf::Touch* touch, pf::Event*) { return onLabelTouched(touch); };
+    pf::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                              m_label.get());
+}
+
+bool OptionWithOpenUrl::onLabelTouched(pf::Touch* touch) {
+    const pf::Vec2 inRow = convertToNodeSpace(touch->getLocation());
+    if (!m_label->getBoundingBox().containsPoint(inRow)) return false;
+    if (m_url.empty()) return true;
+    if (!m_analyticsEvent.empty()) LogEvent(m_analyticsEvent);
+    pf::Application::getInstance().openURL(m_url);
+    return true;
+}
