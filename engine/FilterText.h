@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/LetterCodes.h"
 #include "engine/Utf8.h"
 
 namespace filtertext {
@@ -37,27 +38,9 @@ inline int upperLetterCode(char32_t c)
 }
 
 // The same code for the lower-case letter whose UTF-8 form is b0 b1, or -1.
-// NOTE: words mix 0xD0 and 0xD1 letters at random, so a branch on the first
-// byte is mispredicted half the time; a table keeps the hot loops straight.
-struct LowerLetterTable {
-    signed char code[512];
-    constexpr LowerLetterTable() : code()
-    {
-        for (int i = 0; i < 512; ++i)
-            code[i] = -1;
-        for (int b1 = 0xB0; b1 <= 0xBF; ++b1)
-            code[b1] = static_cast<signed char>(b1 - 0xB0);
-        for (int b1 = 0x80; b1 <= 0x8F; ++b1)
-            code[256 + b1] = static_cast<signed char>(b1 - 0x80 + 16);
-        code[256 + 0x91] = 32;
-    }
-};
-inline constexpr LowerLetterTable kLowerLetters;
-
 inline int lowerLetterCode(unsigned char b0, unsigned char b1)
 {
-    int code = kLowerLetters.code[((b0 & 1) << 8) | b1];
-    return (b0 & 0xFE) == 0xD0 ? code : -1;
+    return letter_codes::codeOf(b0, b1);
 }
 
 // True when the text is nothing but lower-case Russian letters.
@@ -196,20 +179,13 @@ struct FilterSyllable {
             int code = upperLetterCode(c);
             hasBytes = hasBytes && code >= 0;
             if (code >= 0)
-                appendLower(code);
+                letter_codes::appendLetter(bytes, code);
         }
         if (!hasBytes)
             bytes.clear();
         letter = wide.size() == 1 ? upperLetterCode(wide[0]) : -1;
     }
     std::u32string_view wideView() const { return wide; }
-
-private:
-    void appendLower(int code)
-    {
-        bytes.push_back(char(code < 16 ? 0xD0 : 0xD1));
-        bytes.push_back(char(code < 16 ? 0xB0 + code : code < 32 ? 0x80 + code - 16 : 0x91));
-    }
 };
 
 // A word of a stage in the form it is compared in, with its letter counts.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/LetterCodes.h"
 #include "engine/Letters.h"
 
 namespace {
@@ -19,7 +20,7 @@ bool isRowPair(uint32_t key)
 {
     unsigned char b[4];
     std::memcpy(b, &key, 4);
-    return (b[0] & 0xFE) == 0xD0 && (b[1] & 0xC0) == 0x80 && (b[2] & 0xFE) == 0xD0 && (b[3] & 0xC0) == 0x80;
+    return letter_codes::isRowCharacter(b[0], b[1]) && letter_codes::isRowCharacter(b[2], b[3]);
 }
 
 // The 14 bits that tell two such pairs apart.
@@ -27,7 +28,7 @@ uint32_t bitmapIndex(uint32_t key)
 {
     unsigned char b[4];
     std::memcpy(b, &key, 4);
-    return uint32_t(b[0] & 1) << 13 | uint32_t(b[1] & 0x3F) << 7 | uint32_t(b[2] & 1) << 6 | (b[3] & 0x3F);
+    return letter_codes::rowIndex(b[0], b[1]) << 7 | letter_codes::rowIndex(b[2], b[3]);
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
-// Small codes (0..32) of the 33 lower-case Russian letters read straight
-// from UTF-8, shared by the matchers that slide letter windows over words.
+// The 33 lower-case Russian letters read straight from UTF-8: small codes
+// (0..32) for the matchers that slide letter windows over words, the filters'
+// byte form and the seam checks of the syllable extension.
+//
+// Every letter is two bytes, a lead of D0 or D1 and a trail byte: а..п are
+// D0 B0..BF, р..я are D1 80..8F, ё is D1 91. The other two-byte characters of
+// those two rows (upper case, other Cyrillic) have no code.
 //
 // NOTE: a window of codes equals a byte substring search only because UTF-8
 // is self-synchronising: a syllable begins with a lead byte, which can never
@@ -9,32 +14,77 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace letter_codes {
 
-// Letter codes by ((lead & 1) << 6) | (trail & 0x3F) for the lead bytes D0
-// and D1: а..п are D0 B0..BF, р..я are D1 80..8F, ё is D1 91.
+// Whether lead, trail is a two-byte character of the D0/D1 rows.
+constexpr bool isRowCharacter(unsigned char lead, unsigned char trail)
+{
+    return (lead & 0xFE) == 0xD0 && (trail & 0xC0) == 0x80;
+}
+
+// The 7 bits (0..127) that tell the characters of the D0/D1 rows apart.
+constexpr unsigned rowIndex(unsigned char lead, unsigned char trail)
+{
+    return unsigned(lead & 1) << 6 | unsigned(trail & 0x3F);
+}
+
+// The two bytes of the row character with index i (the inverse of rowIndex).
+constexpr std::array<char, 2> rowCharacter(unsigned i)
+{
+    return {char(0xD0 | (i >> 6 & 1)), char(0x80 | (i & 0x3F))};
+}
+
+// Letter codes by row index, -1 for the row characters that are not letters.
 constexpr std::array<int8_t, 128> makeCodes()
 {
     std::array<int8_t, 128> codes{};
     for (int8_t& code : codes)
         code = -1;
     for (int i = 0; i < 16; ++i) {
-        codes[0x30 + i] = int8_t(i);
-        codes[64 + i] = int8_t(16 + i);
+        codes[rowIndex(0xD0, 0xB0 + i)] = int8_t(i);
+        codes[rowIndex(0xD1, 0x80 + i)] = int8_t(16 + i);
     }
-    codes[64 + 0x11] = 32;
+    codes[rowIndex(0xD1, 0x91)] = 32;
     return codes;
 }
 inline constexpr std::array<int8_t, 128> kCodes = makeCodes();
 
+// The row index of each letter code.
+constexpr std::array<uint8_t, 33> makeIndices()
+{
+    std::array<uint8_t, 33> indices{};
+    for (unsigned i = 0; i < 128; ++i)
+        if (kCodes[i] >= 0)
+            indices[size_t(kCodes[i])] = uint8_t(i);
+    return indices;
+}
+inline constexpr std::array<uint8_t, 33> kIndices = makeIndices();
+
+// Code of the letter lead, trail, or -1. NOTE: words mix D0 and D1 letters
+// at random, so the test is written to become a select, not a branch that
+// is mispredicted half the time.
+inline int codeOf(unsigned char lead, unsigned char trail)
+{
+    const int code = kCodes[rowIndex(lead, trail)];
+    return isRowCharacter(lead, trail) ? code : -1;
+}
+
 // Code of the letter whose two bytes start at p, or -1.
 inline int codeAt(const unsigned char* p, const unsigned char* end)
 {
-    if ((p[0] & 0xFE) != 0xD0 || p + 1 >= end || (p[1] & 0xC0) != 0x80)
+    if (p + 1 >= end)
         return -1;
-    return kCodes[((p[0] & 1) << 6) | (p[1] & 0x3F)];
+    return codeOf(p[0], p[1]);
+}
+
+// Appends the two bytes of the letter with code 0..32.
+inline void appendLetter(std::string& out, int code)
+{
+    const std::array<char, 2> bytes = rowCharacter(kIndices[size_t(code)]);
+    out.append(bytes.data(), 2);
 }
 
 // Calls onLetter(code) for every letter of text and onLetter(-1) for every

@@ -29,12 +29,3 @@ void getListAsync(std::shared_ptr<WordsData> request);
 // worker writes it afterwards). False, request unchanged, when aborted or too
 // long. The benchmarks time this.
 bool runSearch(WordsData& request);
-
-// Extends every syllable of `syllables` by the alternatives, alternative-major,
-// dropping invalid combinations of several alternatives. Returns false, with
-// `syllables` left unchanged, when the result would hold more than `limit`
-// entries.
-bool preparePatterns(std::vector<std::string>& syllables, const std::vector<std::string>& alternatives,
-                     size_t limit = kMaxFullPatterns);
-bool preparePatterns(SyllableList& syllables, const std::vector<std::string>& alternatives,
-                     size_t limit = kMaxFullPatterns);

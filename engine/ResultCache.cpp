@@ -1,7 +1,5 @@
 #include "engine/ResultCache.h"
 
-#include <thread>
-
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -48,11 +46,6 @@ void writeWordPairs(Writer& writer, const std::vector<WordPair>& words)
 }
 
 namespace {
-
-bool aborted()
-{
-    return m_abortParseAsync.load(std::memory_order_relaxed);
-}
 
 // NOTE: rapidjson asserts when a value is read as the wrong type, so every
 // access below checks the type first; damaged files must never crash. A list
@@ -102,7 +95,7 @@ bool readWords(const rapidjson::Value& value, std::vector<WordPair>& out)
         return false;
     out.reserve(value.Size());
     for (const rapidjson::Value& item : value.GetArray()) {
-        if (aborted())
+        if (abortRequested())
             break;
         readWord(item, out);
     }
@@ -116,7 +109,7 @@ bool readMembers(const rapidjson::Value& root, WordsData& into)
     if (!root.IsObject())
         return false;
     for (const auto& member : root.GetObject()) {
-        if (aborted())
+        if (abortRequested())
             return true;
         std::string_view key(member.name.GetString(), member.name.GetStringLength());
         const rapidjson::Value& value = member.value;
@@ -199,8 +192,8 @@ bool readSavedPatterns(WordsData& request, const std::string& path, bool replace
         return false;
     }
     WordsData read;
-    if (!readMembers(document, read) || aborted())
-        return !aborted();
+    if (!readMembers(document, read) || abortRequested())
+        return !abortRequested();
     if (replace) {
         request.activePatterns.swap(read.activePatterns);
         request.fullPatterns.swap(read.fullPatterns);
@@ -216,10 +209,7 @@ bool readSavedPatterns(WordsData& request, const std::string& path, bool replace
 
 bool GetSavedWordsAsync(const std::shared_ptr<WordsData>& request)
 {
-    if (!startWorker("GetSavedWordsAsync"))
-        return false;
-    std::thread([request]() mutable { getSavedWords(std::move(request)); }).detach();
-    return true;
+    return launchWorker("GetSavedWordsAsync", getSavedWords, request);
 }
 
 void getSavedWords(std::shared_ptr<WordsData> request)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
-#include <thread>
 
 #include "engine/EngineEvents.h"
 #include "engine/FilterText.h"
@@ -15,11 +14,6 @@ namespace {
 
 using namespace filtertext;
 const std::string kNoText;
-
-bool aborted()
-{
-    return m_abortParseAsync.load(std::memory_order_relaxed);
-}
 
 // Progress after pair i of n. NOTE: called once per pair of every stage, so
 // the stage looks the hook up once and only the call itself remains.
@@ -177,7 +171,7 @@ size_t walkStage(Stage& pairs, Decide&& decide)
     const Progress& progress = workerHooks().setProgress;
     const size_t n = pairs.size();
     size_t kept = 0;
-    for (size_t i = 0; i < n && !aborted(); ++i) {
+    for (size_t i = 0; i < n && !abortRequested(); ++i) {
         Kept pair = pairs[i];
         if (decide(pair))
             pairs[kept++] = pair;
@@ -252,7 +246,7 @@ std::vector<WordPair> runStages(const WordsData& request)
         all[i] = {uint32_t(i), kOwnSyllable};
     bool ran = false;
     auto run = [&](auto stage) {
-        if (aborted())
+        if (abortRequested())
             return;
         workerHooks().setFiltresApplying();
         stage(all, request);
@@ -271,10 +265,7 @@ std::vector<WordPair> runStages(const WordsData& request)
 
 bool ApplyFilters(const std::shared_ptr<WordsData>& request)
 {
-    if (!startWorker("ApplyFilters"))
-        return false;
-    std::thread([request]() mutable { applyFilters(std::move(request)); }).detach();
-    return true;
+    return launchWorker("ApplyFilters", applyFilters, request);
 }
 
 void applyFilters(std::shared_ptr<WordsData> request)
@@ -282,7 +273,7 @@ void applyFilters(std::shared_ptr<WordsData> request)
     if (request->words.empty())
         m_abortParseAsync.store(true);
     std::vector<WordPair> output = runStages(*request);
-    if (!aborted()) {
+    if (!abortRequested()) {
         request->filteredWords = std::move(output);  // built to size
     } else {
         request->filteredWords.clear();

@@ -1,5 +1,7 @@
 #include "engine/WorkerState.h"
 
+#include <thread>
+
 #include "platform/Log.h"
 
 std::atomic<bool> m_parseInProcess{false};
@@ -24,4 +26,13 @@ bool finishWorker()
     bool aborted = m_abortParseAsync.exchange(false);
     m_parseInProcess.store(false);
     return aborted;
+}
+
+bool launchWorker(const char* operation, void (*body)(std::shared_ptr<WordsData>),
+                  std::shared_ptr<WordsData> request)
+{
+    if (!startWorker(operation))
+        return false;
+    std::thread([body, request = std::move(request)]() mutable { body(std::move(request)); }).detach();
+    return true;
 }

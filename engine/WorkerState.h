@@ -4,6 +4,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+
+struct WordsData;
 
 // A worker is running. Raised only by startWorker (an atomic exchange).
 extern std::atomic<bool> m_parseInProcess;
@@ -22,3 +25,16 @@ bool startWorker(const char* operation);
 // Releases the slot: lowers the abort flag, then m_parseInProcess. Returns
 // whether the abort flag was raised.
 bool finishWorker();
+
+// Whether the running worker was asked to stop; the workers poll it in their
+// loops, so a relaxed read.
+inline bool abortRequested()
+{
+    return m_abortParseAsync.load(std::memory_order_relaxed);
+}
+
+// Claims the slot (startWorker, naming `operation`) and runs body(request) on
+// a detached thread; the body releases the slot when done. False, nothing
+// started, when a worker runs already.
+bool launchWorker(const char* operation, void (*body)(std::shared_ptr<WordsData>),
+                  std::shared_ptr<WordsData> request);

@@ -10,6 +10,7 @@
 #include "engine/EngineEvents.h"
 #include "engine/Letters.h"
 #include "engine/PatternSearch.h"
+#include "engine/SyllableExtension.h"
 #include "engine/Vocabulary.h"
 #include "engine/WorkerHooks.h"
 

@@ -8,6 +8,7 @@
 #include "engine/Letters.h"
 #include "engine/WorkerState.h"
 #include "engine/PatternSearch.h"
+#include "engine/SyllableExtension.h"
 #include "engine/Vocabulary.h"
 #include "engine/WorkerHooks.h"
 #include "platform/Log.h"
