@@ -1,13 +1,19 @@
 #include "menu/OptionWithRadioButton.h"
 
+#include <algorithm>
+
 #include "platform/Settings.h"
 
 pf::Ptr<OptionWithRadioButton> OptionWithRadioButton::create() { return pf::createNode<OptionWithRadioButton>(); }
 
-void OptionWithRadioButton::setupRadio(Group* group, const std::string& key, const std::string& text,
+OptionWithRadioButton::~OptionWithRadioButton() {
+    if (m_group) m_group->erase(std::remove(m_group->begin(), m_group->end(), this), m_group->end());
+}
+
+void OptionWithRadioButton::setupRadio(std::shared_ptr<Group> group, const std::string& key, const std::string& text,
                                        int32_t value) {
     m_label->setString(text);
-    m_group = group;
+    m_group = std::move(group);
     m_value = value;
     m_key = key;
     m_deselectable = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,14 +12,16 @@
 
 class OptionWithRadioButton : public OptionWithCheckBox {
     PF_NODE_TYPE(OptionWithRadioButton)
-    // NOTE: the group belongs to the scene that builds the rows and must
-    // outlive them; the rows keep only a pointer to it.
+    // The rows that exclude each other. Shared by the scene that builds the
+    // rows and by every row set up with it, so it lives as long as the last
+    // of them; a row leaves it when freed.
     using Group = std::vector<OptionWithRadioButton*>;
 
     static pf::Ptr<OptionWithRadioButton> create();
+    ~OptionWithRadioButton() override;
 
     // Shows the row ticked when the stored value (default 1) equals value.
-    void setupRadio(Group* group, const std::string& key, const std::string& text, int32_t value);
+    void setupRadio(std::shared_ptr<Group> group, const std::string& key, const std::string& text, int32_t value);
     void setupCallback() override;
 
     // true: a tap on the ticked row unticks it and stores 0 under the key.
@@ -33,7 +36,7 @@ private:
     void onChanged(pf::CheckBox::EventType type);
     void store(int value) const;
 
-    Group* m_group = nullptr;
+    std::shared_ptr<Group> m_group;
     int32_t m_value = 0;
     bool m_deselectable = false;
 };

@@ -118,18 +118,18 @@ protected:
     void build(bool deselectable) {
         for (int i = 0; i < 2; ++i) {
             auto row = place(OptionWithRadioButton::create());
-            group.push_back(row.get());
+            group->push_back(row.get());
             rows.push_back(row);
         }
-        rows[0]->setupRadio(&group, KEY, "Первый", 1);
-        rows[1]->setupRadio(&group, KEY, "Второй", 2);
+        rows[0]->setupRadio(group, KEY, "Первый", 1);
+        rows[1]->setupRadio(group, KEY, "Второй", 2);
         for (auto& row : rows) row->setDeselectable(deselectable);
     }
     std::vector<bool> ticks() const {
         return {rows[0]->getCheckBox()->isSelected(), rows[1]->getCheckBox()->isSelected()};
     }
 
-    OptionWithRadioButton::Group group;
+    std::shared_ptr<OptionWithRadioButton::Group> group = std::make_shared<OptionWithRadioButton::Group>();
     std::vector<pf::Ptr<OptionWithRadioButton>> rows;
 };
 
@@ -168,6 +168,24 @@ TEST_F(RadioRowsTest, DeselectableRowClearsTheKeyAndTicksAgain) {
     tapCentre(rows[0]->getCheckBox());
     EXPECT_EQ(ticks(), (std::vector<bool>{true, false}));
     EXPECT_EQ(settings().getIntegerForKey(KEY, -1), 1);
+}
+
+// The group is shared by its rows: the scene that built them may drop it
+// first (it goes before its children when it is freed), and a row that is
+// freed leaves it.
+TEST_F(RadioRowsTest, GroupLivesAsLongAsItsRowsAndAFreedRowLeavesIt) {
+    build(false);
+    std::weak_ptr<OptionWithRadioButton::Group> weak = group;
+    group.reset();
+    tapCentre(rows[1]->getCheckBox());
+    EXPECT_EQ(ticks(), (std::vector<bool>{false, true}));
+    rows[0]->removeFromParent();
+    rows[0].reset();
+    ASSERT_FALSE(weak.expired());
+    EXPECT_EQ(weak.lock()->size(), 1u);
+    rows[1]->removeFromParent();
+    rows.clear();
+    EXPECT_TRUE(weak.expired());
 }
 
 class LinkRowTest : public OptionRowsTest {
