@@ -1,0 +1,235 @@
+#include "ui/HelpPopUp.h"
+
+#include <algorithm>
+
+#include "app/Common.h"
+#include "app/Constants.h"
+#include "app/LogEvent.h"
+#include "platform/Director.h"
+#include "platform/Label.h"
+#include "ui/Hint.h"
+
+namespace {
+
+constexpr const char* ARROW_IMAGE = "res/buttons/helpDirection.png";
+// How much smaller each try at squeezing a word makes its font: fonts come
+// in whole sizes, so the width does not follow the size exactly.
+constexpr float SQUEEZE_STEP = 0.97f;
+
+bool isSpace(char32_t c) { return c == U' ' || c == U'\n' || c == U'\t' || c == U'\r'; }
+
+WString withoutMarkers(WString text) {
+    while (checkForSpecialSymbol(text, true) != HINT_NONE) {
+    }
+    return text;
+}
+
+// The text after the last line break.
+WString currentLine(const WString& text) {
+    const size_t at = text.rfind(U'\n');
+    return at == WString::npos ? text : text.substr(at + 1);
+}
+
+struct Squeeze {
+    size_t begin, end;  // offsets in the plain text
+    float scale;
+};
+
+}  // namespace
+
+std::vector<HelpTextElement> layoutHelpPage(const std::string& page, float maxWidth, const std::string& font,
+                                            float fontSize) {
+    WString text = s2ws(page);
+    if (text.empty()) return {};
+    if (!isSpace(text.back())) text.push_back(U' ');
+    auto width = [&](const WString& plainText) { return pf::measureText(ws2s(plainText), font, fontSize).width; };
+
+    WString marked, plain;
+    std::vector<Squeeze> squeezes;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t space = text.find(U' ', start);
+        if (space == WString::npos) space = text.size();
+        const WString word = text.substr(start, space - start);
+        const WString plainWord = withoutMarkers(word);
+        const WString markedBefore = marked, plainBefore = plain;
+        marked += word;
+        plain += plainWord;
+        // Only the line being filled counts: an earlier over-wide word must
+        // not push every later word onto a line of its own.
+        const bool lineHadText = !currentLine(plainBefore).empty();
+        if (lineHadText && width(currentLine(plain)) > maxWidth) {
+            marked = markedBefore;
+            plain = plainBefore;
+            if (!marked.empty() && marked.back() == U' ') marked.pop_back();
+            if (!plain.empty() && plain.back() == U' ') plain.pop_back();
+            marked += U'\n';
+            plain += U'\n';
+            marked += word;
+            plain += plainWord;
+        }
+        const float own = width(currentLine(plain));
+        if (own > maxWidth && !plainWord.empty()) {
+            const size_t begin = plain.size() - plainWord.size();
+            const std::string utf8 = ws2s(plainWord);
+            float scale = maxWidth / width(plainWord);
+            while (scale > 0.1f && pf::measureText(utf8, font, fontSize * scale).width > maxWidth) scale *= SQUEEZE_STEP;
+            squeezes.push_back({begin, plain.size(), scale});
+        }
+        if (space < text.size()) {
+            marked += U' ';
+            plain += U' ';
+        }
+        start = space + 1;
+    }
+
+    std::vector<HelpTextElement> elements;
+    auto emit = [&](int code, const WString& part, float scale) {
+        if (!part.empty()) elements.push_back({code, ws2s(part), fontSize * scale});
+    };
+    size_t offset = 0;  // of the run's first character in the plain text
+    const Hint hint = Hint::parse(marked);
+    for (const HintRun& run : hint.runs()) {
+        size_t from = 0;
+        for (const Squeeze& squeeze : squeezes) {
+            const size_t runEnd = offset + run.text.size();
+            if (squeeze.end <= offset + from || squeeze.begin >= runEnd) continue;
+            const size_t begin = std::max(squeeze.begin, offset + from) - offset;
+            const size_t end = std::min(squeeze.end, runEnd) - offset;
+            emit(run.code, run.text.substr(from, begin - from), 1.f);
+            emit(run.code, run.text.substr(begin, end - begin), squeeze.scale);
+            from = end;
+        }
+        emit(run.code, run.text.substr(from), 1.f);
+        offset += run.text.size();
+    }
+    return elements;
+}
+
+pf::Ptr<HelpPopUp> HelpPopUp::create(const std::string& text, float fontSize, const pf::Size& boxSize) {
+    return pf::createNode<HelpPopUp>(text, fontSize, boxSize);
+}
+
+std::string HelpPopUp::sceneName(int sceneType) {
+    switch (sceneType) {
+        case SCENE_FAVORITES: return "scene_favorites";
+        case SCENE_BUILDER: return "scene_new_patter";
+        case SCENE_WORDS: return "scene_words";
+        case SCENE_SYLLABLES: return "scene_syllable";
+        case SCENE_TWISTERS: return "scene_twisters";
+        case SCENE_LIGURIA: return "scene_liguria";
+        case SCENE_MAIN_MENU: return "scene_main";
+        default: return "";
+    }
+}
+
+bool HelpPopUp::init(const std::string& text, float /*fontSize*/, const pf::Size& boxSize) {
+    if (!initPanel(0.4f)) return false;
+    setName("HelpPopUp");
+    auto* director = pf::Director::getInstance();
+    const pf::Size visible = director->getVisibleSize();
+    const pf::Vec2 origin = director->getVisibleOrigin();
+
+    // The veil lies under the panel.
+    auto veil = pf::Sprite::create();
+    if (!veil) return false;
+    veil->setName("HelpVeil");
+    veil->setTextureRect(pf::Rect(0, 0, visible.width, visible.height));
+    veil->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
+    veil->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
+    veil->setColor(pf::Color3B(66, 66, 66));
+    veil->setOpacity(13);
+    addChild(veil, -1);
+
+    m_previous = addArrow("HelpPrevious", 0, false, &HelpPopUp::onPrevious);
+    m_next = addArrow("HelpNext", m_panel->getContentSize().width, true, &HelpPopUp::onNext);
+    if (!m_previous || !m_next) return false;
+
+    sendAnalytics();
+    m_text = text;
+    m_boxSize = boxSize;
+    addLabel();
+    return m_label != nullptr;
+}
+
+// x: the panel edge the arrow sits against.
+pf::Ptr<pf::Button> HelpPopUp::addArrow(const char* name, float x, bool mirrored, void (HelpPopUp::*handler)()) {
+    auto arrow = pf::Button::create(ARROW_IMAGE);
+    if (!arrow) return nullptr;
+    arrow->setName(name);
+    const pf::Size size = arrow->getContentSize();
+    arrow->setPosition(mirrored ? x - 0.7f * size.width : x + 0.7f * size.width, 0.7f * size.height);
+    if (mirrored) arrow->setScale(-1, 1);
+    // The arrow is a grandchild; it cannot outlive the pop-up.
+    arrow->addClickEventListener([this, handler](pf::Widget*) { (this->*handler)(); });
+    m_panel->addChild(arrow);
+    return arrow;
+}
+
+void HelpPopUp::setupHints(const std::vector<std::string>& pages, bool rich) {
+    m_rich = rich;
+    m_pages = pages;
+    m_index = 0;
+    if (m_pages.size() <= 1) {
+        m_previous->setVisible(false);
+        m_next->setVisible(false);
+    }
+    if (m_pages.empty() || !m_panel) return;
+    if (!rich) {
+        if (m_label) m_label->setString(m_pages[m_index]);
+        return;
+    }
+    if (m_label) {
+        m_label->removeFromParent();
+        m_label.reset();
+    }
+    const pf::Size panel = m_panel->getContentSize();
+    m_richText = pf::RichText::create();
+    m_richText->setName("HelpText");
+    m_richText->ignoreContentAdaptWithSize(false);
+    m_richText->setContentSize(pf::Size(0.9f * panel.width, 0));
+    m_richText->setHorizontalAlignment(pf::TextHAlignment::CENTER);
+    m_richText->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
+    m_richText->setPosition(panel.width / 2, panel.height / 2);
+    m_panel->addChild(m_richText);
+    updateHint();
+}
+
+void HelpPopUp::onNext() {
+    if (m_pages.empty()) return;
+    m_index = m_index + 1 < m_pages.size() ? m_index + 1 : 0;
+    showPage();
+}
+
+void HelpPopUp::onPrevious() {
+    if (m_pages.empty()) return;
+    m_index = m_index > 0 ? m_index - 1 : m_pages.size() - 1;
+    showPage();
+}
+
+void HelpPopUp::showPage() {
+    if (m_rich) {
+        updateHint();
+    } else if (m_label) {
+        m_label->setString(m_pages[m_index]);
+    }
+}
+
+void HelpPopUp::updateHint() {
+    if (!m_richText || !m_panel || m_pages.empty()) return;
+    m_richText->removeAllElements();
+    const float maxWidth = 0.9f * m_panel->getContentSize().width;
+    const float size = Common::getInstance()->popupFontSize;
+    int tag = 0;
+    for (const HelpTextElement& element : layoutHelpPage(m_pages[m_index], maxWidth, FONT_REGULAR, size)) {
+        const uint32_t flags =
+            element.code == HINT_STRUCK ? static_cast<uint32_t>(pf::RichElementText::STRIKETHROUGH) : 0u;
+        m_richText->pushBackElement(pf::RichElementText::create(tag++, hintColor(element.code), 255, element.text,
+                                                                FONT_REGULAR, element.fontSize, flags));
+    }
+    m_richText->formatText();
+}
+
+void HelpPopUp::sendAnalytics() {
+    LogEvent("tap_help", "current_scene", sceneName(Common::getInstance()->currentScene));
+}
