@@ -1,0 +1,76 @@
+// BaseHolder: one key of the builder's keyboards, a tile carrying one
+// pattern element (a letter, or the any-vowel or any-consonant wildcard). It
+// shows its text in upper case, pops up like a phone key while a finger rests
+// on it, and posts KEY_HAS_BEEN_RRESSED with itself as the payload when a tap
+// ends inside it. The pattern slot and the builder listen to that event.
+//
+// The tile's position is the centre of its resting image; its anchor is the
+// middle of its content, so its bounding box is the resting image's.
+#pragma once
+
+#include <string>
+
+#include "engine/Letters.h"
+#include "platform/Events.h"
+#include "platform/Label.h"
+#include "platform/Scene.h"
+#include "platform/Sprite.h"
+
+class BaseHolder : public pf::Layer {
+    PF_NODE_TYPE(BaseHolder)
+    static pf::Ptr<BaseHolder> create(const std::string& text, e_syllable_element_type kind, float width, bool wide);
+
+    // Creates the images on first use; width > 0 scales them so that the
+    // resting image is width wide (twice that for a wide tile).
+    void setupContainer(float width, bool wide);
+    void setupContent(const std::string& text);
+    void setupColor(const pf::Color3B& color);
+    // Inactive: drawn at half opacity and deaf to touches.
+    void setActive(bool active);
+    bool isActive() const { return m_active; }
+    // Turns touches on; a tile without it never reacts.
+    void initTouches();
+    // The press look (true) or the resting look.
+    void holderUnderTouch(bool under);
+    // Posts the key press as a completed tap would, when the tile is shown
+    // and active and touches are on (typing on a computer keyboard). True
+    // when it posted.
+    bool press();
+
+    e_syllable_element_type getKind() const { return m_kind; }
+    const std::string& getContent() const { return m_content; }
+    const pf::Color3B& getTileColor() const { return m_color; }
+    bool isWide() const { return m_wide; }
+    float getTileWidth() const { return m_tileWidth; }
+    float getTileScale() const { return m_tileScale; }
+    pf::Label* getLabel() const { return m_label.get(); }
+    pf::Sprite* getContainer() const { return m_container.get(); }
+    pf::Sprite* getRaised() const { return m_raised.get(); }
+
+protected:
+    BaseHolder() = default;
+    bool init(const std::string& text, e_syllable_element_type kind, float width, bool wide);
+
+private:
+    bool onTouchBegan(pf::Touch* touch);
+    void onTouchMoved(pf::Touch* touch);
+    void onTouchEnded(pf::Touch* touch);
+    bool hit(pf::Touch* touch) const;
+    void postPressed();
+    // Where the resting image's centre lies in the tile's own space.
+    pf::Vec2 centre() const;
+    void placeChildren();
+
+    pf::Ptr<pf::EventListenerTouchOneByOne> m_touchListener;
+    bool m_wide = false;
+    std::string m_content;
+    pf::Ptr<pf::Label> m_label;
+    pf::Ptr<pf::Sprite> m_container;
+    pf::Ptr<pf::Sprite> m_raised;
+    float m_tileWidth = 0.f;
+    float m_tileScale = 1.f;
+    e_syllable_element_type m_kind = SYLLABLE_ELEMENT_LETTER;
+    pf::Color3B m_color{66, 66, 66};
+    bool m_active = true;
+    bool m_under = false;
+};

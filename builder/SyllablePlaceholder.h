@@ -1,0 +1,76 @@
+// SyllablePlaceholder: the strip at the top of the builder that shows the
+// pattern being composed and owns it: the ordered list of elements (letters
+// and the two wildcards). A key press appends the element, starts the search
+// timer and opens the progress overlay for the search the builder starts on
+// the same event. While the builder chooses a sound to exclude, the next
+// letter is shown as an excluded sound instead of joining the pattern.
+//
+// The strip shows the prompt "Выберите звуки" exactly when the pattern is
+// empty. At most one slot lives at a time (getIncstance).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Letters.h"
+#include "platform/Events.h"
+#include "platform/RichText.h"
+#include "platform/Scene.h"
+#include "platform/Widget.h"
+
+class SyllablePlaceholder : public pf::Layer {
+    PF_NODE_TYPE(SyllablePlaceholder)
+    struct Element {
+        e_syllable_element_type kind;
+        std::string text;  // the tile's lower-case text; "[•]" for a wildcard
+        pf::Color3B color;
+    };
+
+    static pf::Ptr<SyllablePlaceholder> create();
+    static SyllablePlaceholder* getIncstance();
+    ~SyllablePlaceholder() override;
+
+    // Shows a pressed element; unless in exclude mode, appends it.
+    void putContent(e_syllable_element_type kind, const std::string& text, const pf::Color3B& color);
+    // Removes the last element; nothing on an empty pattern. An emptied
+    // pattern shows the prompt again.
+    void removeLast();
+    // Empties the pattern, then posts EVENT_UNLOCK_KEYBOARD and
+    // EVENT_CLEAR_PATTERNS.
+    void clearHolder();
+    void fullfillSyllableText(const std::string& text);
+    void dimText(bool dim);
+    // removeLast: first drop the shown excluded sound, if any.
+    void setExcludeMode(bool mode, bool removeLast);
+    bool isExcludeMode() const { return m_excludeMode; }
+    bool isOnlyAnySymbol() const;
+    // "2" any vowel, "3" any consonant, else the letter; one per element.
+    std::vector<std::string> getContentPattern() const;
+    // "(а-я)" any vowel, "(б-ъ)" any consonant, else the letter, joined.
+    std::string getAnalyticsName() const;
+
+    const std::vector<Element>& getElements() const { return m_elements; }
+    pf::RichText* getRichText() const { return m_richText.get(); }
+    pf::Button* getDeleteButton() const { return m_delete.get(); }
+    // The element size the strip was built with.
+    float getElementSize() const { return m_elementSize; }
+
+protected:
+    SyllablePlaceholder() = default;
+    bool init() override;
+
+private:
+    void onKeyPressed(pf::EventCustom* event);
+    void pushRun(const std::string& text, const pf::Color3B& color, float size);
+    void showPrompt();
+    void fitWidth();
+
+    static SyllablePlaceholder* s_instance;
+    std::vector<Element> m_elements;
+    pf::Ptr<pf::RichText> m_richText;
+    pf::Ptr<pf::Button> m_delete;
+    bool m_excludeMode = false;
+    bool m_excludedShown = false;  // the last run is an excluded sound
+    float m_elementSize = 0.f;
+    pf::Ptr<pf::EventListenerCustom> m_keyListener;
+};
