@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -45,9 +46,25 @@ Common::Common() {
 
 bool Common::countLaunch() {
     pf::Settings& settings = pf::Settings::getInstance();
-    const int launches = settings.getIntegerForKey("app_launches_counter", 0);
-    // The flush happens at the end of loadConfig.
-    settings.setIntegerForKey("app_launches_counter", launches + 1);
+    const char* key = "app_launches_counter";
+    // NOTE: a store that exists but could not be read, or a counter that is
+    // there but no usable integer (a text, 5.0, 4294967296), is not a first
+    // launch: taking it for one would replace the stored favorites. Such a
+    // counter is left as it is; nothing can be counted on it.
+    if (settings.readFailed()) return false;
+    const pf::Settings::Kind kind = settings.kindOf(key);
+    if (kind == pf::Settings::Kind::TEXT || kind == pf::Settings::Kind::OTHER) {
+        pf::log("launch counter \"%s\" holds no integer; not a first launch, the value is left as it is", key);
+        return false;
+    }
+    const int launches = settings.getIntegerForKey(key, 0);
+    if (launches < 0) {
+        pf::log("launch counter \"%s\" is negative; not a first launch, the value is left as it is", key);
+        return false;
+    }
+    // The flush happens at the end of loadConfig. The counter stops at the
+    // largest integer instead of overflowing.
+    settings.setIntegerForKey(key, launches == std::numeric_limits<int>::max() ? launches : launches + 1);
     return launches == 0;
 }
 

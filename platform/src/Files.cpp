@@ -1,16 +1,16 @@
 #include "platform/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/Log.h"
 
@@ -69,6 +69,57 @@ bool writeAll(int fd, const std::string& data) {
         written += static_cast<size_t>(n);
     }
     return true;
+}
+
+// "/a/b/" -> "/a/b"; "/" stays. A trailing slash makes the system resolve a
+// final symbolic link, which a removal must never do.
+std::string withoutSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+constexpr const char* kTemporaryMark = ".tmp-";
+constexpr size_t kTemporaryRandom = 6;  // mkstemp's XXXXXX
+
+bool isOurTemporaryName(const std::string& name) {
+    size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0 || name.size() != mark + std::strlen(kTemporaryMark) + kTemporaryRandom)
+        return false;
+    for (size_t i = mark + std::strlen(kTemporaryMark); i < name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (!std::isalnum(c)) return false;
+    }
+    return true;
+}
+
+// Removes the entry `name` of the directory open as `parentFd`; a directory
+// with everything in it. Nothing is followed: directories are opened with
+// O_NOFOLLOW relative to their parent, so a link swapped in meanwhile is
+// unlinked, not entered.
+bool removeEntry(int parentFd, const char* name, int depth) {
+    struct stat st {};
+    if (::fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) return ::unlinkat(parentFd, name, 0) == 0 || errno == ENOENT;
+    // NOTE: each level holds one descriptor; a hostile tree deeper than this
+    // is left (partly) in place rather than exhausting them.
+    constexpr int kMaxDepth = 256;
+    if (depth > kMaxDepth) return false;
+    int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool ok = true;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    }
+    for (const std::string& child : names) ok = removeEntry(::dirfd(dir), child.c_str(), depth + 1) && ok;
+    ::closedir(dir);
+    return ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0 && ok;
 }
 
 void syncDirectory(const std::string& dir) {
@@ -136,15 +187,46 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
 
 bool FileUtils::isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
 
-std::string FileUtils::getStringFromFile(const std::string& path) const {
+FileUtils::ReadResult FileUtils::readFile(const std::string& path) const {
+    ReadResult result;
     std::string full = fullPathForFilename(path);
+    int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.status = errno == ENOENT || errno == ENOTDIR ? ReadResult::Status::MISSING : ReadResult::Status::FAILED;
+        result.error = std::strerror(errno);
+        return result;
+    }
     struct stat st {};
-    if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    std::ifstream in(full, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    result.status = ReadResult::Status::FAILED;
+    if (::fstat(fd, &st) != 0) {
+        result.error = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        result.error = S_ISDIR(st.st_mode) ? "a directory is in its place" : "not a regular file";
+    } else {
+        result.text.reserve(static_cast<size_t>(st.st_size));
+        char buffer[64 * 1024];
+        for (;;) {
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                result.error = std::strerror(errno);
+                result.text.clear();
+                break;
+            }
+            if (n == 0) {
+                result.status = ReadResult::Status::READ;
+                break;
+            }
+            result.text.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& path) const {
+    ReadResult read = readFile(path);
+    return read.ok() ? std::move(read.text) : std::string();
 }
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& path) const {
@@ -182,16 +264,39 @@ bool FileUtils::createDirectory(const std::string& path) const {
 }
 
 bool FileUtils::removeDirectory(const std::string& path) const {
-    std::error_code ec;
-    if (!fs::is_directory(path, ec)) return false;
-    fs::remove_all(path, ec);
-    return !ec;
+    std::string target = withoutSlash(path);
+    if (target.empty() || target == "/") return false;
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0) return false;
+    if (S_ISLNK(st.st_mode)) return ::unlink(target.c_str()) == 0;
+    if (!S_ISDIR(st.st_mode)) return false;
+    return removeEntry(AT_FDCWD, target.c_str(), 0);
 }
 
 bool FileUtils::removeFile(const std::string& path) const {
+    // A trailing slash would resolve a link to its target.
+    if (path.empty() || path.back() == '/') return false;
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
     return ::unlink(path.c_str()) == 0;
+}
+
+int FileUtils::removeStaleTemporaries(const std::string& dir) const {
+    DIR* folder = ::opendir(withoutSlash(dir).c_str());
+    if (!folder) return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!isOurTemporaryName(entry->d_name)) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::unlinkat(::dirfd(folder), entry->d_name, 0) == 0) {
+            ++removed;
+            log("Removed the stale temporary file %s%s", withSlash(dir).c_str(), entry->d_name);
+        }
+    }
+    ::closedir(folder);
+    return removed;
 }
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) const {

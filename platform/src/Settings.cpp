@@ -1,13 +1,14 @@
 #include "platform/Settings.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <ctime>
 
 #include "platform/Files.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 
 namespace pf {
@@ -37,14 +38,22 @@ void Settings::load(const std::string& path) {
     FileUtils& files = FileUtils::getInstance();
     m_path = path.empty() ? files.getConfigPath() + "settings.json" : path;
     m_values.clear();
-    if (!files.isFileExist(m_path)) return;
+    m_readFailed = false;
 
-    std::string text = files.getStringFromFile(m_path);
+    FileUtils::ReadResult read = files.readFile(m_path);
+    if (read.status == FileUtils::ReadResult::Status::MISSING) return;
+    if (!read.ok()) {
+        m_readFailed = true;
+        log("Settings file %s cannot be read (%s); it is left as it is and this run keeps its settings in memory "
+            "only",
+            m_path.c_str(), read.error.c_str());
+        return;
+    }
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    JsonParseError error = parseJson(doc, read.text);
+    if (error.failed || !doc.IsObject()) {
         std::string aside = damagedName(m_path);
-        std::string reason = doc.HasParseError() ? rapidjson::GetParseError_En(doc.GetParseError()) : "not an object";
+        std::string reason = error.failed ? error.reason : "not an object";
         bool kept = files.renameFile(m_path, aside);
         log("Settings file %s is damaged (%s); starting with empty settings%s%s", m_path.c_str(), reason.c_str(),
             kept ? ", the damaged file is kept as " : "", kept ? aside.c_str() : "");
@@ -58,10 +67,23 @@ void Settings::load(const std::string& path) {
         } else if (value.IsString()) {
             m_values[key] = std::string(value.GetString(), value.GetStringLength());
         } else {
-            log("Settings file %s: value of \"%s\" is neither an integer nor a text; ignored", m_path.c_str(),
-                key.c_str());
+            rapidjson::StringBuffer buffer;
+            rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+            value.Accept(writer);
+            m_values[key] = Other{std::string(buffer.GetString(), buffer.GetSize())};
+            log("Settings file %s: value of \"%s\" is neither an integer nor a text; kept as it is, read as the "
+                "default",
+                m_path.c_str(), key.c_str());
         }
     }
+}
+
+Settings::Kind Settings::kindOf(const std::string& key) const {
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return Kind::NONE;
+    if (std::holds_alternative<int>(it->second)) return Kind::INTEGER;
+    if (std::holds_alternative<std::string>(it->second)) return Kind::TEXT;
+    return Kind::OTHER;
 }
 
 int Settings::getIntegerForKey(const std::string& key, int defaultValue) const {
@@ -82,12 +104,19 @@ void Settings::setIntegerForKey(const std::string& key, int value) { m_values[ke
 
 void Settings::setStringForKey(const std::string& key, const std::string& value) { m_values[key] = value; }
 
-bool Settings::hasKey(const std::string& key) const { return m_values.count(key) != 0; }
+bool Settings::hasKey(const std::string& key) const {
+    Kind kind = kindOf(key);
+    return kind == Kind::INTEGER || kind == Kind::TEXT;
+}
 
 void Settings::deleteValueForKey(const std::string& key) { m_values.erase(key); }
 
 bool Settings::flush() {
     if (m_path.empty()) m_path = FileUtils::getInstance().getConfigPath() + "settings.json";
+    if (m_readFailed) {
+        log("Settings were not saved: %s could not be read at launch and is not written over", m_path.c_str());
+        return false;
+    }
     rapidjson::StringBuffer buffer;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
     writer.StartObject();
@@ -95,9 +124,11 @@ bool Settings::flush() {
         writer.Key(key.c_str(), static_cast<rapidjson::SizeType>(key.size()));
         if (const int* number = std::get_if<int>(&value)) {
             writer.Int(*number);
+        } else if (const std::string* text = std::get_if<std::string>(&value)) {
+            writer.String(text->c_str(), static_cast<rapidjson::SizeType>(text->size()));
         } else {
-            const std::string& text = std::get<std::string>(value);
-            writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+            const std::string& json = std::get<Other>(value).json;
+            writer.RawValue(json.c_str(), json.size(), rapidjson::kObjectType);
         }
     }
     writer.EndObject();

@@ -5,6 +5,7 @@
 #include "app/Common.h"
 #include "app/Constants.h"
 #include "platform/Director.h"
+#include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "platform/Scene.h"
 #include "platform/Settings.h"
@@ -36,6 +37,48 @@ TEST_F(CommonTest, CountLaunchIncrementsAndReportsOnlyZeroAsFirst) {
     EXPECT_TRUE(Common::countLaunch());
     EXPECT_FALSE(Common::countLaunch());
     EXPECT_EQ(pf::Settings::getInstance().getIntegerForKey("app_launches_counter", 0), 2);
+}
+
+// Only a missing counter or a 0 is a first launch; anything else that is
+// there, usable or not, must never replace the stored favorites.
+TEST_F(CommonTest, AStoredCounterThatIsNotAUsableIntegerIsNoFirstLaunch) {
+    struct Case {
+        const char* stored;  // JSON value, nullptr: no counter
+        bool first;
+        const char* after;   // the value written back
+    };
+    const Case cases[] = {
+        {nullptr, true, "1"},          {"0", true, "1"},
+        {"4", false, "5"},             {"2147483647", false, "2147483647"},
+        {"\"text\"", false, "\"text\""}, {"5.0", false, "5.0"},
+        {"4294967296", false, "4294967296"}, {"-3", false, "-3"},
+        {"[1]", false, "[1]"},
+    };
+    pf::Settings& settings = pf::Settings::getInstance();
+    const std::string path = settings.path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "absent");
+        const std::string text = c.stored ? std::string("{\"app_launches_counter\": ") + c.stored + "}" : "{}";
+        ASSERT_TRUE(pf::FileUtils::getInstance().writeStringToFile(text, path));
+        settings.load(path);
+        EXPECT_EQ(Common::countLaunch(), c.first);
+        ASSERT_TRUE(settings.flush());
+        const std::string written = pf::FileUtils::getInstance().getStringFromFile(path);
+        EXPECT_NE(written.find(std::string("\"app_launches_counter\": ") + c.after), std::string::npos) << written;
+    }
+}
+
+TEST_F(CommonTest, AnUnreadableSettingsStoreIsNoFirstLaunchAndIsNotWrittenOver) {
+    pf::Settings& settings = pf::Settings::getInstance();
+    const std::string path = settings.path();
+    // A folder in the store's place cannot be read, even by root.
+    ASSERT_TRUE(pf::FileUtils::getInstance().createDirectory(path + "/kept"));
+    settings.load(path);
+    EXPECT_TRUE(settings.readFailed());
+    EXPECT_FALSE(Common::countLaunch());
+    settings.setStringForKey("patterns_saved_data", "result_р");
+    EXPECT_FALSE(settings.flush());
+    EXPECT_TRUE(pf::FileUtils::getInstance().isDirectoryExist(path + "/kept"));
 }
 
 TEST_F(CommonTest, VersionIsAskedFromTheHostOnlyOnce) {

@@ -191,6 +191,77 @@ TEST_F(FileUtilsTest, DirectoriesAndFilesAreCreatedAndRemoved) {
     EXPECT_FALSE(files.isDirectoryExist(dir.path() + "a"));
 }
 
+// A removal reaches through no symbolic link: whatever the path looks like,
+// the folder a link points to keeps its file.
+TEST_F(FileUtilsTest, RemovalsRemoveLinksNeverWhatTheyPointTo) {
+    struct Case {
+        const char* what;
+        bool directory;  // removeDirectory, else removeFile
+        std::string path;
+        bool removed;
+    };
+    const std::string outside = dir.path() + "outside/";
+    const std::string inside = dir.path() + "data/";
+    const Case cases[] = {
+        {"a link to a folder, with a trailing slash", true, inside + "dirlink/", true},
+        {"a link to a folder", true, inside + "dirlink", true},
+        {"a folder holding links", true, inside + "holder", true},
+        {"a link to a file", false, inside + "filelink", true},
+        {"a link to a folder given to removeFile with a slash", false, inside + "dirlink/", false},
+        {"a file given with a trailing slash", false, inside + "plain/", false},
+        {"an empty path", true, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        files.createDirectory(outside + "sub");
+        ASSERT_TRUE(files.writeStringToFile("keep", outside + "sub/f"));
+        ASSERT_TRUE(files.writeStringToFile("keep", outside + "f"));
+        files.createDirectory(inside + "holder");
+        ASSERT_TRUE(files.writeStringToFile("x", inside + "plain"));
+        fs::create_directory_symlink(outside, inside + "dirlink");
+        fs::create_directory_symlink(outside, inside + "holder/link");
+        fs::create_symlink(outside + "f", inside + "filelink");
+
+        bool removed = c.directory ? files.removeDirectory(c.path) : files.removeFile(c.path);
+        EXPECT_EQ(removed, c.removed);
+        EXPECT_EQ(files.getStringFromFile(outside + "f"), "keep");
+        EXPECT_EQ(files.getStringFromFile(outside + "sub/f"), "keep");
+        std::string entry = c.path;
+        while (entry.size() > 1 && entry.back() == '/') entry.pop_back();
+        EXPECT_EQ(fs::exists(fs::symlink_status(entry)), !c.removed && !entry.empty());
+        fs::remove_all(inside);
+    }
+}
+
+TEST_F(FileUtilsTest, ReadTellsAMissingFileFromOneThatCannotBeRead) {
+    using Status = FileUtils::ReadResult::Status;
+    ASSERT_TRUE(files.writeStringToFile(std::string("a\0b", 3), dir.path() + "f"));
+    files.createDirectory(dir.path() + "folder");
+    FileUtils::ReadResult read = files.readFile(dir.path() + "f");
+    EXPECT_EQ(read.status, Status::READ);
+    EXPECT_EQ(read.text, std::string("a\0b", 3));
+    EXPECT_EQ(files.readFile(dir.path() + "missing").status, Status::MISSING);
+    EXPECT_EQ(files.readFile(dir.path() + "f/below").status, Status::MISSING);
+    read = files.readFile(dir.path() + "folder");
+    EXPECT_EQ(read.status, Status::FAILED);
+    EXPECT_FALSE(read.error.empty());
+    EXPECT_EQ(files.getStringFromFile(dir.path() + "folder"), "");
+}
+
+TEST_F(FileUtilsTest, OnlyOurOwnTemporaryFilesAreRemovedAsStale) {
+    const std::string keep[] = {"settings.json", "a.tmp-12345", "a.tmp-1234567", ".tmp-abcdef", "a.tmp-ab_def"};
+    const std::string stale[] = {"settings.json.tmp-AbC123", "result_р.tmp-zzzzzz"};
+    for (const std::string& name : keep) ASSERT_TRUE(files.writeStringToFile("k", dir.path() + name));
+    for (const std::string& name : stale) ASSERT_TRUE(files.writeStringToFile("s", dir.path() + name));
+    files.createDirectory(dir.path() + "folder.tmp-abcdef");
+    fs::create_symlink(dir.path() + "settings.json", dir.path() + "link.tmp-abcdef");
+    EXPECT_EQ(files.removeStaleTemporaries(dir.path()), 2);
+    for (const std::string& name : keep) EXPECT_TRUE(files.isFileExist(dir.path() + name)) << name;
+    for (const std::string& name : stale) EXPECT_FALSE(fs::exists(dir.path() + name)) << name;
+    EXPECT_TRUE(files.isDirectoryExist(dir.path() + "folder.tmp-abcdef"));
+    EXPECT_TRUE(fs::is_symlink(dir.path() + "link.tmp-abcdef"));
+}
+
 // --- Settings ------------------------------------------------------------------------
 
 class SettingsTest : public FileUtilsTest {

@@ -39,6 +39,17 @@ public:
     bool isFileExist(const std::string& path) const;       // a regular file
     bool isDirectoryExist(const std::string& path) const;
     bool isAbsolutePath(const std::string& path) const;
+    // The whole file, telling a missing file from one that exists but could
+    // not be read (permissions, a directory in its place, an I/O error): only
+    // text that was read whole may be taken for damaged when it fails to parse.
+    struct ReadResult {
+        enum class Status { READ, MISSING, FAILED };
+        Status status = Status::MISSING;
+        std::string text;   // READ: the whole content
+        std::string error;  // MISSING or FAILED: the reason
+        bool ok() const { return status == Status::READ; }
+    };
+    ReadResult readFile(const std::string& path) const;
     // Missing or unreadable file: empty text.
     std::string getStringFromFile(const std::string& path) const;
     // Temporary file in the same directory, written, fsync-ed, renamed over
@@ -46,8 +57,16 @@ public:
     // the temporary is removed, the failure is logged and false returned.
     bool writeStringToFile(const std::string& data, const std::string& path) const;
     bool createDirectory(const std::string& path) const;   // with parents
+    // Removals never follow a symbolic link: a link is removed itself, never
+    // what it points to, also inside a removed directory and also when the
+    // path ends with "/" (which would otherwise resolve the link).
     bool removeDirectory(const std::string& path) const;   // recursively
-    bool removeFile(const std::string& path) const;
+    bool removeFile(const std::string& path) const;        // not a directory
+    // Removes the temporary files of writeStringToFile ("<name>.tmp-XXXXXX")
+    // in `dir`, not recursively: the leftovers of a process killed while
+    // writing. Only for a folder nobody else writes in (the caller holds its
+    // lock); returns how many went.
+    int removeStaleTemporaries(const std::string& dir) const;
     bool renameFile(const std::string& from, const std::string& to) const;
 
 private:
