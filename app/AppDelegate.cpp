@@ -9,6 +9,7 @@
 #include "engine/WorkerState.h"
 #include "menu/MainScene.h"
 #include "platform/Director.h"
+#include "platform/Label.h"
 #include "platform/Log.h"
 #include "ui/LoaderSpinner.h"
 
@@ -30,6 +31,7 @@ void AppDelegate::initSurfaceAttributes() {
 
 bool AppDelegate::applicationDidFinishLaunching() {
     if (!setUpView()) return false;
+    reportMissingFonts();
     pf::Director* director = pf::Director::getInstance();
     director->setAnimationInterval(1.0f / 60);
     const ResolutionBucket bucket = chooseResolution();
@@ -43,6 +45,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->runWithScene(createFirstScene(*common));
     reportLaunch();
     return true;
+}
+
+// Said once at launch (the log also goes to standard error), so that blank
+// labels have a named cause.
+void AppDelegate::reportMissingFonts() {
+    for (const char* font : {FONT_LIGHT, FONT_REGULAR, FONT_BOLD, FONT_MONO}) {
+        const std::string problem = pf::fontProblem(font);
+        if (!problem.empty()) pf::log("font %s cannot be used (%s); texts in it stay blank", font, problem.c_str());
+    }
 }
 
 void AppDelegate::applicationDidEnterBackground() {

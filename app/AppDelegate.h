@@ -22,6 +22,7 @@ private:
     static bool setUpView();
     static ResolutionBucket chooseResolution();
     static void logScreenGeometry();
+    static void reportMissingFonts();
     static void connectEngine();
     static pf::Ptr<pf::Scene> createFirstScene(Common& common);
 };

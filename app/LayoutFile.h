@@ -18,7 +18,7 @@ public:
     bool isLoaded() const { return m_document.IsObject(); }
 
     // The fractions of an entry; a missing entry, "x" or "y", or one that is
-    // not a number, counts as 0.
+    // not a number between 0 and 1, counts as 0.
     pf::Vec2 fraction(const std::string& name) const;
 
 private:

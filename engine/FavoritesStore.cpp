@@ -13,14 +13,6 @@ namespace {
 const char* const kSettingsKey = "patterns_saved_data";
 const char* const kPreparedFavorite = "result_2_р_ы";
 
-// A stored token becomes a file name inside the patterns folder; anything
-// that is not a pattern name (or could leave the folder) is not one of ours.
-bool isPatternName(const std::string& token)
-{
-    return token.rfind("result", 0) == 0 && token.find('/') == std::string::npos &&
-           token.find('\\') == std::string::npos && token.find("..") == std::string::npos;
-}
-
 }  // namespace
 
 void FavoritesStore::initPatternsPathes(bool isFirstLaunch)
@@ -30,10 +22,12 @@ void FavoritesStore::initPatternsPathes(bool isFirstLaunch)
         updatePatternsPathes(kPreparedFavorite);
     } else {
         std::istringstream stored(pf::Settings::getInstance().getStringForKey(kSettingsKey));
-        const std::string folder = GetPatternsFolder();
         std::string token;
+        // A token that is not a pattern name has no file path (it could leave
+        // the folder) and is skipped like a name whose file is gone.
         while (stored >> token)
-            if (isPatternName(token) && pf::FileUtils::getInstance().isFileExist(folder + token))
+            if (const std::string path = PatternFilePath(token);
+                !path.empty() && pf::FileUtils::getInstance().isFileExist(path))
                 m_list.push_back(token);
     }
     pf::log("load saved patterns complete. Found %lu patterns", static_cast<unsigned long>(m_list.size()));

@@ -41,6 +41,16 @@ bool validateSyllable(const std::string& s)
     return !ForbiddenPairIndex::instance().occursIn(s);
 }
 
+bool isPatternName(const std::string& name)
+{
+    if (name.rfind("result", 0) != 0 || name.find("..") != std::string::npos)
+        return false;
+    for (unsigned char c : name)
+        if (c == '/' || c == '\\' || c <= 0x20 || c == 0x7f)
+            return false;
+    return true;
+}
+
 void makePatternName(WordsData& request, int kind, const std::string& text)
 {
     if (request.name.empty())

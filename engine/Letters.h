@@ -31,6 +31,12 @@ std::vector<std::string> getPatternsForType(int kind, const std::string& text);
 // False when some entry of FORBIDDEN_PAIRS occurs in s (byte substring).
 bool validateSyllable(const std::string& s);
 
+// A name this program could have made: it starts with "result" and holds no
+// "/", "\\", "..", white space or control character, so as a file name it
+// stays inside the patterns folder. Names read from files and settings are
+// checked with it before they are used.
+bool isPatternName(const std::string& name);
+
 // Sets request.nextName to request.name + "_" + the element's code ("3", "2"
 // or the text itself); an empty name becomes "result" first.
 void makePatternName(WordsData& request, int kind, const std::string& text);

@@ -157,14 +157,16 @@ void AbortParseAsync()
 void getListAsync(std::shared_ptr<WordsData> request)
 {
     request->tooLong = false;
-    std::string path = c_patternsFolder + request->nextName;
+    const std::string path = PatternFilePath(request->nextName);
     // NOTE: the event follows what happened to the request, not the abort
     // flag read at the end: an abort that lands after the last check (while
     // the result is moved in or the cache file is written) leaves a request
     // that holds the new result, and telling the builder to drop the element
     // then would leave the pattern one element short of its result.
     bool updated;
-    if (pf::FileUtils::getInstance().isFileExist(path)) {
+    if (path.empty()) {
+        updated = false;  // a name that would leave the patterns folder (logged)
+    } else if (pf::FileUtils::getInstance().isFileExist(path)) {
         updated = readCachedResult(*request, path);
     } else {
         updated = search(*request);

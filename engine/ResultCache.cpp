@@ -4,10 +4,12 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "engine/Letters.h"
 #include "engine/Vocabulary.h"
 #include "engine/WorkerHooks.h"
 #include "engine/WorkerState.h"
 #include "platform/Files.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 
 namespace {
@@ -117,9 +119,16 @@ bool readMembers(const rapidjson::Value& root, WordsData& into)
             if (!value.IsNumber())
                 return false;
         } else if (key == "pathToPatterns") {
+            // The name becomes the next search's file name: one that is not
+            // a pattern name makes the file unusable.
             if (!value.IsString())
                 return false;
             into.name.assign(value.GetString(), value.GetStringLength());
+            if (!isPatternName(into.name)) {
+                pf::log("saved file names the pattern \"%s\", which is no pattern name; not used",
+                        into.name.c_str());
+                return false;
+            }
         } else if (key == "activePatterns") {
             if (!readList(value, into.activePatterns))
                 return false;
@@ -168,8 +177,10 @@ void saveWordsData(const WordsData& request)
     writer.Key("words");
     writeWordPairs(writer, request.words);
     writer.EndObject();
-    pf::FileUtils::getInstance().writeStringToFile(std::string(buffer.GetString(), buffer.GetSize()),
-                                                   c_patternsFolder + request.name);
+    const std::string path = PatternFilePath(request.name);
+    if (path.empty())
+        return;
+    pf::FileUtils::getInstance().writeStringToFile(std::string(buffer.GetString(), buffer.GetSize()), path);
 }
 
 void SaveWordsData(const std::shared_ptr<WordsData>& request)
@@ -181,29 +192,37 @@ void SaveWordsData(const std::shared_ptr<WordsData>& request)
 bool readSavedPatterns(WordsData& request, const std::string& path, bool replace)
 {
     pf::FileUtils& files = pf::FileUtils::getInstance();
-    std::string text = files.getStringFromFile(path);
-    rapidjson::Document document;
-    // In-situ parsing: the strings stay inside `text`, no copy per value.
-    document.ParseInsitu(text.data());
-    if (document.HasParseError()) {
-        pf::log("error parse saved file %s", path.c_str());
-        files.removeFile(path);
+    pf::FileUtils::ReadResult read = files.readFile(path);
+    // NOTE: a file that is there but cannot be read (permissions, an I/O
+    // error, a folder in its place) is no damage: it is kept, and the read
+    // ends as aborted like a damaged one, so nothing wrong is cached or shown.
+    if (read.status == pf::FileUtils::ReadResult::Status::FAILED) {
+        pf::log("cannot read saved file %s: %s", path.c_str(), read.error.c_str());
         m_abortParseAsync.store(true);
         return false;
     }
-    WordsData read;
-    if (!readMembers(document, read) || abortRequested())
+    rapidjson::Document document;
+    // In-situ parsing: the strings stay inside the text, no copy per value.
+    if (pf::parseJsonInsitu(document, read.text.data()).failed) {
+        pf::log("error parse saved file %s", path.c_str());
+        if (read.ok())
+            files.removeFile(path);
+        m_abortParseAsync.store(true);
+        return false;
+    }
+    WordsData result;
+    if (!readMembers(document, result) || abortRequested())
         return !abortRequested();
     if (replace) {
-        request.activePatterns.swap(read.activePatterns);
-        request.fullPatterns.swap(read.fullPatterns);
-        request.words.swap(read.words);
+        request.activePatterns.swap(result.activePatterns);
+        request.fullPatterns.swap(result.fullPatterns);
+        request.words.swap(result.words);
     } else {
-        appendList(request.activePatterns, read.activePatterns);
-        appendList(request.fullPatterns, read.fullPatterns);
-        appendList(request.words, read.words);
+        appendList(request.activePatterns, result.activePatterns);
+        appendList(request.fullPatterns, result.fullPatterns);
+        appendList(request.words, result.words);
     }
-    request.name = std::move(read.name);
+    request.name = std::move(result.name);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/Files.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 
 std::string c_all_twistes_path;
@@ -42,10 +43,9 @@ void GetTwisters(std::vector<std::string>& result, const std::vector<std::string
         copyTwisterAsset();
     pf::FileUtils& files = pf::FileUtils::getInstance();
     rapidjson::Document document;
-    if (files.isFileExist(c_all_twistes_path))
-        document.Parse(files.getStringFromFile(c_all_twistes_path).c_str());
+    pf::FileUtils::ReadResult read = files.readFile(c_all_twistes_path);
     result.clear();
-    if (document.HasParseError() || !document.IsObject())
+    if (!read.ok() || pf::parseJson(document, read.text).failed || !document.IsObject())
         return;
     auto objects = document.FindMember("objects");
     if (objects == document.MemberEnd() || !objects->value.IsArray())

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/Letters.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 
@@ -85,4 +86,13 @@ void PrepareVocabulary(bool firstLaunch)
 std::string GetPatternsFolder()
 {
     return c_patternsFolder;
+}
+
+std::string PatternFilePath(const std::string& name)
+{
+    if (c_patternsFolder.empty() || !isPatternName(name)) {
+        pf::log("refused the cache file name \"%s\": not a pattern name", name.c_str());
+        return {};
+    }
+    return c_patternsFolder + name;
 }

@@ -17,3 +17,9 @@ void PrepareVocabulary(bool firstLaunch);
 
 // A copy of c_patternsFolder.
 std::string GetPatternsFolder();
+
+// The cache file of a pattern: c_patternsFolder + name. The one place where a
+// file name joins the folder: a name that is not a pattern name
+// (isPatternName), and so could lead out of the folder, gives an empty path
+// and a log line. Every caller treats an empty path as "no such file".
+std::string PatternFilePath(const std::string& name);

@@ -30,7 +30,34 @@ bool ensureTtf() {
     return true;
 }
 
+std::set<std::string>& reportedFonts() {
+    static std::set<std::string> reported;
+    return reported;
+}
+
+// Why a font file cannot be opened; SDL_ttf's own text says nothing useful
+// about a file that is not there.
+std::string whyNotOpened(const std::string& path) {
+    FileUtils::ReadResult probe = FileUtils::getInstance().readFile(path);
+    if (probe.status == FileUtils::ReadResult::Status::MISSING) return "no such file in the asset folders";
+    if (!probe.ok()) return probe.error;
+    const char* error = TTF_GetError();
+    return error && error[0] ? std::string(error) : std::string("not a usable TrueType font");
+}
+
 }  // namespace
+
+std::string fontProblem(const std::string& fontFile) {
+    if (!ensureTtf()) return "the font engine did not start";
+    std::string path = FileUtils::getInstance().fullPathForFilename(fontFile);
+    TTF_Font* ttf = FileUtils::getInstance().isFileExist(path) ? TTF_OpenFont(path.c_str(), 16) : nullptr;
+    if (ttf) {
+        TTF_CloseFont(ttf);
+        return {};
+    }
+    reportedFonts().insert(path);  // said now; Font::get stays quiet about it
+    return whyNotOpened(path);
+}
 
 Ptr<Font> Font::get(const std::string& fontFile, int pixelSize) {
     if (pixelSize < 1) pixelSize = 1;
@@ -41,8 +68,8 @@ Ptr<Font> Font::get(const std::string& fontFile, int pixelSize) {
     if (!ensureTtf()) return nullptr;
     TTF_Font* ttf = FileUtils::getInstance().isFileExist(path) ? TTF_OpenFont(path.c_str(), pixelSize) : nullptr;
     if (!ttf) {
-        static std::set<std::string> reported;
-        if (reported.insert(path).second) log("Font: cannot open font \"%s\": %s", fontFile.c_str(), TTF_GetError());
+        if (reportedFonts().insert(path).second)
+            log("Font: cannot open font \"%s\": %s", fontFile.c_str(), whyNotOpened(path).c_str());
         return nullptr;
     }
     Ptr<Font> font(new Font());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "platform/HostServices.h"
 #include "ui/LoaderSpinner.h"
 #include "platform/Director.h"
+#include "platform/Files.h"
 #include "platform/Settings.h"
 #include "support/HeadlessTest.h"
 #include "support/LogCapture.h"
@@ -86,6 +88,26 @@ TEST_F(AppDelegateTest, FirstLaunchShowsTheMainMenuAndReportsWithoutParameter) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].name, "app_open");
     EXPECT_FALSE(lines[0].hasParam);
+}
+
+TEST_F(AppDelegateTest, AMissingFontIsNamedWithItsReasonOnceAtLaunch) {
+    pf::FileUtils& files = pf::FileUtils::getInstance();
+    const std::vector<std::string> saved = files.getSearchPaths();
+    files.setSearchPaths({env().tempPath("no-assets/")});
+    // A name found nowhere is tried as it is, relative to the working folder.
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(env().dataDir());
+    harness::LogCapture capture(true);
+    const bool launched = env().startApplication(m_delegate);
+    for (int i = 0; i < 3; ++i) env().driver().step();
+    files.setSearchPaths(saved);
+    std::filesystem::current_path(cwd);
+    ASSERT_TRUE(launched);
+    for (const char* font : {FONT_LIGHT, FONT_REGULAR, FONT_BOLD, FONT_MONO}) {
+        const std::string said = std::string("font ") + font + " cannot be used (no such file in the asset folders)";
+        EXPECT_EQ(capture.count(said), 1u) << font;
+        EXPECT_EQ(capture.count(std::string("cannot open font \"") + font), 0u) << font;
+    }
 }
 
 TEST_F(AppDelegateTest, SurfaceAttributesAreSetBeforeTheSurface) {

@@ -25,6 +25,20 @@ TEST(LayoutFileTest, MissingOrUnusableEntriesCountAsZero) {
     EXPECT_EQ(layout.fraction("flat"), pf::Vec2(0.f, 0.f));
 }
 
+TEST(LayoutFileTest, NumbersThatAreNotFractionsOfTheScreenCountAsMissing) {
+    struct Case {
+        const char* number;
+        float fraction;
+    };
+    const Case cases[] = {{"1e39", 0.f},  {"-1e39", 0.f}, {"1e308", 0.f}, {"-0.1", 0.f},
+                          {"1.5", 0.f},   {"0", 0.f},     {"1", 1.f},     {"0.75", 0.75f}};
+    for (const Case& c : cases) {
+        LayoutFile layout;
+        ASSERT_TRUE(layout.parse(std::string(R"({"b": {"x": )") + c.number + R"(, "y": 0.5}})")) << c.number;
+        EXPECT_EQ(layout.fraction("b"), pf::Vec2(c.fraction, 0.5f)) << c.number;
+    }
+}
+
 TEST(LayoutFileTest, MalformedTextLeavesTheLayoutEmpty) {
     LayoutFile layout;
     ASSERT_TRUE(layout.parse(R"({"backButton": {"x": 0.5, "y": 0.5}})"));

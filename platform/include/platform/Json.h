@@ -91,12 +91,13 @@ JsonParseError parseStream(rapidjson::Document& document, Stream& stream, unsign
 }  // namespace detail
 
 // Parses `length` bytes of `text` (which need not end with a zero byte).
-// On failure the document is null and the error says where and why.
+// Text that is not valid UTF-8 is malformed too. On failure the document is
+// null and the error says where and why.
 inline JsonParseError parseJson(rapidjson::Document& document, const char* text, size_t length,
                                 unsigned maxDepth = kJsonMaxDepth) {
     rapidjson::MemoryStream memory(text, length);
     rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(memory);
-    return detail::parseStream<rapidjson::kParseDefaultFlags>(document, stream, maxDepth);
+    return detail::parseStream<rapidjson::kParseValidateEncodingFlag>(document, stream, maxDepth);
 }
 
 inline JsonParseError parseJson(rapidjson::Document& document, const std::string& text,
@@ -105,10 +106,12 @@ inline JsonParseError parseJson(rapidjson::Document& document, const std::string
 }
 
 // In place: the strings of the document point into `text`, which must end
-// with a zero byte (a std::string's data() does) and outlive the document.
+// with a zero byte (a std::string's data() does) and outlive the document. A
+// zero byte inside the text ends it there.
 inline JsonParseError parseJsonInsitu(rapidjson::Document& document, char* text, unsigned maxDepth = kJsonMaxDepth) {
     rapidjson::InsituStringStream stream(text);
-    return detail::parseStream<rapidjson::kParseInsituFlag>(document, stream, maxDepth);
+    return detail::parseStream<rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag>(document, stream,
+                                                                                                    maxDepth);
 }
 
 }  // namespace pf

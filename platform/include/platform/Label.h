@@ -16,6 +16,10 @@ enum class TextVAlignment { TOP, CENTER, BOTTOM };
 Size measureText(const std::string& utf8, const std::string& fontFile, float fontSize);
 // Line height in design points of a font at a size.
 float fontLineHeight(const std::string& fontFile, float fontSize);
+// Empty when the font file opens; otherwise why not ("no such file in the
+// asset folders", a read error, the font engine's reason). Labels do not log
+// that font again.
+std::string fontProblem(const std::string& fontFile);
 
 class Label : public Node {
     PF_NODE_TYPE(Label)
