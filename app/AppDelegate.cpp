@@ -3,8 +3,10 @@
 #include "app/AppConfig.h"
 #include "app/Common.h"
 #include "app/Constants.h"
+#include "app/SceneRegistry.h"
 #include "app/ScreenMetrics.h"
 #include "app/TextUtils.h"
+#include "engine/PatternSearch.h"
 #include "engine/WorkerHooks.h"
 #include "engine/WorkerState.h"
 #include "menu/MainScene.h"
@@ -12,6 +14,7 @@
 #include "platform/Label.h"
 #include "platform/Log.h"
 #include "ui/LoaderSpinner.h"
+#include "ui/Navigation.h"
 
 namespace {
 constexpr const char* VIEW_TITLE = "Дикция";
@@ -42,7 +45,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setClearColor(pf::Color4F(1.f, 1.f, 1.f, 1.f));
     pf::log("content scale factor is %.3f", director->getContentScaleFactor());
     loadConfig();
-    director->runWithScene(createFirstScene(*common));
+    registerScenes();
+    startFirstScene(*common);
     reportLaunch();
     return true;
 }
@@ -120,19 +124,20 @@ void AppDelegate::connectEngine() {
     hooks.setCacheReading = &LoaderSpinner::setCacheReading;
     hooks.setFiltresApplying = &LoaderSpinner::setFiltresApplying;
     setWorkerHooks(std::move(hooks));
+    LoaderSpinner::setAbortHook(&AbortParseAsync);
     pf::Application::getInstance().setBusyProbe([] { return m_parseInProcess.load(); });
 }
 
 // FIXME: the first launch should open the pattern builder (previousScene =
 // main menu, currentScene = builder); until the builder exists every launch
 // opens the main menu.
-pf::Ptr<pf::Scene> AppDelegate::createFirstScene(Common& common) {
+void AppDelegate::startFirstScene(Common& common) {
     common.previousScene = SCENE_NONE;
     common.currentScene = SCENE_MAIN_MENU;
-    if (auto scene = MainScene::createScene()) return scene;
+    if (Navigation::start(SceneRequest{SCENE_MAIN_MENU})) return;
     // The menu could not be built (its failure is logged); the background
     // alone keeps the window usable.
     auto scene = pf::Scene::create();
     scene->addChild(common.addBackground());
-    return scene;
+    pf::Director::getInstance()->runWithScene(scene);
 }

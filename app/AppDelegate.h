@@ -24,5 +24,5 @@ private:
     static void logScreenGeometry();
     static void reportMissingFonts();
     static void connectEngine();
-    static pf::Ptr<pf::Scene> createFirstScene(Common& common);
+    static void startFirstScene(Common& common);
 };

@@ -1,106 +1,50 @@
 #include "menu/MainScene.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "app/Common.h"
-#include "app/Constants.h"
-#include "platform/Director.h"
-#include "platform/DrawNode.h"
 #include "platform/HostServices.h"
 #include "platform/Log.h"
+#include "ui/Navigation.h"
 #include "ui/PopUp.h"
-
-MainScene* MainScene::s_instance = nullptr;
-
-pf::Ptr<pf::Scene> MainScene::createScene() {
-    auto scene = pf::Scene::create();
-    auto menu = create();
-    if (!scene || !menu) return nullptr;
-    scene->addChild(menu);
-    return scene;
-}
-
-pf::Ptr<MainScene> MainScene::create() { return pf::createNode<MainScene>(); }
-
-MainScene* MainScene::getInstance() { return s_instance; }
-
-MainScene::~MainScene() {
-    if (s_instance == this) s_instance = nullptr;
-    unscheduleAllCallbacks();
-    pf::Director::getInstance()->getEventDispatcher()->removeCustomEventListeners("EVENT_CLOSE_SETTINGS");
-}
+#include "ui/ScreenParts.h"
 
 bool MainScene::init() {
     if (!pf::Layer::init()) return false;
-    s_instance = this;
     setName("MainScene");
     Common* common = Common::getInstance();
-    addChild(common->addBackground());
-
     const pf::Vec2 top = common->getLayoutPosition("mainBorderTop", true);
     const pf::Vec2 bottom = common->getLayoutPosition("trainingBorderBottom", true);
-    const float bandHeight = top.y - bottom.y;
 
-    if (!addButton("MainMenuSettings", "res/buttons/menu_normal.png", "res/buttons/menu_pressed.png",
-                   &MainScene::onMenu))
-        return false;
-    getChildByName("MainMenuSettings")->setPosition(common->getLayoutPosition("menuButton", true));
-    addBorders(top, bottom);
-    if (!addMainButtons(top, bandHeight)) return false;
-    if (!addButton("MainMenuBack", "res/buttons/back_normal.png", "res/buttons/back_pressed.png",
-                   &MainScene::onExitButton))
-        return false;
-    getChildByName("MainMenuBack")->setPosition(common->getLayoutPosition("backButton", true));
-
-    auto keys = pf::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](pf::KeyCode key, pf::Event* event) { onKeyReleased(key, event); };
-    pf::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
-    return true;
-}
-
-pf::Ptr<pf::Button> MainScene::addButton(const char* name, const char* normal, const char* pressed,
-                                         void (MainScene::*handler)()) {
-    auto button = pf::Button::create(normal, pressed);
-    if (!button) return nullptr;
-    button->setName(name);
-    // The button is our child, so it cannot outlive us; a raw this is safe.
-    button->addClickEventListener([this, handler](pf::Widget*) { (this->*handler)(); });
-    addChild(button);
-    return button;
-}
-
-void MainScene::addBorders(const pf::Vec2& top, const pf::Vec2& bottom) {
-    const float width = pf::Director::getInstance()->getVisibleSize().width;
-    auto borders = pf::DrawNode::create(2);
+    auto settings = makeButton(img::MENU, "MainMenuSettings", [this] { onMenu(); });
+    if (!settings) return false;
+    settings->setPosition(common->getLayoutPosition("menuButton", true));
+    addChild(settings);
+    auto borders = makeRules({top.y + 4, bottom.y - 4});
     borders->setName("MainMenuBorders");
-    borders->setOpacity(64);
-    const pf::Color4F mark(COLOR_DARK_RED, 1);
-    borders->drawLine(pf::Vec2(top.x, top.y + 4), pf::Vec2(top.x + width, top.y + 4), mark);
-    borders->drawLine(pf::Vec2(bottom.x, bottom.y - 4), pf::Vec2(bottom.x + width, bottom.y - 4), mark);
     addChild(borders);
+    if (!addMainButtons(top, top.y - bottom.y)) return false;
+    auto back = makeButton(img::BACK, "MainMenuBack", [this] { onExitButton(); });
+    if (!back) return false;
+    back->setPosition(common->getLayoutPosition("backButton", true));
+    addChild(back);
+    return true;
 }
 
 bool MainScene::addMainButtons(const pf::Vec2& top, float bandHeight) {
     struct Entry {
+        const img::ImageSet& images;
         const char* name;
-        const char* normal;
-        const char* pressed;
         void (MainScene::*handler)();
     };
-    static const Entry entries[] = {
-        {"MainMenuFavorites", "res/MainMenu/favorits_normal.png", "res/MainMenu/favorits_pressed.png",
-         &MainScene::onFavorites},
-        {"MainMenuNewPattern", "res/MainMenu/new_pattern_normal.png", "res/MainMenu/new_pattern_pressed.png",
-         &MainScene::onNewPattern},
-        {"MainMenuTwisters", "res/MainMenu/twisters_normal.png", "res/MainMenu/twisters_pressed.png",
-         &MainScene::onTwisters},
-        {"MainMenuLiguria", "res/MainMenu/liguria_normal.png", "res/MainMenu/liguria_pressed.png",
-         &MainScene::onLiguria},
+    const Entry entries[] = {
+        {img::MENU_FAVORITES, "MainMenuFavorites", &MainScene::onFavorites},
+        {img::MENU_NEW_PATTERN, "MainMenuNewPattern", &MainScene::onNewPattern},
+        {img::MENU_TWISTERS, "MainMenuTwisters", &MainScene::onTwisters},
+        {img::MENU_LIGURIA, "MainMenuLiguria", &MainScene::onLiguria},
     };
-    auto* director = pf::Director::getInstance();
-    const pf::Size visible = director->getVisibleSize();
-    const pf::Vec2 origin = director->getVisibleOrigin();
-
+    const VisibleArea area = VisibleArea::current();
     std::vector<pf::Ptr<pf::Button>> buttons;
     // NOTE: top comes from the layout and already holds the visible origin;
     // adding origin.y again would lift the buttons out of the band on a frame
@@ -108,50 +52,35 @@ bool MainScene::addMainButtons(const pf::Vec2& top, float bandHeight) {
     float y = top.y - bandHeight / 8;
     float widest = 0;
     for (const Entry& entry : entries) {
-        auto button = addButton(entry.name, entry.normal, entry.pressed, entry.handler);
+        // The button is our child, so it cannot outlive us; a raw this is safe.
+        auto button = makeButton(entry.images, entry.name, [this, handler = entry.handler] { (this->*handler)(); });
         if (!button) return false;
-        button->setPosition(origin.x + visible.width / 2, y);
+        button->setPosition(area.centre().x, y);
+        addChild(button);
         y -= bandHeight / 4;
         widest = std::max(widest, button->getContentSize().width);
         buttons.push_back(button);
     }
-    if (widest > 0.9f * visible.width) {
-        const float scale = 0.9f * visible.width / widest;
+    if (widest > 0.9f * area.width()) {
+        const float scale = 0.9f * area.width() / widest;
         for (const auto& button : buttons) button->setScale(scale);
     }
     return true;
 }
 
-void MainScene::notAvailable(const char* what) {
-    // FIXME: the favorites, builder, trainer and settings scenes are not part
-    // of this build yet; their issues wire them in here.
-    pf::log("scene not available yet: %s", what);
+void MainScene::replaceWith(int type) {
+    navigate([type] { return Navigation::open(type, OpenMode::REPLACE); });
 }
 
-void MainScene::onFavorites() {
-    if (m_busy) return;
-    notAvailable("favorites");
-}
+void MainScene::onFavorites() { replaceWith(SCENE_FAVORITES); }
 
-void MainScene::onNewPattern() {
-    if (m_busy) return;
-    notAvailable("pattern builder");
-}
+void MainScene::onNewPattern() { replaceWith(SCENE_BUILDER); }
 
-void MainScene::onTwisters() {
-    if (m_busy) return;
-    notAvailable("twister trainer");
-}
+void MainScene::onTwisters() { replaceWith(SCENE_TWISTERS); }
 
-void MainScene::onLiguria() {
-    if (m_busy) return;
-    notAvailable("liguria trainer");
-}
+void MainScene::onLiguria() { replaceWith(SCENE_LIGURIA); }
 
-void MainScene::onMenu() {
-    if (m_busy) return;
-    notAvailable("settings");
-}
+void MainScene::onMenu() { openSettings(); }
 
 void MainScene::onExitButton() {
     auto popUp = PopUp::create(0, "");
@@ -166,9 +95,3 @@ void MainScene::onExitButton() {
     });
     addChild(popUp);
 }
-
-void MainScene::onKeyReleased(pf::KeyCode key, pf::Event* /*event*/) {
-    if (key == pf::KeyCode::BACK) onExitButton();
-}
-
-void MainScene::onBecameVisible() { m_busy = false; }

@@ -3,42 +3,27 @@
 // exit confirmation on the back key.
 #pragma once
 
-#include "platform/Events.h"
-#include "platform/Scene.h"
-#include "platform/Widget.h"
+#include "app/Constants.h"
+#include "ui/Screen.h"
 
-class MainScene : public pf::Layer {
+class MainScene : public Screen<MainScene> {
     PF_NODE_TYPE(MainScene)
-    // A plain scene holding a new main menu as its only child.
-    static pf::Ptr<pf::Scene> createScene();
-    static pf::Ptr<MainScene> create();
-    ~MainScene() override;
-
-    // The live main menu, or nothing.
-    static MainScene* getInstance();
-
     void onMenu();
     void onFavorites();
     void onNewPattern();
     void onTwisters();
     void onLiguria();
     void onExitButton();
-    void onKeyReleased(pf::KeyCode key, pf::Event* event);
 
-    bool isBusy() const { return m_busy; }
+    int sceneType() const override { return SCENE_MAIN_MENU; }
 
 protected:
     MainScene() = default;
     bool init() override;
-    void onBecameVisible() override;
+    void onBack() override { onExitButton(); }
 
 private:
-    void addBorders(const pf::Vec2& top, const pf::Vec2& bottom);
     bool addMainButtons(const pf::Vec2& top, float bandHeight);
-    pf::Ptr<pf::Button> addButton(const char* name, const char* normal, const char* pressed, void (MainScene::*handler)());
-    // A target scene that is not part of this build yet.
-    void notAvailable(const char* what);
-
-    static MainScene* s_instance;
-    bool m_busy = false;
+    // Replaces the menu with the scene of the type (busy meanwhile).
+    void replaceWith(int type);
 };

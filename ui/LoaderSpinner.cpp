@@ -8,7 +8,6 @@
 
 #include "app/Common.h"
 #include "app/Constants.h"
-#include "engine/PatternSearch.h"
 #include "platform/Actions.h"
 #include "platform/Director.h"
 #include "platform/Events.h"
@@ -17,6 +16,14 @@
 
 std::atomic<LoaderSpinner*> LoaderSpinner::s_current{nullptr};
 std::atomic<LoaderSpinner*> LoaderSpinner::s_ready{nullptr};
+std::function<void()> LoaderSpinner::s_abortHook;
+
+void LoaderSpinner::setAbortHook(std::function<void()> hook) { s_abortHook = std::move(hook); }
+
+void LoaderSpinner::requestAbort() {
+    if (s_abortHook) s_abortHook();
+    else pf::log("LoaderSpinner: no worker abort is installed");
+}
 
 namespace {
 
@@ -238,7 +245,7 @@ void LoaderSpinner::addListeners() {
         if (key != pf::KeyCode::BACK) return;
         // The overlay takes the back key before the scene below it.
         event->stopPropagation();
-        AbortParseAsync();
+        requestAbort();
     };
     dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
 }
@@ -247,7 +254,7 @@ void LoaderSpinner::onClosePressed() {
     if (m_abortRequested) return;
     pf::log("WARNING!! abort parse");
     m_abortRequested = true;
-    AbortParseAsync();
+    requestAbort();
 }
 
 void LoaderSpinner::onParseComplete() {

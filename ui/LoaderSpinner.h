@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "platform/Label.h"
@@ -24,6 +25,10 @@ class LoaderSpinner : public pf::Layer {
 
     // The current overlay, or nothing. Any thread may ask.
     static LoaderSpinner* getIncstance();
+    // What the close button and the back key call to stop the running worker;
+    // the launch installs the engine's abort (ui/ does not see the engine).
+    // Main thread only.
+    static void setAbortHook(std::function<void()> hook);
 
     // --- Worker-side reports (any thread; nothing without a ready overlay) --
     static void setProgress(float percent, unsigned long words, unsigned long syllables, const std::string& text);
@@ -59,6 +64,9 @@ private:
     void showStatus(const std::string& text);
     void fadeInfoLabels();
 
+    static void requestAbort();
+
+    static std::function<void()> s_abortHook;
     static std::atomic<LoaderSpinner*> s_current;
     // The current overlay once it is ready. Workers test this pointer and
     // never dereference either one: the main thread may free the overlay

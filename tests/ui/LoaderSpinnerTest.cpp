@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/PatternSearch.h"
 #include "engine/WorkerState.h"
 #include "platform/Scheduler.h"
 #include "support/LogCapture.h"
@@ -14,8 +15,13 @@ namespace {
 
 class LoaderSpinnerTest : public UiTest {
 protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        LoaderSpinner::setAbortHook(&AbortParseAsync);
+    }
     void TearDown() override {
         if (m_parseInProcess.load()) finishWorker();
+        LoaderSpinner::setAbortHook(nullptr);
         UiTest::TearDown();
     }
     pf::Ptr<LoaderSpinner> show() {

@@ -8,8 +8,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 
+#include "app/ImagePaths.h"
 #include "tools/diction-assets/AssetCatalog.h"
 #include "tools/diction-assets/ContactSheet.h"
 
@@ -55,11 +57,34 @@ bool writeImage(const std::filesystem::path& path, const assets::Raster& image) 
     return image.savePng(path.string());
 }
 
+// The catalogue must draw exactly the images the application names; a
+// difference means a renamed or forgotten image.
+bool matchesImageList(const assets::AssetCatalog& catalog) {
+    std::set<std::string> drawn;
+    for (const assets::AssetEntry& entry : catalog.entries())
+        drawn.insert(entry.name);
+    const std::set<std::string> named(std::begin(img::ALL), std::end(img::ALL));
+    bool same = true;
+    for (const std::string& name : named)
+        if (!drawn.count(name)) {
+            std::fprintf(stderr, "diction-assets: %s is in app/ImagePaths.h but nothing draws it\n", name.c_str());
+            same = false;
+        }
+    for (const std::string& name : drawn)
+        if (!named.count(name)) {
+            std::fprintf(stderr, "diction-assets: %s is drawn but missing from app/ImagePaths.h\n", name.c_str());
+            same = false;
+        }
+    return same;
+}
+
 int drawAll(const Options& options) {
     assets::TextPainter text(options.fontDir);
     if (!options.listOnly && !text.ready())
         return 1;
     assets::AssetCatalog catalog(text);
+    if (!matchesImageList(catalog))
+        return 1;
     assets::ContactSheet sheet(text);
     int failures = 0;
     for (const assets::AssetEntry& entry : catalog.entries()) {

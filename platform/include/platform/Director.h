@@ -135,6 +135,9 @@ public:
     void popScene(float transitionDuration);
     // The real scene in front (the incoming one while a transition runs).
     Scene* getRunningScene() const;
+    // The real scene on top of the stack: the one the next frame shows, set at
+    // once by run, replace, push and pop (the running scene follows a frame later).
+    Scene* getSceneOnTop() const { return m_stack.empty() ? nullptr : m_stack.back().get(); }
     size_t getSceneStackSize() const { return m_stack.size(); }
     bool isInTransition() const { return m_transition != nullptr; }
     // The scenes on screen, back to front: the outgoing one during a

@@ -1,0 +1,68 @@
+#include "ui/Screen.h"
+
+#include "app/Common.h"
+#include "app/EventNames.h"
+#include "platform/Director.h"
+#include "ui/Navigation.h"
+
+ScreenBase::~ScreenBase() { dropSettingsListener(); }
+
+void ScreenBase::attachScreen() {
+    // Behind whatever init() added.
+    if (wantsBackground()) addChild(Common::getInstance()->addBackground(), -100);
+    auto keys = pf::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](pf::KeyCode key, pf::Event* event) {
+        if (key == pf::KeyCode::BACK) onBack();
+        else onKey(key, event);
+    };
+    // Bound to this layer, so pop-ups in front of it take the key first.
+    pf::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+}
+
+bool ScreenBase::navigate(const std::function<bool()>& step) {
+    if (m_busy) return false;
+    m_busy = true;
+    if (step()) return true;
+    m_busy = false;
+    return false;
+}
+
+void ScreenBase::onBecameVisible() {
+    m_busy = false;
+    onShown();
+}
+
+bool ScreenBase::openSettings() {
+    return navigate([this] {
+        SceneRequest request;
+        request.type = SCENE_SETTINGS;
+        request.opener = sceneType();
+        if (!Navigation::open(request, OpenMode::PUSH)) return false;
+        pf::Scene* settings = pf::Director::getInstance()->getSceneOnTop();
+        m_settingsScene = std::static_pointer_cast<pf::Scene>(settings->shared_from_this());
+        dropSettingsListener();
+        // NOTE: several screens may have the settings open at once (one pushed
+        // over another that opened them before); each listener is ours alone,
+        // reacts only while the settings we pushed are in front, and is
+        // removed by its handle, never by the event name.
+        m_settingsListener = pf::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+            EVENT_CLOSE_SETTINGS, [this](pf::EventCustom*) { onSettingsClosing(); }, 1);
+        return true;
+    });
+}
+
+void ScreenBase::onSettingsClosing() {
+    auto settings = m_settingsScene.lock();
+    if (!settings || settings.get() != pf::Director::getInstance()->getSceneOnTop()) return;
+    dropSettingsListener();
+    m_settingsScene.reset();
+    Navigation::popPushed();
+    m_busy = false;
+    onSettingsClosed();
+}
+
+void ScreenBase::dropSettingsListener() {
+    if (!m_settingsListener) return;
+    pf::Director::getInstance()->getEventDispatcher()->removeEventListener(m_settingsListener);
+    m_settingsListener = nullptr;
+}

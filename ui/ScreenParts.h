@@ -1,0 +1,69 @@
+// Small builders for what every screen repeats: the visible area as a value,
+// the dark-red rule lines, a full-screen veil, a swallow-all touch layer, a
+// back-key listener, a button from an image set, a grey label, a typed weak
+// self. Main thread only.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "app/Constants.h"
+#include "app/ImagePaths.h"
+#include "platform/DrawNode.h"
+#include "platform/Events.h"
+#include "platform/Label.h"
+#include "platform/Sprite.h"
+#include "platform/Widget.h"
+
+// The visible part of the design area, fetched once.
+struct VisibleArea {
+    pf::Vec2 origin;
+    pf::Size size;
+
+    static VisibleArea current();
+    // The point at fractions of the visible size; the origin is added here,
+    // once (layout positions already hold it: do not pass them through at()).
+    pf::Vec2 at(float fx, float fy) const { return {origin.x + fx * size.width, origin.y + fy * size.height}; }
+    pf::Vec2 centre() const { return at(0.5f, 0.5f); }
+    float left() const { return origin.x; }
+    float right() const { return origin.x + size.width; }
+    float bottom() const { return origin.y; }
+    float top() const { return origin.y + size.height; }
+    float width() const { return size.width; }
+    float height() const { return size.height; }
+    pf::Rect rect() const { return {origin, size}; }
+};
+
+// Dark-red horizontal rules, 2 points wide at a quarter opacity, one per y,
+// from x0 to x1 (by default across the visible width).
+pf::Ptr<pf::DrawNode> makeRules(std::initializer_list<float> ys, float x0, float x1);
+pf::Ptr<pf::DrawNode> makeRules(std::initializer_list<float> ys);
+
+// A sprite of one colour covering the visible area.
+pf::Ptr<pf::Sprite> makeVeil(const pf::Color3B& colour, uint8_t opacity);
+
+// Makes owner swallow every touch while it runs; onTap (optional) runs when a
+// touch ends. Returns the listener (it goes with the node).
+pf::Ptr<pf::EventListenerTouchOneByOne> swallowTouches(pf::Node* owner, std::function<void()> onTap = nullptr);
+
+// The back key (Escape on a desktop) runs onBack while owner runs; the key
+// goes no further.
+pf::Ptr<pf::EventListenerKeyboard> onBackKey(pf::Node* owner, std::function<void()> onBack);
+
+// A button of the image set, named, with its click callback; nothing when the
+// images cannot be loaded (logged by the loader).
+pf::Ptr<pf::Button> makeButton(const img::ImageSet& images, const std::string& name,
+                               std::function<void()> onClick = nullptr);
+
+// A label in the app's grey text colour unless told otherwise.
+pf::Ptr<pf::Label> makeLabel(const std::string& text, const char* font, float fontSize,
+                             const pf::Color3B& colour = COLOR_GREY);
+
+// A weak reference of the node's own type, for callbacks that must not keep
+// the node alive.
+template <class T>
+std::weak_ptr<T> weakSelf(T* node) {
+    return std::static_pointer_cast<T>(node->shared_from_this());
+}
