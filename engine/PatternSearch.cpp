@@ -163,18 +163,26 @@ void getListAsync(std::shared_ptr<WordsData> request)
     // the result is moved in or the cache file is written) leaves a request
     // that holds the new result, and telling the builder to drop the element
     // then would leave the pattern one element short of its result.
-    bool updated;
-    if (path.empty()) {
-        updated = false;  // a name that would leave the patterns folder (logged)
-    } else if (pf::FileUtils::getInstance().isFileExist(path)) {
-        updated = readCachedResult(*request, path);
-    } else {
-        updated = search(*request);
-        if (updated)
-            saveWordsData(*request);
+    bool updated = false;
+    bool writing = false;
+    if (!path.empty()) {  // else a name that would leave the patterns folder (logged)
+        // A pending write of this very file (the pattern typed, deleted and
+        // typed again) is waited for, so the file is read whole.
+        waitForCacheWrite(path);
+        if (pf::FileUtils::getInstance().isFileExist(path)) {
+            updated = readCachedResult(*request, path);
+        } else {
+            updated = search(*request);
+            writing = updated && beginCacheWrite(*request);
+        }
     }
     finishWorker();
     // The posted task holds the last worker-side reference, so the request
     // outlives the dispatch and is released on the main thread.
     postEngineEvent(updated ? EVENT_PATTERN_CHANGE : EVENT_PATTERN_REMOVE_LAST, std::move(request));
+    // NOTE: the file goes to disk while the builder shows the result; the
+    // request is no longer touched here, and the slot is free, so a next key
+    // press may search meanwhile (its own write waits for this one).
+    if (writing)
+        finishCacheWrite();
 }

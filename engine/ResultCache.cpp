@@ -1,9 +1,10 @@
 #include "engine/ResultCache.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include <atomic>
 
+#include <rapidjson/document.h>
+
+#include "engine/CacheText.h"
 #include "engine/Letters.h"
 #include "engine/Vocabulary.h"
 #include "engine/WorkerHooks.h"
@@ -11,41 +12,6 @@
 #include "platform/Files.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
-
-namespace {
-
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
-
-void writeString(Writer& writer, std::string_view text)
-{
-    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
-}
-
-template <class List>
-void writeList(Writer& writer, const char* key, const List& list)
-{
-    writer.Key(key);
-    writer.StartArray();
-    for (std::string_view item : list)
-        writeString(writer, item);
-    writer.EndArray();
-}
-
-}  // namespace
-
-void writeWordPairs(Writer& writer, const std::vector<WordPair>& words)
-{
-    writer.StartArray();
-    for (const WordPair& pair : words) {
-        writer.StartObject();
-        writer.Key("w");
-        writeString(writer, pair.first);
-        writer.Key("p");
-        writeString(writer, pair.second);
-        writer.EndObject();
-    }
-    writer.EndArray();
-}
 
 namespace {
 
@@ -163,24 +129,77 @@ void appendList(SyllableList& to, SyllableList& from)
 
 }  // namespace
 
+namespace {
+
+// The one pending write. NOTE: no lock: `busy` is raised after the text and
+// path are in place and lowered after the write, and only the worker that
+// holds the worker slot begins a write, so the text and path are never
+// written while anyone else may read them.
+struct PendingCacheWrite {
+    std::atomic<bool> busy{false};
+    std::string path;
+    CacheText text;
+
+    // A write still running at exit is finished, not cut off.
+    ~PendingCacheWrite() { wait(); }
+    void wait()
+    {
+        while (busy.load(std::memory_order_acquire))
+            busy.wait(true, std::memory_order_acquire);
+    }
+};
+
+PendingCacheWrite& pendingWrite()
+{
+    static PendingCacheWrite pending;
+    return pending;
+}
+
+}  // namespace
+
+bool beginCacheWrite(const WordsData& request)
+{
+    std::string path = PatternFilePath(request.name);
+    if (path.empty())
+        return false;
+    PendingCacheWrite& pending = pendingWrite();
+    pending.wait();
+    pending.text.clear();
+    appendCacheFile(pending.text, request, c_timeStamp);
+    pending.path = std::move(path);
+    pending.busy.store(true, std::memory_order_release);
+    return true;
+}
+
+void finishCacheWrite()
+{
+    PendingCacheWrite& pending = pendingWrite();
+    pf::FileUtils::getInstance().writeStringToFile(pending.text.view(), pending.path);
+    pending.busy.store(false, std::memory_order_release);
+    pending.busy.notify_all();
+}
+
+void waitForCacheWrite()
+{
+    pendingWrite().wait();
+}
+
+void waitForCacheWrite(const std::string& path)
+{
+    PendingCacheWrite& pending = pendingWrite();
+    if (pending.busy.load(std::memory_order_acquire) && pending.path == path)
+        pending.wait();
+}
+
 void saveWordsData(const WordsData& request)
 {
-    rapidjson::StringBuffer buffer;
-    Writer writer(buffer);
-    writer.StartObject();
-    writer.Key("pathToPatterns");
-    writeString(writer, request.name);
-    writer.Key("timeStamp");
-    writer.Int(c_timeStamp);
-    writeList(writer, "activePatterns", request.activePatterns);
-    writeList(writer, "fullPatterns", request.fullPatterns);
-    writer.Key("words");
-    writeWordPairs(writer, request.words);
-    writer.EndObject();
     const std::string path = PatternFilePath(request.name);
     if (path.empty())
         return;
-    pf::FileUtils::getInstance().writeStringToFile(std::string(buffer.GetString(), buffer.GetSize()), path);
+    waitForCacheWrite();
+    CacheText text;
+    appendCacheFile(text, request, c_timeStamp);
+    pf::FileUtils::getInstance().writeStringToFile(text.view(), path);
 }
 
 void SaveWordsData(const std::shared_ptr<WordsData>& request)
@@ -233,6 +252,7 @@ bool GetSavedWordsAsync(const std::shared_ptr<WordsData>& request)
 
 void getSavedWords(std::shared_ptr<WordsData> request)
 {
+    waitForCacheWrite();
     for (const std::string& path : request->savedPaths) {
         pf::log("try to read %s template", path.c_str());
         readSavedPatterns(*request, path, false);

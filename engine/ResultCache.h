@@ -5,20 +5,30 @@
 #include <memory>
 #include <string>
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include "engine/WordsData.h"
 
-// Writes the request's result to c_patternsFolder + name, atomically.
+// Writes the request's result to c_patternsFolder + name, atomically (a
+// temporary file, synced, renamed over the old one, the folder synced), after
+// any pending write has finished.
 void saveWordsData(const WordsData& request);
-
-// Writes the pairs as the cache file's "words" array: one object per pair
-// with "w" (the word), then "p" (the syllable). The command-line search's JSON
-// output uses the same form.
-void writeWordPairs(rapidjson::Writer<rapidjson::StringBuffer>& writer, const std::vector<WordPair>& words);
 // Main-thread entry of the same.
 void SaveWordsData(const std::shared_ptr<WordsData>& request);
+
+// The search worker's write in two halves, so that the user sees the result
+// while it goes to disk. beginCacheWrite turns the result into the file's
+// text (waiting for the write before it to finish first; the text has one
+// buffer) and marks the write pending; the request is not touched after it.
+// finishCacheWrite writes that text and ends the pending write. Both on the
+// same thread, in that order; beginCacheWrite returns false, and nothing is
+// pending, for a name that is no pattern name.
+bool beginCacheWrite(const WordsData& request);
+void finishCacheWrite();
+// Waits until no cache write is pending. NOTE: whoever reads, deletes or
+// tests for a cache file must call this first (or the one-file form): the
+// file of a pending write does not exist yet, or is about to be replaced.
+void waitForCacheWrite();
+// Waits only when the pending write is the one of `path`.
+void waitForCacheWrite(const std::string& path);
 
 // Reads a cache file into the request (replacing or appending its three
 // lists, and setting name). A file that does not parse is deleted, logged and

@@ -60,7 +60,7 @@ std::string parentDirectory(const std::string& path) {
     return path.substr(0, slash);
 }
 
-bool writeAll(int fd, const std::string& data) {
+bool writeAll(int fd, std::string_view data) {
     size_t written = 0;
     while (written < data.size()) {
         ssize_t n = ::write(fd, data.data() + written, data.size() - written);
@@ -229,7 +229,7 @@ std::string FileUtils::getStringFromFile(const std::string& path) const {
     return read.ok() ? std::move(read.text) : std::string();
 }
 
-bool FileUtils::writeStringToFile(const std::string& data, const std::string& path) const {
+bool FileUtils::writeStringToFile(std::string_view data, const std::string& path) const {
     std::string dir = parentDirectory(path);
     std::string temp = path + ".tmp-XXXXXX";
     int fd = ::mkstemp(temp.data());

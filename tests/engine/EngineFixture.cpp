@@ -10,6 +10,7 @@
 #include "engine/EngineEvents.h"
 #include "engine/Letters.h"
 #include "engine/PatternSearch.h"
+#include "engine/ResultCache.h"
 #include "engine/Twisters.h"
 #include "engine/Vocabulary.h"
 #include "engine/WordFilters.h"
@@ -69,6 +70,7 @@ void EngineFixture::TearDown()
     // A worker lowers its flag before it posts; give the post a moment.
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     pf::Director::getInstance()->getScheduler()->runFunctionsToPerform();
+    waitForCacheWrite();
     pf::Director::reset();
     resetEngineGlobals();
     std::error_code ignored;
@@ -95,6 +97,7 @@ void EngineFixture::useVocabulary(const std::vector<std::string>& words, int tim
 
 std::string EngineFixture::readFile(const std::string& path) const
 {
+    waitForCacheWrite();
     std::ifstream in(path, std::ios::binary);
     std::stringstream out;
     out << in.rdbuf();
@@ -103,6 +106,7 @@ std::string EngineFixture::readFile(const std::string& path) const
 
 bool EngineFixture::fileExists(const std::string& path) const
 {
+    waitForCacheWrite();
     return std::filesystem::is_regular_file(path);
 }
 

@@ -21,6 +21,7 @@ protected:
     std::string writeFile(const std::string& relative, const std::string& text);
     // Writes res/all_words.txt with these words and prepares the vocabulary.
     void useVocabulary(const std::vector<std::string>& words, int timeStamp = 20240101);
+    // Both wait for a pending cache write first, as the engine's readers do.
     std::string readFile(const std::string& path) const;
     bool fileExists(const std::string& path) const;
 

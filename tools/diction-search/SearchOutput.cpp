@@ -1,13 +1,8 @@
 #include "tools/diction-search/SearchOutput.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
-#include "engine/ResultCache.h"
+#include "engine/CacheText.h"
 
 namespace {
-
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
 // With a filter asked for, the filtered list is the answer, as in the
 // builder, which trains filteredWords whenever a filter is on.
@@ -15,32 +10,28 @@ const std::vector<WordPair>& shownWords(const WordsData& request, const SearchOp
     return options.anyFilter() ? request.filteredWords : request.words;
 }
 
-void writeString(JsonWriter& writer, const std::string& text) {
-    writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
-}
-
 std::string formatJson(const WordsData& request, const SearchOptions& options, WordsData& named) {
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
-    writer.StartObject();
-    writer.Key("pattern");
-    writeString(writer, named.generatePath());
+    CacheText json;
+    json.raw("{\"pattern\":");
+    json.string(named.generatePath());
     const std::vector<WordPair>& words = shownWords(request, options);
     if (options.count) {
-        writer.Key("count");
-        writer.Uint64(options.syllables ? request.fullPatterns.size() : words.size());
+        json.raw(",\"count\":");
+        json.number(int64_t(options.syllables ? request.fullPatterns.size() : words.size()));
     } else if (options.syllables) {
-        writer.Key("syllables");
-        writer.StartArray();
-        for (std::string_view syllable : request.fullPatterns)
-            writeString(writer, std::string(syllable));
-        writer.EndArray();
+        json.raw(",\"syllables\":[");
+        for (size_t i = 0; i < request.fullPatterns.size(); ++i) {
+            if (i > 0)
+                json.raw(',');
+            json.string(request.fullPatterns[i]);
+        }
+        json.raw(']');
     } else {
-        writer.Key("words");
-        writeWordPairs(writer, words);
+        json.raw(",\"words\":");
+        appendWordPairs(json, words);
     }
-    writer.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+    json.raw("}\n");
+    return std::string(json.view());
 }
 
 std::string formatLines(const WordsData& request, const SearchOptions& options) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pf {
@@ -55,7 +56,7 @@ public:
     // Temporary file in the same directory, written, fsync-ed, renamed over
     // the target, then the directory fsync-ed. On failure the old file stays,
     // the temporary is removed, the failure is logged and false returned.
-    bool writeStringToFile(const std::string& data, const std::string& path) const;
+    bool writeStringToFile(std::string_view data, const std::string& path) const;
     bool createDirectory(const std::string& path) const;   // with parents
     // Removals never follow a symbolic link: a link is removed itself, never
     // what it points to, also inside a removed directory and also when the

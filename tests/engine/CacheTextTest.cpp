@@ -1,0 +1,147 @@
+// The direct cache writer against RapidJSON's Writer making the same calls:
+// the cache files must stay byte for byte what they were.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+#include <string>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "engine/CacheText.h"
+
+namespace {
+
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+void writeString(Writer& writer, std::string_view text)
+{
+    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+}
+
+std::string referenceFile(const WordsData& result, int32_t timeStamp)
+{
+    rapidjson::StringBuffer buffer;
+    Writer writer(buffer);
+    writer.StartObject();
+    writer.Key("pathToPatterns");
+    writeString(writer, result.name);
+    writer.Key("timeStamp");
+    writer.Int(timeStamp);
+    writer.Key("activePatterns");
+    writer.StartArray();
+    for (std::string_view s : result.activePatterns)
+        writeString(writer, s);
+    writer.EndArray();
+    writer.Key("fullPatterns");
+    writer.StartArray();
+    for (std::string_view s : result.fullPatterns)
+        writeString(writer, s);
+    writer.EndArray();
+    writer.Key("words");
+    writer.StartArray();
+    for (const WordPair& pair : result.words) {
+        writer.StartObject();
+        writer.Key("w");
+        writeString(writer, pair.first);
+        writer.Key("p");
+        writeString(writer, pair.second);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::string directFile(const WordsData& result, int32_t timeStamp)
+{
+    CacheText text;
+    appendCacheFile(text, result, timeStamp);
+    return std::string(text.view());
+}
+
+// Texts mostly of Russian letters, with every byte that needs an escape, other
+// ASCII, other UTF-8 and stray bytes mixed in, of lengths around the 8-byte
+// steps of the escape check.
+class TextMaker {
+public:
+    explicit TextMaker(unsigned seed) : m_random(seed) {}
+
+    std::string text(size_t maxPieces)
+    {
+        static const char* const kPieces[] = {"р", "а", "ё", "я", "Ж", "a", "Z", "0", " ", "/", "\x7f",
+                                              "€", "😀", "\xd0", "\xff", "\"", "\\", "\n", "\t", "\r",
+                                              "\b", "\f", "\x01", "\x1f", "\x0b"};
+        std::string out;
+        const size_t pieces = std::uniform_int_distribution<size_t>(0, maxPieces)(m_random);
+        const bool plain = std::uniform_int_distribution<int>(0, 3)(m_random) != 0;
+        for (size_t i = 0; i < pieces; ++i) {
+            const size_t kinds = plain ? 4 : std::size(kPieces);
+            out += kPieces[std::uniform_int_distribution<size_t>(0, kinds - 1)(m_random)];
+        }
+        if (std::uniform_int_distribution<int>(0, 20)(m_random) == 0)
+            out.push_back('\0');
+        return out;
+    }
+    size_t count(size_t max) { return std::uniform_int_distribution<size_t>(0, max)(m_random); }
+    int32_t stamp() { return std::uniform_int_distribution<int32_t>(INT_MIN, INT_MAX)(m_random); }
+
+private:
+    std::mt19937 m_random;
+};
+
+TEST(CacheTextTest, RandomResultsAreWrittenAsRapidJsonWritesThem)
+{
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        TextMaker make(seed);
+        WordsData result;
+        result.name = make.text(6);
+        for (size_t i = make.count(20); i > 0; --i)
+            result.activePatterns.push_back(make.text(5));
+        std::vector<std::string> full;
+        for (size_t i = make.count(40); i > 0; --i)
+            full.push_back(make.text(5));
+        result.fullPatterns = SyllableList(full);
+        for (size_t i = make.count(60); i > 0; --i)
+            result.words.emplace_back(make.text(20), make.text(4));
+        const int32_t stamp = seed % 3 == 0 ? make.stamp() : int32_t(20240101 + seed);
+        ASSERT_EQ(directFile(result, stamp), referenceFile(result, stamp)) << "seed " << seed;
+    }
+}
+
+TEST(CacheTextTest, EdgeValuesAreWrittenAsRapidJsonWritesThem)
+{
+    WordsData empty;
+    for (int32_t stamp : {0, -1, INT_MIN, INT_MAX})
+        EXPECT_EQ(directFile(empty, stamp), referenceFile(empty, stamp));
+
+    // Every byte value once, in one word and as a syllable of its own.
+    WordsData all;
+    std::string bytes;
+    for (int c = 0; c < 256; ++c) {
+        bytes.push_back(char(c));
+        all.activePatterns.push_back(std::string(1, char(c)));
+    }
+    all.words.emplace_back(bytes, "");
+    EXPECT_EQ(directFile(all, 5), referenceFile(all, 5));
+}
+
+// A buffer that grows many times and one reused after clear() keep the text
+// whole.
+TEST(CacheTextTest, GrowingAndReusedBufferKeepsTheText)
+{
+    WordsData big;
+    big.name = "result_[V]";
+    for (int i = 0; i < 200000; ++i)
+        big.words.emplace_back("слово" + std::to_string(i) + (i % 1000 == 0 ? "\"" : ""), "о");
+    CacheText text;
+    for (int round = 0; round < 2; ++round) {
+        text.clear();
+        text.raw('x');
+        appendCacheFile(text, big, 1);
+        ASSERT_EQ(text.view(), "x" + referenceFile(big, 1));
+    }
+}
+
+}  // namespace
