@@ -4,18 +4,22 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 
 #include "Font.h"
+#include "FrameLoop.h"
 #include "SdlInput.h"
+#include "SdlView.h"
 #include "Texture.h"
 #include "platform/Clock.h"
 #include "platform/Director.h"
 #include "platform/Driver.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/Scheduler.h"
 #include "platform/Settings.h"
 
 namespace pf {
@@ -78,6 +82,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, RunOptions& options, 
             options.dataDir = value;
         } else if (arg == "--frame") {
             if (!parseFrame(value, options.frame)) return fail("bad frame size \"" + value + "\" (use WIDTHxHEIGHT)");
+            options.frameGiven = true;
         } else if (arg == "--script") {
             if (value.empty()) return fail("--script needs a file");
             options.script = value;
@@ -122,18 +127,43 @@ void stopSdl() {
     SDL_Quit();
 }
 
+// Waits on SDL's queue; F11 and the window's own geometry are handled here,
+// everything else goes to the input translation. A worker's post to the
+// main thread pushes a wake-up event, so a sleeping loop notices it at once.
 int runWindowLoop(Application& app) {
     Director* director = Director::getInstance();
+    auto* view = dynamic_cast<SdlView*>(director->getOpenGLView());
     SdlInput input(app);
-    while (!director->hasEnded() && !input.quitRequested()) {
-        Uint64 start = SDL_GetPerformanceCounter();
-        input.poll();
-        input.deliver();
-        director->mainLoop(true);
-        double elapsed = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
-        double rest = director->getAnimationInterval() - elapsed;
-        if (rest > 0.001) SDL_Delay(Uint32(rest * 1000));
+    const Uint32 wakeEvent = SDL_RegisterEvents(1);
+    if (wakeEvent != Uint32(-1)) {
+        director->getScheduler()->setWakeHook([wakeEvent] {
+            SDL_Event event{};
+            event.type = wakeEvent;
+            SDL_PushEvent(&event);
+        });
     }
+    auto handle = [&](const SDL_Event& event) {
+        if (event.type == wakeEvent) return;
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11) {
+            if (view && !event.key.repeat) view->toggleFullscreen();
+            return;
+        }
+        if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_F11) return;
+        if (view) view->noteWindowEvent(event);
+        input.translate(event);
+    };
+    FrameLoop loop([&](double seconds) {
+        SDL_Event event;
+        if (!SDL_WaitEventTimeout(&event, int(std::ceil(seconds * 1000)))) return false;
+        handle(event);
+        while (SDL_PollEvent(&event)) handle(event);
+        input.deliver();
+        return true;
+    });
+    director->restartFrameTiming();
+    while (!director->hasEnded() && !input.quitRequested()) loop.runOnce();
+    director->getScheduler()->setWakeHook(nullptr);
+    if (view) view->rememberGeometry();
     return 0;
 }
 
@@ -203,6 +233,11 @@ void Application::minimize() {
         return;
     }
     view->minimize();
+}
+
+void Application::quit() {
+    ++m_quitCount;
+    Director::getInstance()->end();
 }
 
 void Application::enterBackground() {

@@ -281,19 +281,38 @@ void Director::startAnimation() {
 
 void Director::restartFrameTiming() { m_lastMicros = clock().nowMicros(); }
 
-void Director::mainLoop(bool draw) {
+bool Director::mainLoop(bool draw) {
     assertMainThread("Director::mainLoop");
-    m_scheduler->runFunctionsToPerform();
-    if (!m_animating) return;
+    const bool performed = m_scheduler->runFunctionsToPerform() > 0;
+    if (!m_animating) {
+        // Whatever the queue changed is drawn once the loop runs again.
+        m_needsRedraw = m_needsRedraw || performed;
+        return false;
+    }
     int64_t now = clock().nowMicros();
-    // A long stall (a debugger, a slow disk) must not make everything jump.
-    float dt = std::clamp(static_cast<float>(now - m_lastMicros) / 1e6f, 0.f, 0.25f);
+    // A long stall in the middle of an animation (a debugger, a slow disk)
+    // must not make everything jump. A frame after an idle sleep is not a
+    // stall: the scheduled callbacks are owed the whole time.
+    const float limit = m_lastFrameAnimated ? 0.25f : 3600.f;
+    float dt = std::clamp(static_cast<float>(now - m_lastMicros) / 1e6f, 0.f, limit);
     m_lastMicros = now;
-    m_scheduler->update(dt);
+    const bool ran = m_scheduler->update(dt);
+    const bool switching = m_next != nullptr;
     setNextScene();
-    if (m_transition) updateTransition(dt);
-    if (draw || (m_view && !m_view->isHeadless())) drawScene();
+    const bool transitioning = m_transition != nullptr;
+    if (transitioning) updateTransition(dt);
+    m_lastFrameAnimated = m_transition != nullptr || m_scheduler->secondsUntilNextTick() == 0;
+    const bool changed = performed || ran || switching || transitioning || m_needsRedraw;
+    m_needsRedraw = false;
+    if (draw) drawScene();
     ++m_frames;
+    return changed;
+}
+
+double Director::secondsUntilNextFrame() const {
+    if (!m_animating) return -1;
+    if (m_needsRedraw || m_next || m_transition || m_scheduler->pendingFunctions() > 0) return 0;
+    return m_scheduler->secondsUntilNextTick();
 }
 
 void Director::drawScene() {
@@ -301,6 +320,7 @@ void Director::drawScene() {
     m_view->beginFrame(m_clearColor);
     drawTree(m_view->canvas());
     m_view->endFrame();
+    ++m_drawnFrames;
 }
 
 void Director::drawTree(Canvas& canvas) {

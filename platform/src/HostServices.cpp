@@ -223,7 +223,10 @@ std::string Utility::getVersion() {
     return DICTION_VERSION_TEXT;
 }
 
-void Utility::minimizeApp() { Application::getInstance().minimize(); }
+void Utility::minimizeApp() {
+    log("Utility::minimizeApp: a desktop application leaves the screen by quitting");
+    Application::getInstance().quit();
+}
 
 int Utility::getVersionCallCount() { return g_versionCalls.load(); }
 

@@ -8,6 +8,7 @@
 
 #include "DirectorAccess.h"
 #include "platform/Actions.h"
+#include "platform/Clock.h"
 #include "platform/Node.h"
 
 namespace pf {
@@ -24,6 +25,7 @@ struct Scheduler::Entry {
     unsigned timesExecuted = 0;
     bool useDelay = false;
     bool dead = false;
+    int64_t startMicros = 0;  // counts from here in its first update
 };
 
 struct Scheduler::ActionEntry {
@@ -31,6 +33,7 @@ struct Scheduler::ActionEntry {
     Node* raw = nullptr;
     Ptr<Action> action;
     bool dead = false;
+    int64_t startMicros = 0;
 };
 
 namespace {
@@ -82,6 +85,7 @@ void Scheduler::schedule(Callback callback, Node* target, float interval, unsign
     entry.repeat = repeat;
     entry.delay = std::max(0.f, delay);
     entry.useDelay = delay > 0.f;
+    entry.startMicros = clock().nowMicros();
     m_entries.push_back(std::move(entry));
 }
 
@@ -117,6 +121,7 @@ void Scheduler::addAction(const Ptr<Action>& action, Node* target) {
     entry.target = target->weak_from_this();
     entry.raw = target;
     entry.action = action;
+    entry.startMicros = clock().nowMicros();
     m_actions.push_back(entry);
     action->startWithTarget(target);
 }
@@ -208,7 +213,22 @@ bool advanceTimer(float& elapsed, float interval, unsigned repeat, float delay, 
 
 }  // namespace
 
-void Scheduler::update(float dt) {
+// NOTE: the window loop sleeps while nothing runs, so the frame after a
+// tap may be seconds after the frame before it. What the tap scheduled or
+// started must not be credited with that sleep (a fade would end in its first
+// step, a 0.5 s delay fire at once): each entry counts from when it was added
+// or, while its target was inactive, from the frame that last skipped it.
+float Scheduler::stepFor(int64_t& startMicros, int64_t nowMicros, float dt) {
+    const int64_t frameStart = nowMicros - static_cast<int64_t>(dt * 1e6);
+    float step = dt;
+    if (startMicros > frameStart) step = std::max(0.f, static_cast<float>(nowMicros - startMicros) / 1e6f);
+    startMicros = 0;
+    return step;
+}
+
+bool Scheduler::update(float dt) {
+    bool ran = false;
+    const int64_t now = clock().nowMicros();
     m_updating = true;
     // Entries added by callbacks start in the next frame.
     size_t count = m_entries.size();
@@ -219,8 +239,12 @@ void Scheduler::update(float dt) {
             m_entries[i].dead = true;
             continue;
         }
-        if (!isActiveTarget(*target)) continue;
+        if (!isActiveTarget(*target)) {
+            m_entries[i].startMicros = now;
+            continue;
+        }
         Entry& e = m_entries[i];
+        const float entryDt = stepFor(e.startMicros, now, dt);
         float elapsed = e.elapsed, interval = e.interval, delay = e.delay;
         unsigned repeat = e.repeat, times = e.timesExecuted;
         bool useDelay = e.useDelay;
@@ -228,10 +252,11 @@ void Scheduler::update(float dt) {
         // refer to the entry by index only.
         Callback callback = e.callback;
         auto fire = [&](float step) {
+            ran = true;
             callback(step);
             return !m_entries[i].dead;
         };
-        bool alive = advanceTimer(elapsed, interval, repeat, delay, useDelay, times, dt, fire);
+        bool alive = advanceTimer(elapsed, interval, repeat, delay, useDelay, times, entryDt, fire);
         Entry& after = m_entries[i];
         if (after.dead) continue;
         after.elapsed = elapsed;
@@ -248,9 +273,14 @@ void Scheduler::update(float dt) {
             m_actions[i].dead = true;
             continue;
         }
-        if (!isActiveTarget(*target)) continue;
+        if (!isActiveTarget(*target)) {
+            m_actions[i].startMicros = now;
+            continue;
+        }
+        const float actionDt = stepFor(m_actions[i].startMicros, now, dt);
         Ptr<Action> action = m_actions[i].action;
-        action->step(dt);
+        ran = true;
+        action->step(actionDt);
         if (m_actions[i].dead) continue;
         if (action->isDone()) {
             m_actions[i].dead = true;
@@ -260,6 +290,29 @@ void Scheduler::update(float dt) {
     m_updating = false;
     sweep(m_entries);
     sweep(m_actions);
+    return ran;
+}
+
+double Scheduler::secondsUntilNextTick() const {
+    double soonest = -1;
+    auto consider = [&soonest](double seconds) {
+        seconds = std::max(0.0, seconds);
+        if (soonest < 0 || seconds < soonest) soonest = seconds;
+    };
+    for (const ActionEntry& entry : m_actions) {
+        if (entry.dead) continue;
+        Ptr<Node> target = entry.target.lock();
+        if (target && isActiveTarget(*target)) return 0;
+    }
+    for (const Entry& entry : m_entries) {
+        if (entry.dead) continue;
+        Ptr<Node> target = entry.target.lock();
+        if (!target || !isActiveTarget(*target)) continue;
+        const float due = entry.useDelay ? entry.delay : entry.interval;
+        consider(double(due) - double(entry.elapsed));
+        if (soonest == 0) break;
+    }
+    return soonest;
 }
 
 // --- Main-thread queue -----------------------------------------------------------
@@ -267,9 +320,15 @@ void Scheduler::update(float dt) {
 void Scheduler::performFunctionInMainThread(std::function<void()> function) {
     std::lock_guard<std::mutex> lock(m_queueMutex);
     m_queue.push_back(std::move(function));
+    if (m_wakeHook) m_wakeHook();
 }
 
-void Scheduler::runFunctionsToPerform() {
+void Scheduler::setWakeHook(std::function<void()> hook) {
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_wakeHook = std::move(hook);
+}
+
+size_t Scheduler::runFunctionsToPerform() {
     std::vector<std::function<void()>> batch;
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
@@ -278,6 +337,7 @@ void Scheduler::runFunctionsToPerform() {
     for (auto& function : batch) {
         if (function) function();
     }
+    return batch.size();
 }
 
 size_t Scheduler::pendingFunctions() const {

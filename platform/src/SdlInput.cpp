@@ -48,14 +48,16 @@ void SdlInput::translate(const SDL_Event& event) {
 
 void SdlInput::translateWindow(const SDL_Event& event) {
     switch (event.window.event) {
+    // NOTE: losing the focus is not the background: a window behind another
+    // one stays on screen and must keep drawing and counting time. Only a
+    // window that cannot be seen (minimised, hidden) is in the background.
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
-    case SDL_WINDOWEVENT_FOCUS_LOST:
         m_queue.push_back({Kind::BACKGROUND, EventTouch::Phase::BEGAN, Vec2(), false});
         break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
         m_queue.push_back({Kind::FOREGROUND, EventTouch::Phase::BEGAN, Vec2(), false});
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:

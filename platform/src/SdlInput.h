@@ -17,6 +17,8 @@ class SdlInput {
 public:
     explicit SdlInput(Application& app) : m_app(app) {}
     void poll();
+    // One event from SDL's queue (the window loop waits and feeds them).
+    void translate(const SDL_Event& event);
     void deliver();
     bool quitRequested() const { return m_quit; }
 
@@ -28,7 +30,6 @@ private:
         Vec2 point;  // frame pixels (touch) or the new frame size (resize)
         bool pressed = false;
     };
-    void translate(const SDL_Event& event);
     void translateWindow(const SDL_Event& event);
 
     Application& m_app;

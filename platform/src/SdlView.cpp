@@ -23,27 +23,54 @@ const SurfaceAttributes& View::getSurfaceAttributes() { return g_surfaceAttribut
 std::shared_ptr<View> View::create(const std::string& title) {
     const RunOptions& options = Application::getInstance().getOptions();
     if (options.headless) return HeadlessView::create(title, options.frame);
-    return SdlView::create(title, options.frame);
+    return SdlView::create(title, options.frame, options.frameGiven);
 }
 
 std::shared_ptr<View> View::createHeadless(const Size& frameSize) { return HeadlessView::create("", frameSize); }
 
-std::shared_ptr<SdlView> SdlView::create(const std::string& title, const Size& frameSize) {
+std::shared_ptr<SdlView> SdlView::create(const std::string& title, const Size& frameSize, bool sizeGiven) {
     std::shared_ptr<SdlView> view(new SdlView());
     view->m_title = title;
     view->setFrameSize(frameSize);
-    if (!view->open()) return nullptr;
+    if (!view->open(sizeGiven)) return nullptr;
     return view;
 }
 
-bool SdlView::open() {
-    int w = std::max(1, int(std::lround(m_frameSize.width)));
-    int h = std::max(1, int(std::lround(m_frameSize.height)));
-    m_window = SDL_CreateWindow(m_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+namespace {
+
+std::vector<WindowRect> usableDisplayAreas() {
+    std::vector<WindowRect> displays;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0)
+            displays.push_back(WindowRect{r.x, r.y, r.w, r.h});
+    }
+    return displays;
+}
+
+}  // namespace
+
+bool SdlView::open(bool sizeGiven) {
+    PlacementRequest request;
+    request.displays = usableDisplayAreas();
+    request.wantedWidth = std::max(1, int(std::lround(m_frameSize.width)));
+    request.wantedHeight = std::max(1, int(std::lround(m_frameSize.height)));
+    request.sizeGiven = sizeGiven;
+    request.remembered = loadWindowGeometry();
+    const WindowGeometry geometry = placeWindow(request);
+    m_normalRect = geometry.rect;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (geometry.maximized ? SDL_WINDOW_MAXIMIZED : 0);
+    const WindowRect& r = geometry.rect;
+    m_window = SDL_CreateWindow(m_title.c_str(), r.x, r.y, r.w, r.h, flags);
     if (!m_window) {
         log("SdlView: cannot open a window: %s", SDL_GetError());
         return false;
     }
+    SDL_SetWindowMinimumSize(m_window, kMinWindowWidth, kMinWindowHeight);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    setFrameSize(Size(float(w), float(h)));
     m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
     if (!m_renderer) {
@@ -119,5 +146,42 @@ void SdlView::minimize() {
 }
 
 uint32_t SdlView::windowId() const { return m_window ? SDL_GetWindowID(m_window) : 0; }
+
+bool SdlView::isFullscreen() const {
+    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+bool SdlView::isMaximized() const { return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED) != 0; }
+
+void SdlView::toggleFullscreen() {
+    if (!m_window) return;
+    const bool leave = isFullscreen();
+    if (SDL_SetWindowFullscreen(m_window, leave ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        log("SdlView: cannot %s fullscreen: %s", leave ? "leave" : "enter", SDL_GetError());
+}
+
+void SdlView::noteWindowEvent(const SDL_Event& event) {
+    if (!m_window || event.type != SDL_WINDOWEVENT || event.window.windowID != windowId()) return;
+    if (event.window.event != SDL_WINDOWEVENT_MOVED && event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return;
+    const Uint32 flags = SDL_GetWindowFlags(m_window);
+    if (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED)) return;
+    // NOTE: X11 window managers put the frame, not the client area, where a
+    // new window asks to be, so the outer corner is what is kept; keeping the
+    // client's corner would move the window down by its title bar each run.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(m_window, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+    SDL_GetWindowPosition(m_window, &m_normalRect.x, &m_normalRect.y);
+    m_normalRect.x -= left;
+    m_normalRect.y -= top;
+    m_titleBar = top;
+    SDL_GetWindowSize(m_window, &m_normalRect.w, &m_normalRect.h);
+}
+
+void SdlView::rememberGeometry() const {
+    if (!m_window) return;
+    // NOTE: a fullscreen window is remembered as the window under it; the
+    // next run opens windowed (or maximised), never fullscreen by surprise.
+    saveWindowGeometry(WindowGeometry{m_normalRect, isMaximized(), m_titleBar});
+}
 
 }  // namespace pf

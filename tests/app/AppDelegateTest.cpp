@@ -159,7 +159,7 @@ protected:
 TEST_F(AppMinimizeTest, MinimizingHeadlessSendsTheBackgroundNotification) {
     ASSERT_TRUE(env().startApplication(m_delegate));
     Common::getInstance()->initTimerInstance("realTrainingTime", false);
-    pf::Utility::minimizeApp();
+    pf::Application::getInstance().minimize();
     EXPECT_FALSE(pf::Director::getInstance()->isAnimating());
     const float atMinimize = Common::getInstance()->tickTimerInstance("realTrainingTime", false);
     env().clock().advance(20.0);

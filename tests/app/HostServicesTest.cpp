@@ -3,6 +3,7 @@
 #include "AnalyticsLines.h"
 #include "app/LogEvent.h"
 #include "platform/Application.h"
+#include "platform/Director.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "support/HeadlessTest.h"
@@ -38,11 +39,12 @@ TEST_F(AnalyticsTest, UnwritableFileDropsTheEventWithALogLine) {
     EXPECT_TRUE(capture.contains("event dropped"));
 }
 
-TEST_F(AnalyticsTest, UtilityGivesTheBuildVersionAndMinimisesTheApplication) {
+TEST_F(AnalyticsTest, UtilityGivesTheBuildVersionAndMinimisingQuitsTheApplication) {
     EXPECT_EQ(pf::Utility::getVersion(), DICTION_VERSION_TEXT);
-    const int before = pf::Application::getInstance().getMinimizeCount();
+    harness::LogCapture capture(true);
     pf::Utility::minimizeApp();
-    EXPECT_EQ(pf::Application::getInstance().getMinimizeCount(), before + 1);
+    EXPECT_TRUE(pf::Director::getInstance()->hasEnded());
+    EXPECT_TRUE(capture.contains("Utility::minimizeApp"));
 }
 
 class SpeachWordsThreadTest : public harness::HeadlessTest {};

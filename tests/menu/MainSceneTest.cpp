@@ -86,27 +86,28 @@ TEST_P(MainSceneTest, BackKeyAsksAndASecondBackOnlyCloses) {
     EXPECT_EQ(popUpCount(), 1u);
 }
 
-TEST_P(MainSceneTest, YesMinimisesAndLeavesTheMenuAsItWas) {
+TEST_P(MainSceneTest, YesQuitsThroughTheHostsMinimiseAndLeavesTheMenuAsItWas) {
     harness::LogCapture log(true);
     tap(node("MainMenuBack"));
     ASSERT_NE(exitPopUp(), nullptr);
     driver().advance(1.1);
     const size_t children = menu->getChildrenCount();
-    const int before = pf::Application::getInstance().getMinimizeCount();
+    const int before = pf::Application::getInstance().getQuitCount();
     tap(exitPopUp()->getYesButton());
-    EXPECT_EQ(pf::Application::getInstance().getMinimizeCount(), before + 1);
+    EXPECT_EQ(pf::Application::getInstance().getQuitCount(), before + 1);
+    EXPECT_TRUE(log.contains("Utility::minimizeApp"));
     EXPECT_EQ(popUpCount(), 0u);
     EXPECT_EQ(menu->getChildrenCount(), children - 1);
     EXPECT_TRUE(log.contains("here"));
 }
 
-TEST_P(MainSceneTest, NoClosesWithoutMinimising) {
+TEST_P(MainSceneTest, NoClosesWithoutQuitting) {
     tap(node("MainMenuBack"));
     driver().advance(1.1);
-    const int before = pf::Application::getInstance().getMinimizeCount();
+    const int before = pf::Application::getInstance().getQuitCount();
     tap(exitPopUp()->getNoButton());
     EXPECT_EQ(popUpCount(), 0u);
-    EXPECT_EQ(pf::Application::getInstance().getMinimizeCount(), before);
+    EXPECT_EQ(pf::Application::getInstance().getQuitCount(), before);
 }
 
 TEST_P(MainSceneTest, ScenesNotBuiltYetChangeNothing) {

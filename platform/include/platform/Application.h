@@ -16,6 +16,7 @@ struct RunOptions {
     std::string appName = "diction";   // names the XDG directories
     std::string dataDir;               // --data-dir: all three directories below it
     Size frame{540, 960};              // --frame WIDTHxHEIGHT, device pixels
+    bool frameGiven = false;           // --frame was given: a window keeps exactly that size
     bool headless = false;             // --headless
     std::string script;                // --script FILE
     // Folders holding res/ and fonts/; empty: the installed assets, then the
@@ -61,6 +62,10 @@ public:
     // notification is sent as a window manager would.
     void minimize();
     int getMinimizeCount() const { return m_minimizeCount; }
+    // Ends the run after the current frame (the settings are flushed on the
+    // way out). Recorded for tests.
+    void quit();
+    int getQuitCount() const { return m_quitCount; }
 
     // Background and foreground notifications (the window backend calls them
     // on minimise, restore and focus changes; the harness calls them directly).
@@ -85,6 +90,7 @@ public:
         m_delegate = nullptr;
         m_openedURLs.clear();
         m_minimizeCount = 0;
+        m_quitCount = 0;
         m_background = false;
         m_busyProbe = nullptr;
     }
@@ -95,6 +101,7 @@ private:
     AppDelegate* m_delegate = nullptr;
     std::vector<std::string> m_openedURLs;
     int m_minimizeCount = 0;
+    int m_quitCount = 0;
     bool m_background = false;
     std::function<bool()> m_busyProbe;
 };

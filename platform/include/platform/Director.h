@@ -156,13 +156,26 @@ public:
     void end() { m_ended = true; }
     bool hasEnded() const { return m_ended; }
 
-    // One frame: drain the main-thread queue, deliver queued input, advance
-    // schedules, actions and transitions by the clock's elapsed time, and draw
-    // when `draw` is set (or the view is a window). Does nothing while stopped
-    // except draining the main-thread queue.
-    void mainLoop(bool draw);
+    // One frame: drain the main-thread queue, advance schedules, actions and
+    // transitions by the clock's elapsed time, and draw when `draw` is set.
+    // Does nothing while stopped except draining the main-thread queue.
+    // Returns whether the frame changed anything worth drawing: a queued
+    // function, a callback or an action ran, the scene switched or moved, or
+    // a redraw was asked for (input, resize, expose). Labels and textures only
+    // change inside one of those, so a frame that returns false looks like
+    // the one before it.
+    bool mainLoop(bool draw);
     // Draws the current tree into the view now (screenshots).
     void drawScene();
+    // The next frame must be drawn even if nothing runs (input arrived, the
+    // window was resized or exposed).
+    void setNeedsRedraw() { m_needsRedraw = true; }
+    // How long the loop may sleep before the next frame is due: 0 while
+    // something animates or a redraw is pending, the time to the next
+    // scheduled callback, or a negative value when only an event can change
+    // anything (nothing scheduled, or the loop stopped).
+    double secondsUntilNextFrame() const;
+    uint64_t getDrawnFrames() const { return m_drawnFrames; }
 
     Scheduler* getScheduler() const { return m_scheduler.get(); }
     EventDispatcher* getEventDispatcher() const { return m_dispatcher.get(); }
@@ -199,6 +212,9 @@ private:
     bool m_ended = false;
     int64_t m_lastMicros = -1;
     uint64_t m_frames = 0;
+    uint64_t m_drawnFrames = 0;
+    bool m_needsRedraw = true;
+    bool m_lastFrameAnimated = false;  // actions or a transition ran
 };
 
 }  // namespace pf

@@ -43,8 +43,8 @@ class Utility {
 public:
     // The project's version from the build, e.g. "0.1.0".
     static std::string getVersion();
-    // Minimises the window (headless: recorded, and the background
-    // notification is sent).
+    // The phone's "leave the screen". A desktop application has no such
+    // state of its own, so it quits (logged as this call), headless as well.
     static void minimizeApp();
     // How often getVersion() was asked (tests check that callers cache it).
     static int getVersionCallCount();

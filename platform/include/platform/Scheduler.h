@@ -42,25 +42,37 @@ public:
     size_t getNumberOfFiniteActions() const;
 
     // Advances everything by dt seconds (called by Director::mainLoop).
-    void update(float dt);
+    // Returns whether anything ran: a callback fired or an action stepped.
+    bool update(float dt);
+    // Seconds until the next callback of an active target is due; 0 when an
+    // action of an active target runs or a callback fires every frame; a
+    // negative value when nothing is due at all. The window loop sleeps this long.
+    double secondsUntilNextTick() const;
 
     // --- Main-thread queue ---------------------------------------------------
     // Any thread may post; the main loop runs the functions in posting order
     // at the start of the next frame. A function posted while the queue is
     // being drained runs in the following frame.
     void performFunctionInMainThread(std::function<void()> function);
-    // Runs what is queued now (called by Director::mainLoop).
-    void runFunctionsToPerform();
+    // Runs what is queued now (called by Director::mainLoop). Returns how
+    // many functions ran.
+    size_t runFunctionsToPerform();
     size_t pendingFunctions() const;
+    // Called (under the queue's lock, from the posting thread) after each
+    // post, so a main loop asleep in its event wait wakes up. Must be
+    // thread-safe and quick.
+    void setWakeHook(std::function<void()> hook);
 
 private:
     struct Entry;
     struct ActionEntry;
+    static float stepFor(int64_t& startMicros, int64_t nowMicros, float dt);
     std::vector<Entry> m_entries;
     std::vector<ActionEntry> m_actions;
     bool m_updating = false;
     mutable std::mutex m_queueMutex;
     std::vector<std::function<void()>> m_queue;
+    std::function<void()> m_wakeHook;
 };
 
 }  // namespace pf
