@@ -1,9 +1,17 @@
 #include "engine/LineReader.h"
 
+#include <cerrno>
 #include <cstring>
 
 LineReader::LineReader(const std::string& path) : m_file(std::fopen(path.c_str(), "rb")), m_buffer(1 << 16)
 {
+    if (!m_file)
+        m_openError = errno;
+}
+
+bool LineReader::readFailed() const
+{
+    return m_file && std::ferror(m_file);
 }
 
 LineReader::~LineReader()

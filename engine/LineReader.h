@@ -15,6 +15,10 @@ public:
     LineReader& operator=(const LineReader&) = delete;
 
     bool isOpen() const { return m_file != nullptr; }
+    // Why the file did not open (errno), 0 when it did.
+    int openError() const { return m_openError; }
+    // The end came from a read error, not from the end of the file.
+    bool readFailed() const;
     // The next line into `line`; false at the end of the file. A last line
     // without "\n" is still a line; the end right after a "\n" is not.
     bool next(std::string& line);
@@ -29,4 +33,5 @@ private:
     std::vector<char> m_buffer;
     std::string m_spill;  // a line that crossed the end of the buffer
     size_t m_begin = 0, m_end = 0;
+    int m_openError = 0;
 };

@@ -106,7 +106,10 @@ bool search(WordsData& request)
     pf::log("Before parse W:%i, F:%lu, A:%lu", c_totalWords, static_cast<unsigned long>(F.size()),
             static_cast<unsigned long>(activeCount));
 
-    const bool firstElement = request.words.empty();
+    // NOTE: the first element is the one without previous syllables. A
+    // further element after a result without words has nothing to search;
+    // taking the empty list for "first" would search the whole vocabulary.
+    const bool firstElement = request.fullPatterns.empty();
     // The previous active syllables stay in the request until the scan is done:
     // marked candidates are made of them.
     std::optional<ScanResult> scan;
@@ -114,10 +117,12 @@ bool search(WordsData& request)
         scan.emplace(*matcher, request.activePatterns, request.elementAlternatives);
     else
         scan.emplace(A);
-    if (firstElement)
-        scanVocabulary(*scan);
-    else
+    if (firstElement) {
+        if (!scanVocabulary(*scan))
+            return false;
+    } else {
         scanPreviousWords(*scan, request.words);
+    }
     if (abortRequested())
         return false;
     request.name = request.nextName;

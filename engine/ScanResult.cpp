@@ -10,8 +10,10 @@
 #include <cstring>
 
 #include "engine/LineReader.h"
+#include "engine/Utf8.h"
 #include "engine/Vocabulary.h"
 #include "engine/WorkerState.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -76,7 +78,7 @@ ScanResult::ScanResult(const ExtensionMatcher& extension, const std::vector<std:
 
 void ScanResult::reserveMatches()
 {
-    m_matches.reserve(std::max<int32_t>(c_totalWords, 0));
+    m_matches.reserve(VocabularyReserveLines());
 }
 
 std::vector<WordPair> ScanResult::takeLines() const
@@ -206,20 +208,45 @@ std::vector<std::string> ScanResult::sortedByText() const
 
 // ---- 3. the two scans
 
-void scanVocabulary(ScanResult& scan)
+bool scanVocabulary(ScanResult& scan)
 {
     LineReader reader(c_work_vocabulary_path);
+    if (!reader.isOpen()) {
+        pf::log("cannot open the working vocabulary %s: %s; the search fails", c_work_vocabulary_path.c_str(),
+                std::strerror(reader.openError()));
+        return false;
+    }
     std::string_view line;
-    unsigned long lines = 0;
+    unsigned long lines = 0, skipped = 0;
     // NOTE: a header count of 0 (or a damaged, negative one) with lines after
     // it would make the percentage infinite; such a file reports 0 percent.
     const float percentPerLine = c_totalWords > 0 ? 100.f / float(c_totalWords) : 0.f;
-    scan.reserveText(c_totalWords);
+    scan.reserveText(VocabularyReserveLines());
     while (!abortRequested() && reader.next(line)) {
-        scan.testLine(line);
         ++lines;
+        // A vocabulary saved with CRLF line ends; and a line that is not
+        // UTF-8 would end up in results that are shown and written as JSON.
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!isValidUtf8(line)) {
+            ++skipped;
+            continue;
+        }
+        scan.testLine(line);
         scan.reportProgress(float(lines) * percentPerLine, line);
     }
+    if (skipped > 0)
+        pf::log("skipped %lu vocabulary lines that are not valid UTF-8", skipped);
+    if (reader.readFailed()) {
+        pf::log("reading the working vocabulary %s failed; the search fails", c_work_vocabulary_path.c_str());
+        return false;
+    }
+    if (lines == 0 && c_totalWords > 0 && !abortRequested()) {
+        pf::log("the working vocabulary %s holds no line, but its header counts %d words; the search fails",
+                c_work_vocabulary_path.c_str(), c_totalWords);
+        return false;
+    }
+    return true;
 }
 
 void scanPreviousWords(ScanResult& scan, const std::vector<WordPair>& words)

@@ -111,6 +111,9 @@ private:
 };
 
 // The scan of the working vocabulary, line by line, until done or aborted.
-void scanVocabulary(ScanResult& scan);
+// A line's trailing "\r" is dropped; lines that are not UTF-8 are skipped
+// (and counted in the log). False, with the reason logged, when the file
+// cannot be opened or read, or holds no line while the header counts words.
+bool scanVocabulary(ScanResult& scan);
 // The scan of the previous result's words, until done or aborted.
 void scanPreviousWords(ScanResult& scan, const std::vector<WordPair>& words);

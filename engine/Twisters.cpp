@@ -15,7 +15,7 @@ void copyTwisterAsset()
 {
     pf::FileUtils& files = pf::FileUtils::getInstance();
     c_all_twistes_path = files.getWritablePath() + "f6g14s";
-    files.removeFile(c_all_twistes_path);
+    // No delete first: the write below replaces the copy atomically.
     std::string asset = files.fullPathForFilename("res/all_twisters");
     pf::log("path to twisters: %s", asset.c_str());
     files.writeStringToFile(files.getStringFromFile(asset), c_all_twistes_path);

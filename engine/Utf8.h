@@ -14,6 +14,9 @@ extern const std::u32string UPPER_LETTERS;
 // Standard UTF-8 decoding, one element per code point. NOTE: a malformed byte
 // becomes U+FFFD, so the result is never empty for a non-empty input.
 std::u32string utf8ToU32(const std::string& text);
+// Well-formed UTF-8: no stray or missing continuation byte, no overlong
+// form, no surrogate, nothing above U+10FFFF.
+bool isValidUtf8(std::string_view text);
 std::string u32ToUtf8(const std::u32string& text);
 
 // Replaces each of the 33 lower-case letters (all characters, or only the

@@ -1,6 +1,8 @@
 #include "engine/Vocabulary.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/Letters.h"
 #include "platform/Files.h"
@@ -13,6 +15,8 @@ int32_t c_totalWords = 0;
 
 namespace {
 
+int32_t g_workingLines = 0;  // lines of the working file as written
+
 const char* const kVocabularyAsset = "res/all_words.txt";
 const char* const kWorkVocabularyName = "f9274n";
 const char* const kPatternsFolderName = "patterns_h3B/";
@@ -23,18 +27,21 @@ void prepareWorkVocabulary()
 {
     pf::FileUtils& files = pf::FileUtils::getInstance();
     c_work_vocabulary_path = files.getWritablePath() + kWorkVocabularyName;
-    files.removeFile(c_work_vocabulary_path);
+    // NOTE: no delete first: the write replaces the file atomically, and a
+    // write that fails (a full disk) then leaves the previous copy instead
+    // of none.
     std::string text = files.getStringFromFile(files.fullPathForFilename(kVocabularyAsset));
 
     size_t first = text.find('\n');
     if (first == std::string::npos) {
-        // Missing, empty or single-line asset: nothing to search. The working
-        // file is still written (empty) so that the search finds no words
-        // instead of failing to open it.
-        pf::log("vocabulary asset %s is missing or malformed", kVocabularyAsset);
+        // Missing, empty or single-line asset: nothing to search. No working
+        // file is left either (not even an old one), so every search fails
+        // instead of finding, and caching, no words.
+        pf::log("vocabulary asset %s is missing or malformed; searches will fail", kVocabularyAsset);
         c_timeStamp = std::atoi(text.c_str());
         c_totalWords = 0;
-        text.clear();
+        g_workingLines = 0;
+        files.removeFile(c_work_vocabulary_path);
     } else {
         c_timeStamp = std::atoi(text.substr(0, first).c_str());
         size_t second = text.find('\n', first + 1);
@@ -44,8 +51,13 @@ void prepareWorkVocabulary()
                                      .c_str());
         if (second != std::string::npos)
             text.erase(0, second + 1);
+        const size_t lines =
+            size_t(std::count(text.begin(), text.end(), '\n')) + (!text.empty() && text.back() != '\n');
+        g_workingLines = int32_t(std::min<size_t>(lines, size_t(std::numeric_limits<int32_t>::max())));
+        if (!files.writeStringToFile(text, c_work_vocabulary_path))
+            pf::log("the working vocabulary %s could not be written; searches use the copy there, if any",
+                    c_work_vocabulary_path.c_str());
     }
-    files.writeStringToFile(text, c_work_vocabulary_path);
     c_work_vocabulary_path = files.fullPathForFilename(c_work_vocabulary_path);
     pf::log("path to work vocabulary: %s", c_work_vocabulary_path.c_str());
 }
@@ -54,6 +66,8 @@ void preparePatternsFolder(bool firstLaunch)
 {
     pf::FileUtils& files = pf::FileUtils::getInstance();
     c_patternsFolder = files.getWritablePath() + kPatternsFolderName;
+    // Launch preparation runs before any worker could be writing here.
+    files.removeStaleTemporaries(c_patternsFolder);
     if (!files.isDirectoryExist(c_patternsFolder)) {
         files.createDirectory(c_patternsFolder);
         if (firstLaunch) {
@@ -81,6 +95,11 @@ void PrepareVocabulary(bool firstLaunch)
         prepareWorkVocabulary();
     if (c_patternsFolder.empty())
         preparePatternsFolder(firstLaunch);
+}
+
+int32_t VocabularyReserveLines()
+{
+    return std::clamp(c_totalWords, 0, g_workingLines);
 }
 
 std::string GetPatternsFolder()

@@ -15,6 +15,11 @@ extern int32_t c_totalWords;                // second line of the vocabulary ass
 // Each stage runs only while its global is still empty.
 void PrepareVocabulary(bool firstLaunch);
 
+// How many entries a scan of the working vocabulary may reserve: the header's
+// count, but never more than the lines the working file was written with,
+// so a damaged header cannot ask for gigabytes.
+int32_t VocabularyReserveLines();
+
 // A copy of c_patternsFolder.
 std::string GetPatternsFolder();
 

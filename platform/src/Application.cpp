@@ -186,7 +186,21 @@ int Application::run(AppDelegate& delegate, const RunOptions& options) {
     FileUtils& files = FileUtils::getInstance();
     if (!options.assetPaths.empty()) files.setSearchPaths(options.assetPaths);
     files.setupDirectories(options.appName, options.dataDir);
+    // NOTE: before anything is written (not even the log): a second instance
+    // on the same folders would lose the other's settings and caches.
+    FolderLock::Failure failure = FolderLock::Failure::NONE;
+    std::string lockError;
+    std::unique_ptr<FolderLock> lock = FolderLock::acquire(files.getWritablePath(), failure, lockError);
+    if (failure == FolderLock::Failure::HELD) {
+        std::cerr << options.appName << ": " << lockError << ": is another " << options.appName
+                  << " running? Close it first. Nothing was changed.\n";
+        return kExitAlreadyRunning;
+    }
     setLogFile(files.getStatePath() + "diction.log");
+    if (!lock) log("Application: %s; running without protection against a second instance", lockError.c_str());
+    // With the lock held, a temporary file of ours is what a killed run left.
+    for (const std::string& dir : {files.getWritablePath(), files.getConfigPath(), files.getStatePath()})
+        files.removeStaleTemporaries(dir);
     Settings::getInstance().load();
     // Timers started while launching must already read simulated time.
     if (options.headless) setClock(std::make_shared<ManualClock>());

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,6 +131,28 @@ void syncDirectory(const std::string& dir) {
 }
 
 }  // namespace
+
+std::unique_ptr<FolderLock> FolderLock::acquire(const std::string& dir, Failure& failure, std::string& error) {
+    std::string path = withSlash(dir) + "instance.lock";
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        failure = Failure::ERROR;
+        error = "cannot make the lock file " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        failure = errno == EWOULDBLOCK ? Failure::HELD : Failure::ERROR;
+        error = failure == Failure::HELD ? "the folder " + withSlash(dir) + " is locked by another process"
+                                         : "cannot lock " + path + ": " + std::strerror(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    failure = Failure::NONE;
+    error.clear();
+    return std::unique_ptr<FolderLock>(new FolderLock(fd));
+}
+
+FolderLock::~FolderLock() { ::close(m_fd); }
 
 FileUtils& FileUtils::getInstance() {
     static FileUtils instance;

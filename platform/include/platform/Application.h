@@ -41,6 +41,9 @@ public:
     virtual void applicationWillEnterForeground() = 0;
 };
 
+// The exit code of a run refused because another instance uses the folders.
+inline constexpr int kExitAlreadyRunning = 3;
+
 class Application {
 public:
     static Application& getInstance();
@@ -49,6 +52,10 @@ public:
     // view, calls the delegate and runs the loop until Director::end(), the
     // window is closed, or the script ends. Headless runs use a ManualClock:
     // each frame advances it by the frame interval. Returns the exit code.
+    // The data folder is locked for the whole run: when another process
+    // holds it, run() says so on standard error and returns
+    // kExitAlreadyRunning without writing anything. Temporary files that a
+    // killed run left in the three directories are removed at the start.
     int run(AppDelegate& delegate, const RunOptions& options);
     const RunOptions& getOptions() const { return m_options; }
     bool isHeadless() const { return m_options.headless; }

@@ -3,11 +3,31 @@
 // the new one is complete on disk.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pf {
+
+// An exclusive lock on a folder for as long as the object lives: flock on
+// the file "instance.lock" inside it. The system drops the lock when the
+// process ends, also by kill -9, so a stale lock file is harmless.
+class FolderLock {
+public:
+    enum class Failure { NONE, HELD, ERROR };
+    // Nothing when the lock is not had: `failure` is HELD when another
+    // process holds it, ERROR when the lock file cannot be made or locked;
+    // `error` says which, in words.
+    static std::unique_ptr<FolderLock> acquire(const std::string& dir, Failure& failure, std::string& error);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    explicit FolderLock(int fd) : m_fd(fd) {}
+    int m_fd;
+};
 
 class FileUtils {
 public:

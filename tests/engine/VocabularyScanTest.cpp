@@ -1,0 +1,146 @@
+// The scan of the working vocabulary when the file is not what the launch
+// made of the asset: gone, unreadable, empty under a header that counts
+// words, a count far beyond its lines, CRLF line ends, bytes that are not
+// UTF-8. And a further element after a result without words.
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include "EngineFixture.h"
+#include "engine/Utf8.h"
+#include "engine/Vocabulary.h"
+#include "engine/EngineEvents.h"
+#include "support/LogCapture.h"
+
+namespace fs = std::filesystem;
+
+using VocabularyScanTest = EngineFixture;
+
+// Each failure ends the search as aborted, caches nothing and says why; once
+// the vocabulary is back the same pattern finds its words.
+TEST_F(VocabularyScanTest, AVocabularyThatCannotBeScannedFailsTheSearchAndCachesNothing)
+{
+    struct Case {
+        const char* what;
+        void (*damage)(const std::string& path);
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"missing", [](const std::string& path) { fs::remove(path); }, "cannot open the working vocabulary"},
+        {"a folder in its place",
+         [](const std::string& path) {
+             fs::remove(path);
+             fs::create_directory(path);
+         },
+         "reading the working vocabulary"},
+        {"empty under a header of 2 words",
+         [](const std::string& path) { std::ofstream(path, std::ios::trunc).flush(); }, "holds no line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c_work_vocabulary_path.clear();
+        useVocabulary({"рама", "мир"});
+        c.damage(c_work_vocabulary_path);
+        harness::LogCapture log(true);
+        auto request = std::make_shared<WordsData>();
+        EXPECT_EQ(searchElement(request, elementKind("р"), "р"), EVENT_PATTERN_REMOVE_LAST);
+        EXPECT_FALSE(fileExists(c_patternsFolder + "result_р"));
+        EXPECT_TRUE(log.contains(c.logged));
+
+        fs::remove_all(c_work_vocabulary_path);
+        c_work_vocabulary_path.clear();
+        useVocabulary({"рама", "мир"});
+        auto again = std::make_shared<WordsData>();
+        EXPECT_EQ(searchElement(again, elementKind("р"), "р"), EVENT_PATTERN_CHANGE);
+        EXPECT_EQ(again->words.size(), 2u);
+        fs::remove(c_patternsFolder + "result_р");
+    }
+}
+
+// A write that fails (here: a file size limit, as a full disk would) keeps
+// the previous working copy instead of leaving none.
+TEST_F(VocabularyScanTest, AFailedRewriteKeepsThePreviousWorkingCopy)
+{
+    useVocabulary({"рама", "мир"});
+    const std::string before = readFile(c_work_vocabulary_path);
+    writeFile("res/all_words.txt", "1\n3\nрама\nмир\nмама\n");
+    c_work_vocabulary_path.clear();
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 4;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    PrepareVocabulary(false);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(readFile(c_work_vocabulary_path), before);
+}
+
+TEST_F(VocabularyScanTest, AHeaderCountBeyondTheLinesReservesOnlyForTheLines)
+{
+    writeFile("res/all_words.txt", "1\n2147483647\nрама\nмир\nрак\n");
+    PrepareVocabulary(false);
+    EXPECT_EQ(c_totalWords, 2147483647);
+    EXPECT_EQ(VocabularyReserveLines(), 3);
+    auto request = std::make_shared<WordsData>();
+    EXPECT_EQ(searchElement(request, elementKind("р"), "р"), EVENT_PATTERN_CHANGE);
+    EXPECT_EQ(request->words.size(), 3u);
+}
+
+TEST_F(VocabularyScanTest, CarriageReturnsAreDroppedAndLinesThatAreNotUtf8Skipped)
+{
+    writeFile("res/all_words.txt", "1\n5\nрама\r\nр\xff\xfe\nмир\r\n\xd1\x80\xd0\nрак");
+    PrepareVocabulary(false);
+    harness::LogCapture log(true);
+    auto request = std::make_shared<WordsData>();
+    ASSERT_EQ(searchElement(request, elementKind("р"), "р"), EVENT_PATTERN_CHANGE);
+    std::vector<std::string> words;
+    for (const WordPair& pair : request->words)
+        words.push_back(pair.first);
+    EXPECT_EQ(words, (std::vector<std::string>{"рама", "мир", "рак"}));
+    EXPECT_TRUE(log.contains("skipped 2 vocabulary lines that are not valid UTF-8"));
+}
+
+// ж then ы finds no word; a vowel after that must not search the whole
+// vocabulary as if it were the first element.
+TEST_F(VocabularyScanTest, AFurtherElementAfterAnEmptyResultFindsNothing)
+{
+    useVocabulary({"жаба", "мыло", "рама"});
+    auto request = std::make_shared<WordsData>();
+    ASSERT_EQ(searchElement(request, elementKind("ж"), "ж"), EVENT_PATTERN_CHANGE);
+    ASSERT_EQ(searchElement(request, elementKind("ы"), "ы"), EVENT_PATTERN_CHANGE);
+    EXPECT_TRUE(request->words.empty());
+    ASSERT_EQ(searchElement(request, elementKind("V"), "V"), EVENT_PATTERN_CHANGE);
+    EXPECT_TRUE(request->words.empty());
+    EXPECT_EQ(request->name, "result_ж_ы_2");
+}
+
+TEST(Utf8Validation, AcceptsWellFormedTextOnly)
+{
+    struct Case {
+        const char* text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"abc", true},
+        {"мир", true},
+        {"\xe2\x82\xac", true},          // U+20AC
+        {"\xf0\x9f\x98\x80", true},      // U+1F600
+        {"\xf4\x8f\xbf\xbf", true},      // U+10FFFF
+        {"\xff", false},                 // never a UTF-8 byte
+        {"\xd1", false},                 // cut short
+        {"\x80", false},                 // a stray continuation
+        {"\xc0\xaf", false},             // overlong "/"
+        {"\xe0\x80\xaf", false},         // overlong "/"
+        {"\xed\xa0\x80", false},         // a surrogate
+        {"\xf4\x90\x80\x80", false},     // above U+10FFFF
+        {"\xe2\x82", false},             // cut short
+        {"\xe2\x28\xa1", false},         // a bad continuation
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isValidUtf8(c.text), c.valid) << testing::PrintToString(std::string(c.text));
+}
