@@ -107,6 +107,7 @@ std::string EngineFixture::readFile(const std::string& path) const
 bool EngineFixture::fileExists(const std::string& path) const
 {
     waitForCacheWrite();
+    waitForCacheWrite();
     return std::filesystem::is_regular_file(path);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/Utf8.h"
 #include "engine/Vocabulary.h"
 #include "engine/EngineEvents.h"
+#include "engine/ResultCache.h"
 #include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
@@ -55,6 +56,7 @@ TEST_F(VocabularyScanTest, AVocabularyThatCannotBeScannedFailsTheSearchAndCaches
         auto again = std::make_shared<WordsData>();
         EXPECT_EQ(searchElement(again, elementKind("р"), "р"), EVENT_PATTERN_CHANGE);
         EXPECT_EQ(again->words.size(), 2u);
+        waitForCacheWrite();
         fs::remove(c_patternsFolder + "result_р");
     }
 }
