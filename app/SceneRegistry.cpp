@@ -1,10 +1,15 @@
 #include "app/SceneRegistry.h"
 
 #include "app/Constants.h"
+#include "favorites/SceneChoosePatterns.h"
 #include "menu/MainScene.h"
+#include "menu/SettingsScene.h"
 #include "ui/Navigation.h"
 
 // One line per scene type; the scene folders add theirs here.
 void registerScenes() {
     Navigation::registerScene(SCENE_MAIN_MENU, [](const SceneRequest&) { return MainScene::createScene(); });
+    Navigation::registerScene(SCENE_FAVORITES, [](const SceneRequest&) { return SceneChoosePatterns::createScene(); });
+    Navigation::registerScene(SCENE_SETTINGS,
+                              [](const SceneRequest& request) { return SettingsScene::createScene(request.opener); });
 }

@@ -258,7 +258,7 @@ void getSavedWords(std::shared_ptr<WordsData> request)
         readSavedPatterns(*request, path, false);
     }
     request->clearRepeated();
-    finishWorker();
+    request->mergeIncomplete = finishWorker();
     if (request->onComplete)
         request->onComplete();
     // The callback's captures may hold scene objects; let the last reference

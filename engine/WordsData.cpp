@@ -29,6 +29,7 @@ void WordsData::clear()
     repetitionFilter = 0;
     positionFilter = 0;
     tooLong = false;
+    mergeIncomplete = false;
 }
 
 void WordsData::clearRepeated()

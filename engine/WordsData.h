@@ -32,9 +32,13 @@ struct WordsData {
     // fullPatterns longer than kMaxFullPatterns; the search then ends as
     // aborted. Cleared when the next search starts.
     bool tooLong = false;
+    // Set by the merge worker when it did not read every file (it was asked
+    // to stop, or a cache file did not parse); the merged lists are then
+    // partial. Cleared by clear().
+    bool mergeIncomplete = false;
 
     // Empties the texts and the six lists, sets the filters to 0 and clears
-    // tooLong; onComplete stays.
+    // tooLong and mergeIncomplete; onComplete stays.
     void clear();
     // Sorts words, activePatterns and fullPatterns and drops repeated equal
     // entries (a word with two different syllables stays twice).

@@ -11,7 +11,9 @@
 
 pf::Ptr<PopUp> PopUp::create(int kind, const std::string& text) { return pf::createNode<PopUp>(kind, text); }
 
-bool PopUp::init(int /*kind*/, const std::string& /*text*/) {
+bool PopUp::init(int /*kind*/, const std::string& /*text*/) { return build(4.5f, true); }
+
+bool PopUp::build(float panelHeightInMessageSizes, bool fadeIn) {
     if (!pf::Layer::init()) return false;
     setName("PopUp");
     setCascadeOpacityEnabled(true);
@@ -20,7 +22,7 @@ bool PopUp::init(int /*kind*/, const std::string& /*text*/) {
     const pf::Size visible = director->getVisibleSize();
     const pf::Vec2 origin = director->getVisibleOrigin();
     const Common* common = Common::getInstance();
-    const float panelH = 4.5f * common->popupMessageFontSize;
+    const float panelH = panelHeightInMessageSizes * common->popupMessageFontSize;
 
     auto panel = pf::Sprite::create();
     if (!panel) return false;
@@ -55,8 +57,10 @@ bool PopUp::init(int /*kind*/, const std::string& /*text*/) {
     addRule(panelPos.y - panelH - 2);
     addListeners();
 
-    setOpacity(0);
-    runAction(pf::FadeIn::create(1.0f));
+    if (fadeIn) {
+        setOpacity(0);
+        runAction(pf::FadeIn::create(1.0f));
+    }
     return true;
 }
 

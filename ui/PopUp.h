@@ -31,6 +31,9 @@ class PopUp : public pf::Layer {
 protected:
     PopUp() = default;
     bool init(int kind, const std::string& text);
+    // The band (panelHeightInMessageSizes x the message font size high), the
+    // rules, the two buttons and the listeners; fadeIn starts from opacity 0.
+    bool build(float panelHeightInMessageSizes, bool fadeIn);
 
 private:
     void addRule(float y);

@@ -172,6 +172,7 @@ TEST_F(SavedWordsMergeThreadTest, MergeKeepsOnePairPerWordAndSyllable)
     // The missing file reads as a parse error: it raises the abort flag, so
     // the later file contributes nothing.
     EXPECT_EQ(request->words, (std::vector<WordPair>{{"мир", "р"}, {"рама", "р"}}));
+    EXPECT_TRUE(request->mergeIncomplete);
 
     m_abortParseAsync.store(false);
     request->words.clear();
@@ -184,6 +185,7 @@ TEST_F(SavedWordsMergeThreadTest, MergeKeepsOnePairPerWordAndSyllable)
         std::this_thread::yield();
     EXPECT_EQ(request->words, (std::vector<WordPair>{{"мир", "р"}, {"рама", "м"}, {"рама", "р"}}));
     EXPECT_EQ(request->activePatterns, (std::vector<std::string>{"м", "р"}));
+    EXPECT_FALSE(request->mergeIncomplete);
 }
 
 TEST_F(StorageTest, TwistersBySound)

@@ -8,6 +8,7 @@
 #include "platform/Director.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
+#include "ui/Navigation.h"
 #include "ui/PopUp.h"
 
 namespace {
@@ -115,10 +116,19 @@ TEST_P(MainSceneTest, ScenesNotBuiltYetChangeNothing) {
     Common* common = Common::getInstance();
     const int previous = common->previousScene;
     const int current = common->currentScene;
-    for (const char* name : {"MainMenuFavorites", "MainMenuNewPattern", "MainMenuTwisters", "MainMenuLiguria",
-                             "MainMenuSettings"})
-        tap(node(name));
-    EXPECT_EQ(log.count("scene not available yet"), 5u);
+    struct Target {
+        const char* button;
+        int type;
+    };
+    size_t missing = 0;
+    for (Target target : {Target{"MainMenuFavorites", SCENE_FAVORITES}, Target{"MainMenuNewPattern", SCENE_BUILDER},
+                          Target{"MainMenuTwisters", SCENE_TWISTERS}, Target{"MainMenuLiguria", SCENE_LIGURIA},
+                          Target{"MainMenuSettings", SCENE_SETTINGS}}) {
+        if (Navigation::isRegistered(target.type)) continue;
+        tap(node(target.button));
+        ++missing;
+    }
+    EXPECT_EQ(log.count("scene not available yet"), missing);
     EXPECT_EQ(common->previousScene, previous);
     EXPECT_EQ(common->currentScene, current);
     EXPECT_FALSE(menu->isBusy());

@@ -1,0 +1,138 @@
+#include "menu/SettingsScene.h"
+
+#include "app/Common.h"
+#include "app/Constants.h"
+#include "app/EventNames.h"
+#include "app/LogEvent.h"
+#include "menu/LinkAddresses.h"
+#include "menu/OptionWithCheckBox.h"
+#include "menu/OptionWithOpenUrl.h"
+#include "platform/Director.h"
+#include "platform/HostServices.h"
+#include "platform/Label.h"
+#include "platform/Widget.h"
+#include "ui/HelpPopUp.h"
+#include "ui/ScreenParts.h"
+
+SettingsScene::~SettingsScene() {
+    if (m_timersPaused) Common::getInstance()->pauseTimersInstances(false, false);
+}
+
+bool SettingsScene::init(int opener) {
+    if (!pf::Layer::init()) return false;
+    setName("SettingsScene");
+    m_opener = opener;
+    Common* common = Common::getInstance();
+    common->pauseTimersInstances(true, false);
+    m_timersPaused = true;
+
+    // The version takes the place of the menu button.
+    auto version = pf::Label::createWithTTF(common->getVersion(), FONT_LIGHT, common->labelFontSize, pf::Size::ZERO,
+                                            pf::TextHAlignment::CENTER, pf::TextVAlignment::CENTER);
+    if (!version) return false;
+    version->setName("SettingsVersion");
+    version->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
+    version->setTextColor(pf::Color4B(COLOR_GREY, 255));
+    version->setPosition(common->getLayoutPosition("menuButton", true));
+    addChild(version);
+
+    // The button is our child, so it cannot outlive us; a raw this is safe.
+    auto back = makeButton(img::BACK, "SettingsBack", [this] { closeScene(); });
+    if (!back) return false;
+    back->setPosition(common->getLayoutPosition("backButton", true));
+    addChild(back);
+
+    addBorders();
+
+    const pf::Size visible = pf::Director::getInstance()->getVisibleSize();
+    const pf::Vec2 top = common->getLayoutPosition("mainBorderTop", true);
+    const pf::Vec2 bottom = common->getLayoutPosition("trainingBorderBottom", true);
+    m_list = pf::ListView::create();
+    m_list->setName("SettingsList");
+    m_list->setItemsMargin(1);
+    m_list->setGravity(pf::ListView::Gravity::CENTER_HORIZONTAL);
+    m_list->setContentSize(pf::Size(visible.width, top.y - bottom.y));
+    m_list->setAnchorPoint(pf::Vec2(0.5f, 1));
+    m_list->setPosition(top.x + visible.width / 2, top.y);
+    addChild(m_list);
+
+    switch (opener) {
+        case SCENE_WORDS: addWordRows(); break;
+        case SCENE_SYLLABLES: addSyllableRows(); break;
+        case SCENE_TWISTERS:
+        case SCENE_LIGURIA: addTwisterRows(); break;
+        case SCENE_BUILDER: addBoundRow("standart_keyboard", "Использовать стандартную клавиатуру"); break;
+        case SCENE_FAVORITES:
+        case SCENE_MAIN_MENU: addLinkRows(); break;
+        default: break;
+    }
+    LogEvent("tap_menu", "current_scene", HelpPopUp::sceneName(opener));
+    return true;
+}
+
+void SettingsScene::addBorders() {
+    const Common* common = Common::getInstance();
+    const float top = common->getLayoutPosition("mainBorderTop", true).y;
+    const float bottom = common->getLayoutPosition("trainingBorderBottom", true).y;
+    auto borders = makeRules({top + 4, bottom - 4});
+    borders->setName("SettingsBorders");
+    addChild(borders);
+}
+
+void SettingsScene::addWordRows() {
+    addBoundRow("mark_pattern_with_color", "Выделять шаблон цветом");
+    addRadioRow("words_big_letters_type", "Первая буква слова - заглавная", 1, true);
+    addRadioRow("words_big_letters_type", "Все буквы - заглавные", 2, true);
+    if (pf::SpeachWords::getState()) addBoundRow("sounds_on", "Озвучивать слова");
+}
+
+void SettingsScene::addSyllableRows() {
+    addBoundRow("first_letter_big_syllables", "Первая буква слога - заглавная");
+    addBoundRow("reverse_syllabels", "Добавлять обратный слог");
+}
+
+void SettingsScene::addTwisterRows() {
+    addBoundRow("twisters_mark_pattern", "Выделять шаблон цветом");
+    addBoundRow("twisters_alignment", "Выравнивать по центру");
+    const Common* common = Common::getInstance();
+    for (const std::string& letter : TWISTER_LETTERS)
+        addRadioRow("twisters_type", letter, common->getTwisterTypeForLetter(letter), false);
+}
+
+void SettingsScene::addLinkRows() {
+    addLinkRow(PRIVACY_POLICY_URL, "Политика конфидециальности", "tap_read_policy");
+    addLinkRow(STORE_PAGE_URL, "Оценить приложение", "tap_rate_us");
+}
+
+void SettingsScene::addBoundRow(const char* key, const char* text) {
+    auto row = OptionWithCheckBox::create();
+    if (!row) return;
+    row->setName(std::string("Option-") + key);
+    row->setupOption(key, text);
+    m_list->pushBackCustomItem(row);
+}
+
+void SettingsScene::addRadioRow(const char* key, const std::string& text, int value, bool deselectable) {
+    auto row = OptionWithRadioButton::create();
+    if (!row) return;
+    row->setName(std::string("Option-") + key + "-" + std::to_string(value));
+    row->setupRadio(m_radioGroup, key, text, value);
+    row->setDeselectable(deselectable);
+    m_radioGroup->push_back(row.get());
+    m_list->pushBackCustomItem(row);
+}
+
+void SettingsScene::addLinkRow(const char* url, const char* text, const char* event) {
+    auto row = OptionWithOpenUrl::create();
+    if (!row) return;
+    row->setName(std::string("Link-") + event);
+    row->setupUrl(url, text);
+    row->setupAnalyticsEventName(event);
+    m_list->pushBackCustomItem(row);
+}
+
+void SettingsScene::closeScene() {
+    if (m_closing) return;
+    m_closing = true;
+    pf::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EVENT_CLOSE_SETTINGS);
+}

@@ -1,0 +1,145 @@
+#include "menu/SettingsScene.h"
+
+#include <gtest/gtest.h>
+
+#include "app/Common.h"
+#include "app/Constants.h"
+#include "app/EventNames.h"
+#include "menu/LinkAddresses.h"
+#include "menu/OptionWithCheckBox.h"
+#include "menu/OptionWithOpenUrl.h"
+#include "platform/Application.h"
+#include "platform/Director.h"
+#include "platform/HostServices.h"
+#include "platform/Settings.h"
+#include "support/LogCapture.h"
+#include "ui/UiFixture.h"
+
+namespace {
+
+class SettingsSceneTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        closes = pf::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+            EVENT_CLOSE_SETTINGS, [this](pf::EventCustom*) { ++closed; });
+    }
+    void TearDown() override {
+        pf::Director::getInstance()->getEventDispatcher()->removeEventListener(closes);
+        UiTest::TearDown();
+    }
+    SettingsScene* open(int opener) {
+        show(SettingsScene::createScene(opener));
+        return SettingsScene::getInstance();
+    }
+    void show(const pf::Ptr<pf::Scene>& scene) {
+        pf::Director::getInstance()->replaceScene(scene);
+        driver().step();
+    }
+    static std::string labelOf(pf::Widget* row) {
+        if (auto* option = pf::nodeCast<OptionWithCheckBox>(row)) return option->getLabel()->getString();
+        if (auto* link = pf::nodeCast<OptionWithOpenUrl>(row)) return link->getLabel()->getString();
+        return "?";
+    }
+    std::vector<std::string> labels(SettingsScene* settings) const {
+        std::vector<std::string> texts;
+        for (const auto& row : settings->getList()->getItems()) texts.push_back(labelOf(row.get()));
+        return texts;
+    }
+    OptionWithCheckBox* row(SettingsScene* settings, const std::string& label) const {
+        for (const auto& item : settings->getList()->getItems())
+            if (labelOf(item.get()) == label) return pf::nodeCast<OptionWithCheckBox>(item.get());
+        return nullptr;
+    }
+    void tap(pf::Node* node) {
+        const pf::Rect box = node->getWorldBoundingBox();
+        driver().tapDesign(pf::Vec2(box.getMidX(), box.getMidY()));
+    }
+    pf::Settings& store() { return pf::Settings::getInstance(); }
+
+    pf::Ptr<pf::EventListenerCustom> closes;
+    int closed = 0;
+};
+
+// The rows follow the screen that opened the settings; the analytics event
+// names that screen. Word training offers speech only when the speech service
+// is ready.
+TEST_F(SettingsSceneTest, RowsAndSceneNameFollowTheOpener) {
+    const std::vector<std::string> links = {"Политика конфидециальности", "Оценить приложение"};
+    std::vector<std::string> twisters = {"Выделять шаблон цветом", "Выравнивать по центру"};
+    twisters.insert(twisters.end(), TWISTER_LETTERS.begin(), TWISTER_LETTERS.end());
+    std::vector<std::string> words = {"Выделять шаблон цветом", "Первая буква слова - заглавная",
+                                      "Все буквы - заглавные"};
+    if (pf::SpeachWords::getState()) words.push_back("Озвучивать слова");
+    struct Case {
+        int opener;
+        std::vector<std::string> rows;
+        const char* sceneName;
+    };
+    const Case cases[] = {
+        {SCENE_FAVORITES, links, "scene_favorites"},
+        {SCENE_BUILDER, {"Использовать стандартную клавиатуру"}, "scene_new_patter"},
+        {SCENE_WORDS, words, "scene_words"},
+        {SCENE_SYLLABLES, {"Первая буква слога - заглавная", "Добавлять обратный слог"}, "scene_syllable"},
+        {SCENE_TWISTERS, twisters, "scene_twisters"},
+        {SCENE_LIGURIA, twisters, "scene_liguria"},
+        {SCENE_MAIN_MENU, links, "scene_main"},
+        {SCENE_NONE, {}, ""},
+    };
+    for (const Case& c : cases) {
+        harness::LogCapture log(true);
+        SettingsScene* settings = open(c.opener);
+        ASSERT_NE(settings, nullptr) << c.opener;
+        EXPECT_EQ(labels(settings), c.rows) << c.opener;
+        EXPECT_TRUE(log.contains(std::string("try to send ananlitics Event: tap_menu with params: current_scene - ") +
+                                 c.sceneName))
+            << c.opener;
+        EXPECT_TRUE(driver().isTextVisible(Common::getInstance()->getVersion())) << c.opener;
+    }
+}
+
+TEST_F(SettingsSceneTest, BackKeyAndButtonPostTheCloseEventOnce) {
+    SettingsScene* settings = open(SCENE_MAIN_MENU);
+    driver().keyBack();
+    driver().keyBack();
+    tap(settings->getChildByName("SettingsBack"));
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(SettingsSceneTest, TwisterSoundIsOneChoiceThatCannotBeCleared) {
+    store().setIntegerForKey("twisters_type", 14);
+    SettingsScene* settings = open(SCENE_TWISTERS);
+    ASSERT_EQ(settings->getRadioGroup().size(), TWISTER_LETTERS.size());
+    EXPECT_TRUE(row(settings, "Р")->isSelected());
+    EXPECT_FALSE(row(settings, "Все звуки")->isSelected());
+    tap(row(settings, "Все звуки")->getCheckBox());
+    EXPECT_EQ(store().getIntegerForKey("twisters_type", -1), 1);
+    EXPECT_FALSE(row(settings, "Р")->isSelected());
+    tap(row(settings, "Все звуки")->getCheckBox());
+    EXPECT_TRUE(row(settings, "Все звуки")->isSelected());
+    EXPECT_EQ(store().getIntegerForKey("twisters_type", -1), 1);
+}
+
+TEST_F(SettingsSceneTest, LetterCaseRowsCanBothBeCleared) {
+    store().setIntegerForKey("words_big_letters_type", 2);
+    SettingsScene* settings = open(SCENE_WORDS);
+    OptionWithCheckBox* all = row(settings, "Все буквы - заглавные");
+    EXPECT_TRUE(all->isSelected());
+    tap(all->getCheckBox());
+    EXPECT_EQ(store().getIntegerForKey("words_big_letters_type", -1), 0);
+    tap(row(settings, "Первая буква слова - заглавная")->getCheckBox());
+    EXPECT_EQ(store().getIntegerForKey("words_big_letters_type", -1), 1);
+}
+
+TEST_F(SettingsSceneTest, LinksOpenTheProjectsPagesAndReport) {
+    SettingsScene* settings = open(SCENE_FAVORITES);
+    harness::LogCapture log(true);
+    for (const auto& item : settings->getList()->getItems())
+        tap(pf::nodeCast<OptionWithOpenUrl>(item.get())->getLabel());
+    EXPECT_EQ(pf::Application::getInstance().getOpenedURLs(),
+              (std::vector<std::string>{PRIVACY_POLICY_URL, STORE_PAGE_URL}));
+    EXPECT_TRUE(log.contains("Event: tap_read_policy"));
+    EXPECT_TRUE(log.contains("Event: tap_rate_us"));
+}
+
+}  // namespace
