@@ -185,6 +185,16 @@ int Application::run(AppDelegate& delegate, const RunOptions& options) {
     m_delegate = &delegate;
     FileUtils& files = FileUtils::getInstance();
     if (!options.assetPaths.empty()) files.setSearchPaths(options.assetPaths);
+    // Without its pictures and fonts the program would only show a blank
+    // window; say where it looked instead.
+    if (!files.isDirectoryExist("res") || !files.isDirectoryExist("fonts")) {
+        std::string looked;
+        for (const std::string& path : files.getSearchPaths()) looked += "\n  " + path;
+        std::cerr << options.appName << ": cannot find the application's files (res/ and fonts/); looked in:"
+                  << looked << "\n";
+        m_delegate = nullptr;
+        return 1;
+    }
     files.setupDirectories(options.appName, options.dataDir);
     // NOTE: before anything is written (not even the log): a second instance
     // on the same folders would lose the other's settings and caches.

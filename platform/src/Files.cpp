@@ -1,5 +1,7 @@
 #include "platform/Files.h"
 
+#include "AssetFolders.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -40,17 +42,8 @@ std::string xdgBase(const char* variable, const char* defaultBelowHome) {
 }
 
 const std::vector<std::string>& defaultSearchPaths() {
-    static const std::vector<std::string> paths = {
-#ifdef DICTION_BUILD_ASSETS
-        DICTION_BUILD_ASSETS,
-#endif
-#ifdef DICTION_SOURCE_ASSETS
-        DICTION_SOURCE_ASSETS,
-#endif
-#ifdef DICTION_INSTALLED_ASSETS
-        DICTION_INSTALLED_ASSETS,
-#endif
-    };
+    static const std::vector<std::string> paths =
+        assetFoldersFor(runningProgramPath(), BuildTree{DICTION_BUILD_DIR, DICTION_BUILD_ASSETS, DICTION_SOURCE_ASSETS});
     return paths;
 }
 

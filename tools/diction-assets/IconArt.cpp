@@ -1,5 +1,7 @@
 #include "tools/diction-assets/IconArt.h"
 
+#include <algorithm>
+
 namespace assets {
 
 Point IconArt::paintRound(Raster& out, const Look& look, float& radius) {
@@ -58,6 +60,17 @@ Raster IconArt::pageArrow() {
     out.fill(face, look.border);
     out.fill(sdf::circle(centre, 44), look.face);
     out.fill(Glyphs::shape(Glyph::ChevronLeft, {centre.x - 3, centre.y}, 64), kDarkRed);
+    return out;
+}
+
+Raster IconArt::appIcon(int size) {
+    Raster out(size, size);
+    const float s = float(size);
+    const Point centre{s / 2.f, s / 2.f};
+    out.fill(sdf::circle(centre, 0.48f * s), kDarkRed);
+    out.fill(sdf::circle(centre, 0.48f * s - std::max(1.f, 0.03f * s)), kDeepRed.withAlpha(0.35f));
+    out.fill(sdf::circle(centre, 0.48f * s - std::max(1.f, 0.045f * s)), kDarkRed);
+    out.fill(Glyphs::shape(Glyph::SpeechBubble, {centre.x, centre.y + 0.02f * s}, 0.62f * s), kWhite);
     return out;
 }
 

@@ -17,6 +17,11 @@ public:
     Raster helpButton(ButtonState state);  // a "?" set in the caption font
     Raster deleteKey(ButtonState state);
     Raster pageArrow();  // points left; the engine mirrors it for "next"
+    // The application's icon for the desktop: a dark-red disc with the
+    // speech bubble in white, drawn for each size rather than scaled, so the
+    // small ones stay sharp.
+    static Raster appIcon(int size);
+    static constexpr int kAppIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
     static constexpr int kRoundSize = 140;
 

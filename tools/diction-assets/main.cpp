@@ -1,7 +1,8 @@
-// diction-assets OUTPUT_DIR [--fonts DIR] [--sheet FILE.png] [--list]
+// diction-assets OUTPUT_DIR [--fonts DIR] [--sheet FILE.png] [--icons DIR] [--list]
 // Draws every image the application loads from res/ into OUTPUT_DIR (as
 // OUTPUT_DIR/res/...). --sheet also writes all of them on one captioned
-// contact sheet; --list prints the names and draws nothing.
+// contact sheet; --icons writes the desktop icon as DIR/hicolor/NxN/apps/
+// diction.png at the usual sizes; --list prints the names and draws nothing.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -14,6 +15,7 @@
 #include "app/ImagePaths.h"
 #include "tools/diction-assets/AssetCatalog.h"
 #include "tools/diction-assets/ContactSheet.h"
+#include "tools/diction-assets/IconArt.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ struct Options {
     std::string outputDir;
     std::string fontDir = DICTION_SOURCE_DIR "/fonts";
     std::string sheet;
+    std::string iconDir;
     bool listOnly = false;
 };
 
@@ -31,6 +34,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.listOnly = true;
         } else if ((arg == "--fonts" || arg == "--sheet") && i + 1 < argc) {
             (arg == "--fonts" ? options.fontDir : options.sheet) = argv[++i];
+        } else if (arg == "--icons" && i + 1 < argc) {
+            options.iconDir = argv[++i];
         } else if (!arg.starts_with("--") && options.outputDir.empty()) {
             options.outputDir = arg;
         } else {
@@ -39,7 +44,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
         }
     }
     if (options.outputDir.empty() && !options.listOnly) {
-        std::fprintf(stderr, "usage: diction-assets OUTPUT_DIR [--fonts DIR] [--sheet FILE.png] [--list]\n");
+        std::fprintf(stderr, "usage: diction-assets OUTPUT_DIR [--fonts DIR] [--sheet FILE.png] [--icons DIR] [--list]\n");
         return false;
     }
     return true;
@@ -100,6 +105,14 @@ int drawAll(const Options& options) {
     }
     if (!options.sheet.empty() && !options.listOnly && !writeImage(options.sheet, sheet.compose()))
         ++failures;
+    if (!options.iconDir.empty() && !options.listOnly) {
+        for (int size : assets::IconArt::kAppIconSizes) {
+            const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+            const auto path = std::filesystem::path(options.iconDir) / "hicolor" / folder / "apps" / "diction.png";
+            if (!writeImage(path, assets::IconArt::appIcon(size)))
+                ++failures;
+        }
+    }
     return failures == 0 ? 0 : 1;
 }
 
