@@ -30,11 +30,13 @@ void printUsage(std::ostream& out, const std::string& program, const std::string
     out << program << ": " << description << "\n"
         << "Usage: " << program << " [options]\n"
         << "  --data-dir DIR          keep data, settings and logs below DIR\n"
-        << "  --frame WIDTHxHEIGHT    frame size in pixels (default 540x960)\n"
+        << "  --frame WIDTHxHEIGHT    frame size in pixels (default: a window that fits the screen)\n"
         << "  --headless              draw offscreen, without a window\n"
         << "  --script FILE           run the commands of FILE (with --headless)\n"
-        << "  --help                  show this text\n"
-        << "  --version               show the version\n";
+        << "  --verbose               also write the log to standard error\n"
+        << "  -h, --help              show this text\n"
+        << "  -V, --version           show the version\n"
+        << "Options that take a value also take it as --option=VALUE.\n";
 }
 
 bool parseFrame(const std::string& text, Size& frame) {
@@ -56,6 +58,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, RunOptions& options, 
     };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "-h") arg = "--help";
+        if (arg == "-V") arg = "--version";
         std::string value;
         bool inlineValue = false;
         if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -66,7 +70,11 @@ std::optional<int> parseCommandLine(int argc, char** argv, RunOptions& options, 
         bool takesValue = arg == "--data-dir" || arg == "--frame" || arg == "--script";
         if (inlineValue && !takesValue) return fail("option " + arg + " takes no value");
         if (takesValue && !inlineValue) {
-            if (i + 1 >= argc) return fail("option " + arg + " needs a value");
+            // "--data-dir --headless" forgot the folder; taking the next
+            // option as one would hide the mistake. A value that really starts
+            // with "-" can still be given as --data-dir=-x or ./-x.
+            if (i + 1 >= argc || (argv[i + 1][0] == '-' && argv[i + 1][1] != '\0'))
+                return fail("option " + arg + " needs a value");
             value = argv[++i];
         }
         if (arg == "--help") {
@@ -77,6 +85,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, RunOptions& options, 
             return 0;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
         } else if (arg == "--data-dir") {
             if (value.empty()) return fail("--data-dir needs a folder");
             options.dataDir = value;
@@ -206,6 +216,9 @@ int Application::run(AppDelegate& delegate, const RunOptions& options) {
                   << " running? Close it first. Nothing was changed.\n";
         return kExitAlreadyRunning;
     }
+    // The log is for finding faults afterwards: it goes to its file, and to
+    // standard error only when asked for.
+    setLogToStderr(options.verbose);
     setLogFile(files.getStatePath() + "diction.log");
     if (!lock) log("Application: %s; running without protection against a second instance", lockError.c_str());
     // With the lock held, a temporary file of ours is what a killed run left.

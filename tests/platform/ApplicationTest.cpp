@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Application.h"
@@ -29,17 +30,25 @@ Parsed parse(std::vector<std::string> args) {
 }
 
 TEST(ApplicationCommandLineTest, GoodOptionsFillTheRunOptions) {
-    Parsed p = parse({"--data-dir", "/tmp/d", "--frame", "768x1024", "--headless", "--script=s.txt"});
+    Parsed p = parse({"--data-dir", "/tmp/d", "--frame", "768x1024", "--headless", "--script=s.txt", "--verbose"});
     EXPECT_FALSE(p.exitCode.has_value());
     EXPECT_EQ(p.options.dataDir, "/tmp/d");
     EXPECT_EQ(p.options.frame, pf::Size(768, 1024));
+    EXPECT_TRUE(p.options.frameGiven);
     EXPECT_TRUE(p.options.headless);
     EXPECT_EQ(p.options.script, "s.txt");
+    EXPECT_TRUE(p.options.verbose);
+    Parsed dashes = parse({"--data-dir=-d", "--headless", "--script", "-"});
+    EXPECT_FALSE(dashes.exitCode.has_value());
+    EXPECT_EQ(dashes.options.dataDir, "-d");
+    EXPECT_EQ(dashes.options.script, "-");
 
     Parsed defaults = parse({});
     EXPECT_FALSE(defaults.exitCode.has_value());
     EXPECT_EQ(defaults.options.frame, pf::Size(540, 960));
+    EXPECT_FALSE(defaults.options.frameGiven);
     EXPECT_FALSE(defaults.options.headless);
+    EXPECT_FALSE(defaults.options.verbose);
 }
 
 TEST(ApplicationCommandLineTest, HelpVersionAndBadOptionsStopWithTheirCodes) {
@@ -49,7 +58,12 @@ TEST(ApplicationCommandLineTest, HelpVersionAndBadOptionsStopWithTheirCodes) {
     };
     const Case cases[] = {
         {{"--help"}, 0},
+        {{"-h"}, 0},
         {{"--version"}, 0},
+        {{"-V"}, 0},
+        {{"-x"}, 2},
+        {{"--data-dir", "--headless"}, 2},  // the folder was forgotten
+        {{"--script", "-V"}, 2},
         {{"--bogus"}, 2},
         {{"--frame", "12"}, 2},
         {{"--frame", "640x"}, 2},
@@ -65,6 +79,22 @@ TEST(ApplicationCommandLineTest, HelpVersionAndBadOptionsStopWithTheirCodes) {
         Parsed p = parse(c.args);
         ASSERT_TRUE(p.exitCode.has_value());
         EXPECT_EQ(*p.exitCode, c.code);
+    }
+}
+
+TEST(ApplicationCommandLineTest, ShortFormsPrintWhatTheLongOnesDo) {
+    for (const auto& [shortForm, longForm] : {std::pair{"-h", "--help"}, std::pair{"-V", "--version"}}) {
+        std::vector<std::string> args = {"diction", shortForm, longForm};
+        pf::RunOptions options;
+        std::string printed[2];
+        for (int i = 0; i < 2; ++i) {
+            std::vector<char*> argv = {args[0].data(), args[1 + i].data()};
+            testing::internal::CaptureStdout();
+            pf::parseCommandLine(2, argv.data(), options, "diction", "1.2.3", "тест");
+            printed[i] = testing::internal::GetCapturedStdout();
+        }
+        EXPECT_EQ(printed[0], printed[1]) << shortForm;
+        EXPECT_FALSE(printed[0].empty());
     }
 }
 

@@ -18,6 +18,7 @@ struct RunOptions {
     Size frame{540, 960};              // --frame WIDTHxHEIGHT, device pixels
     bool frameGiven = false;           // --frame was given: a window keeps exactly that size
     bool headless = false;             // --headless
+    bool verbose = false;              // --verbose: the log also to standard error
     std::string script;                // --script FILE
     // Folders holding res/ and fonts/; empty: the installed assets, then the
     // source tree the program was built from.
@@ -25,8 +26,9 @@ struct RunOptions {
 };
 
 // Parses the common options. Returns an exit code when the program should stop
-// now (--help, --version: 0 after printing; a bad option: 2 with a message on
-// standard error), nothing to go on.
+// now (-h/--help, -V/--version: 0 after printing; a bad option: 2 with a
+// message on standard error), nothing to go on. A value-taking option refuses
+// an option in place of its value.
 std::optional<int> parseCommandLine(int argc, char** argv, RunOptions& options, const std::string& program,
                                     const std::string& version, const std::string& description);
 
