@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include <rapidjson/document.h>
+#include <rapidjson/reader.h>
 
 #include "engine/CacheText.h"
 #include "engine/Letters.h"
@@ -15,99 +15,224 @@
 
 namespace {
 
-// NOTE: rapidjson asserts when a value is read as the wrong type, so every
-// access below checks the type first; damaged files must never crash. A list
-// element that is not a string (the program never writes one) is skipped.
-bool readList(const rapidjson::Value& value, std::vector<std::string>& out)
-{
-    if (!value.IsArray())
-        return false;
-    out.reserve(value.Size());
-    for (const rapidjson::Value& item : value.GetArray())
-        if (item.IsString())
-            out.emplace_back(item.GetString(), item.GetStringLength());
-    return true;
-}
+// The cache file read as the parser goes, without a document: a first key
+// press's file is some 142,800 objects, and building them as values only to
+// copy them out again took most of the read. What is kept and what makes a
+// file unusable is what it always was:
+// - a root that is no object, or a known member of the wrong type
+//   (timeStamp not a number, pathToPatterns not a pattern name, a list not
+//   an array) leaves the request unchanged; the members after it are not
+//   looked at;
+// - a list element that is not a string is skipped (the program never
+//   writes one), as is a "words" element that is no object or lacks a string
+//   "w" or "p" (the first of each counts);
+// - other members and whatever they hold are ignored;
+// - the abort flag is polled before every member and every "words" element.
+// NOTE: every value is checked for its type before use; damaged files must
+// never crash.
+class CacheFileReader {
+public:
+    using Ch = char;
 
-bool readList(const rapidjson::Value& value, SyllableList& out)
-{
-    if (!value.IsArray())
-        return false;
-    size_t bytes = 0;
-    for (const rapidjson::Value& item : value.GetArray())
-        if (item.IsString())
-            bytes += item.GetStringLength();
-    out.reserve(value.Size(), bytes);
-    for (const rapidjson::Value& item : value.GetArray())
-        if (item.IsString())
-            out.push_back(std::string_view(item.GetString(), item.GetStringLength()));
-    return true;
-}
+    CacheFileReader(WordsData& into, size_t textBytes) : m_into(into), m_textBytes(textBytes) {}
 
-// A "words" element lacking a string "w" or "p" is skipped.
-void readWord(const rapidjson::Value& item, std::vector<WordPair>& out)
-{
-    if (!item.IsObject())
-        return;
-    auto w = item.FindMember("w");
-    auto p = item.FindMember("p");
-    if (w == item.MemberEnd() || p == item.MemberEnd() || !w->value.IsString() || !p->value.IsString())
-        return;
-    out.emplace_back(std::string(w->value.GetString(), w->value.GetStringLength()),
-                     std::string(p->value.GetString(), p->value.GetStringLength()));
-}
+    bool usable() const { return !m_bad; }
+    bool aborted() const { return m_aborted; }
+    bool tooDeep() const { return m_tooDeep; }
 
-bool readWords(const rapidjson::Value& value, std::vector<WordPair>& out)
-{
-    if (!value.IsArray())
-        return false;
-    out.reserve(value.Size());
-    for (const rapidjson::Value& item : value.GetArray()) {
-        if (abortRequested())
-            break;
-        readWord(item, out);
+    bool Null() { return scalar(false); }
+    bool Bool(bool) { return scalar(false); }
+    bool Int(int) { return scalar(true); }
+    bool Uint(unsigned) { return scalar(true); }
+    bool Int64(int64_t) { return scalar(true); }
+    bool Uint64(uint64_t) { return scalar(true); }
+    bool Double(double) { return scalar(true); }
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return scalar(true); }
+    bool String(const char* text, rapidjson::SizeType length, bool)
+    {
+        return string(std::string_view(text, length));
     }
-    return true;
-}
-
-// Walks the root's members into `into`; false when a known member has the
-// wrong type (or the root is not an object).
-bool readMembers(const rapidjson::Value& root, WordsData& into)
-{
-    if (!root.IsObject())
-        return false;
-    for (const auto& member : root.GetObject()) {
-        if (abortRequested())
-            return true;
-        std::string_view key(member.name.GetString(), member.name.GetStringLength());
-        const rapidjson::Value& value = member.value;
-        if (key == "timeStamp") {
-            if (!value.IsNumber())
-                return false;
-        } else if (key == "pathToPatterns") {
-            // The name becomes the next search's file name: one that is not
-            // a pattern name makes the file unusable.
-            if (!value.IsString())
-                return false;
-            into.name.assign(value.GetString(), value.GetStringLength());
-            if (!isPatternName(into.name)) {
-                pf::log("saved file names the pattern \"%s\", which is no pattern name; not used",
-                        into.name.c_str());
+    bool Key(const char* text, rapidjson::SizeType length, bool)
+    {
+        const std::string_view key(text, length);
+        if (m_depth == 1) {
+            if (abortRequested()) {
+                m_aborted = true;
                 return false;
             }
-        } else if (key == "activePatterns") {
-            if (!readList(value, into.activePatterns))
-                return false;
-        } else if (key == "fullPatterns") {
-            if (!readList(value, into.fullPatterns))
-                return false;
-        } else if (key == "words") {
-            if (!readWords(value, into.words))
-                return false;
+            m_member = m_bad ? Member::Other : memberOf(key);
+        } else if (m_depth == 3 && m_inWord) {
+            m_wordKey = key == "w" ? WordKey::W : key == "p" ? WordKey::P : WordKey::Other;
         }
+        return true;
     }
-    return true;
-}
+    bool StartObject() { return open(true); }
+    bool EndObject(rapidjson::SizeType) { return close(); }
+    bool StartArray() { return open(false); }
+    bool EndArray(rapidjson::SizeType) { return close(); }
+
+private:
+    enum class Member { Other, TimeStamp, Path, Active, Full, Words };
+    enum class WordKey { Other, W, P };
+
+    static Member memberOf(std::string_view key)
+    {
+        if (key == "timeStamp")
+            return Member::TimeStamp;
+        if (key == "pathToPatterns")
+            return Member::Path;
+        if (key == "activePatterns")
+            return Member::Active;
+        if (key == "fullPatterns")
+            return Member::Full;
+        if (key == "words")
+            return Member::Words;
+        return Member::Other;
+    }
+
+    // The value of a root member that is not what the member must be.
+    bool wrongType()
+    {
+        m_bad = true;
+        m_member = Member::Other;
+        return true;
+    }
+
+    // A "words" element begins: the abort check.
+    bool wordElement()
+    {
+        if (abortRequested()) {
+            m_aborted = true;
+            return false;
+        }
+        return true;
+    }
+
+    bool scalar(bool number)
+    {
+        if (m_depth == 0)
+            return wrongType();  // a root that is no object
+        if (m_depth == 1) {
+            if (m_member == Member::TimeStamp)
+                return number ? true : wrongType();
+            return m_member == Member::Other ? true : wrongType();
+        }
+        if (m_depth == 2 && m_member == Member::Words)
+            return wordElement();
+        if (m_depth == 3 && m_inWord)
+            noteWordValue(false, {});
+        return true;
+    }
+
+    bool string(std::string_view text)
+    {
+        if (m_depth == 0)
+            return wrongType();
+        if (m_depth == 1) {
+            if (m_member == Member::Path)
+                return path(text);
+            return m_member == Member::Other ? true : wrongType();
+        }
+        if (m_depth == 2) {
+            if (m_member == Member::Active)
+                m_into.activePatterns.emplace_back(text);
+            else if (m_member == Member::Full)
+                m_into.fullPatterns.push_back(text);
+            else if (m_member == Member::Words)
+                return wordElement();
+        } else if (m_depth == 3 && m_inWord) {
+            noteWordValue(true, text);
+        }
+        return true;
+    }
+
+    // The name becomes the next search's file name: one that is not a
+    // pattern name makes the file unusable.
+    bool path(std::string_view text)
+    {
+        m_into.name.assign(text);
+        if (!isPatternName(m_into.name)) {
+            pf::log("saved file names the pattern \"%s\", which is no pattern name; not used", m_into.name.c_str());
+            return wrongType();
+        }
+        return true;
+    }
+
+    bool open(bool object)
+    {
+        if (++m_depth > pf::kJsonMaxDepth) {
+            m_tooDeep = true;
+            return false;
+        }
+        if (m_depth == 1) {
+            if (!object)
+                wrongType();
+            return true;
+        }
+        if (m_depth == 2) {
+            const bool list = m_member == Member::Active || m_member == Member::Full || m_member == Member::Words;
+            if (m_member == Member::TimeStamp || m_member == Member::Path || (list && object))
+                return wrongType();
+            if (m_member == Member::Words)
+                reserveWords();
+            return true;
+        }
+        if (m_depth == 3 && m_member == Member::Words) {
+            if (!wordElement())
+                return false;
+            m_inWord = object;
+            m_hasW = m_hasP = m_wIsString = m_pIsString = false;
+            return true;
+        }
+        if (m_depth == 4 && m_inWord)
+            noteWordValue(false, {});
+        return true;
+    }
+
+    bool close()
+    {
+        if (m_depth == 3 && m_inWord) {
+            if (m_wIsString && m_pIsString)
+                m_into.words.emplace_back(std::string(m_w), std::string(m_p));
+            m_inWord = false;
+        }
+        if (m_depth == 2)
+            m_member = Member::Other;
+        --m_depth;
+        return true;
+    }
+
+    // The first "w" and the first "p" of a word count; a later one is ignored.
+    void noteWordValue(bool isString, std::string_view text)
+    {
+        if (m_wordKey == WordKey::W && !m_hasW) {
+            m_hasW = true;
+            m_wIsString = isString;
+            m_w = text;
+        } else if (m_wordKey == WordKey::P && !m_hasP) {
+            m_hasP = true;
+            m_pIsString = isString;
+            m_p = text;
+        }
+        m_wordKey = WordKey::Other;
+    }
+
+    // NOTE: the count is not known before the end of the array; growing
+    // the list by doubling moved and faulted in the pairs again, so room is
+    // made from the file's size for pairs of a usual length (an untouched
+    // reserve costs no memory).
+    void reserveWords() { m_into.words.reserve(m_into.words.size() + m_textBytes / 36); }
+
+    WordsData& m_into;
+    size_t m_textBytes;
+    unsigned m_depth = 0;
+    Member m_member = Member::Other;
+    bool m_bad = false, m_aborted = false, m_tooDeep = false;
+    bool m_inWord = false;
+    WordKey m_wordKey = WordKey::Other;
+    bool m_hasW = false, m_hasP = false, m_wIsString = false, m_pIsString = false;
+    std::string_view m_w, m_p;
+};
 
 template <typename T>
 void appendList(std::vector<T>& to, std::vector<T>& from)
@@ -220,17 +345,23 @@ bool readSavedPatterns(WordsData& request, const std::string& path, bool replace
         m_abortParseAsync.store(true);
         return false;
     }
-    rapidjson::Document document;
+    WordsData result;
+    CacheFileReader reader(result, read.text.size());
     // In-situ parsing: the strings stay inside the text, no copy per value.
-    if (pf::parseJsonInsitu(document, read.text.data()).failed) {
+    rapidjson::InsituStringStream stream(read.text.data());
+    rapidjson::Reader parser;
+    const rapidjson::ParseResult parsed =
+        parser.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag>(stream, reader);
+    if (reader.aborted())
+        return false;
+    if (parsed.IsError()) {
         pf::log("error parse saved file %s", path.c_str());
         if (read.ok())
             files.removeFile(path);
         m_abortParseAsync.store(true);
         return false;
     }
-    WordsData result;
-    if (!readMembers(document, result) || abortRequested())
+    if (!reader.usable() || abortRequested())
         return !abortRequested();
     if (replace) {
         request.activePatterns.swap(result.activePatterns);
