@@ -7,6 +7,9 @@
 //                            (StraightSearch.h); prints the engine's time for
 //                            the same press and the speed-up
 //   ReadCachedResult         reading back the cache file of [V] (~142,800 words)
+//   CacheText/[V]/<how>      the text of the cache file of [V]: "reused" into
+//                            the worker's kept buffer, "fresh" into a new one,
+//                            "rapidjson" by RapidJSON's Writer (the baseline)
 //   AllThreeFilters/<p>      exclusion, position and repetition stages together
 //                            over the ~142,800 words of [V] or [C]
 //   PeakMemory               ru_maxrss of a separate process that types
@@ -36,7 +39,11 @@
 #include <string>
 #include <vector>
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "bench/StraightSearch.h"
+#include "engine/CacheText.h"
 #include "engine/EngineEvents.h"
 #include "engine/Letters.h"
 #include "engine/PatternSearch.h"
@@ -300,6 +307,69 @@ void readCachedResult(benchmark::State& state) {
     state.counters["words"] = double(words);
 }
 
+// The cache file's text as RapidJSON's Writer makes it: the baseline.
+size_t rapidJsonText(const WordsData& result) {
+    using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+    rapidjson::StringBuffer buffer;
+    Writer writer(buffer);
+    auto string = [&writer](std::string_view text) {
+        writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+    };
+    writer.StartObject();
+    writer.Key("pathToPatterns");
+    string(result.name);
+    writer.Key("timeStamp");
+    writer.Int(c_timeStamp);
+    writer.Key("activePatterns");
+    writer.StartArray();
+    for (std::string_view s : result.activePatterns)
+        string(s);
+    writer.EndArray();
+    writer.Key("fullPatterns");
+    writer.StartArray();
+    for (std::string_view s : result.fullPatterns)
+        string(s);
+    writer.EndArray();
+    writer.Key("words");
+    writer.StartArray();
+    for (const WordPair& pair : result.words) {
+        writer.StartObject();
+        writer.Key("w");
+        string(pair.first);
+        writer.Key("p");
+        string(pair.second);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+    return buffer.GetSize();
+}
+
+enum class TextHow { Reused, Fresh, RapidJson };
+
+void cacheText(benchmark::State& state, TextHow how) {
+    const WordsData& result = statesOf(patternNamed("[V]")).last;
+    CacheText kept;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        if (how == TextHow::RapidJson) {
+            bytes = rapidJsonText(result);
+        } else if (how == TextHow::Fresh) {
+            CacheText text;
+            appendCacheFile(text, result, c_timeStamp);
+            bytes = text.view().size();
+        } else {
+            kept.clear();
+            appendCacheFile(kept, result, c_timeStamp);
+            bytes = kept.view().size();
+        }
+        state.SetIterationTime(secondsSince(start));
+    }
+    state.counters["MB"] = double(bytes) / 1e6;
+    state.counters["pairs"] = double(result.words.size());
+}
+
 void drainMainThreadQueue() {
     pf::Director::getInstance()->getScheduler()->runFunctionsToPerform();
 }
@@ -330,6 +400,15 @@ void registerCacheAndFilters() {
         ->MinTime(0.2)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
+    for (auto [how, name] : {std::pair{TextHow::Reused, "CacheText/[V]/reused"},
+                             std::pair{TextHow::Fresh, "CacheText/[V]/fresh"},
+                             std::pair{TextHow::RapidJson, "CacheText/[V]/rapidjson"}})
+        benchmark::RegisterBenchmark(name, cacheText, how)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.2)
+            ->Repetitions(9)
+            ->ReportAggregatesOnly(true);
     for (const char* label : {"[V]", "[C]"}) {
         std::string name = std::string("AllThreeFilters/") + label;
         benchmark::RegisterBenchmark(name.c_str(), allThreeFilters, &patternNamed(label))

@@ -7,35 +7,49 @@
 
 namespace {
 
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-constexpr uint64_t kHighs = 0x8080808080808080ull;
-
-// Whether one of the eight bytes is below 0x20, '"' or '\\' (exact as a yes
-// or no: the borrow of the subtractions only spills above a byte that hits).
-inline bool wordNeedsEscape(uint64_t x)
+// Per byte lane of x, the high bit set where the byte is below 0x20, '"' or
+// '\\' (exact as a yes or no: a borrow only spills above a lane that hits).
+template <class Word>
+inline Word escapeLanes(Word x)
 {
-    const uint64_t control = (x - kOnes * 0x20) & ~x;
-    const uint64_t q = x ^ (kOnes * '"'), b = x ^ (kOnes * '\\');
-    const uint64_t quote = (q - kOnes) & ~q, backslash = (b - kOnes) & ~b;
-    return ((control | quote | backslash) & kHighs) != 0;
+    constexpr Word ones = Word(0x0101010101010101ull), highs = Word(0x8080808080808080ull);
+    const Word control = Word(x - ones * 0x20) & ~x;
+    const Word q = x ^ Word(ones * '"'), b = x ^ Word(ones * '\\');
+    const Word quote = Word(q - ones) & ~q, backslash = Word(b - ones) & ~b;
+    return (control | quote | backslash) & highs;
 }
 
-bool needsEscape(std::string_view text)
+template <class Word>
+inline Word moveWord(char* to, const char* from)
 {
-    const char* p = text.data();
-    const size_t n = text.size();
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t x;
-        std::memcpy(&x, p + i, 8);
-        if (wordNeedsEscape(x))
-            return true;
+    Word x;
+    std::memcpy(&x, from, sizeof x);
+    std::memcpy(to, &x, sizeof x);
+    return escapeLanes(x);
+}
+
+// Copies the text to `to` and says whether it needed no escape. Whole words
+// are moved, the last one overlapping the one before, so there is no byte
+// loop and no library call. `to` may be written past the text's end by up to
+// 7 bytes (the callers keep that room).
+inline bool copyPlain(char* to, const char* from, size_t n)
+{
+    if (n >= 8) {
+        uint64_t lanes = 0;
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8)
+            lanes |= moveWord<uint64_t>(to + i, from + i);
+        if (i < n)
+            lanes |= moveWord<uint64_t>(to + n - 8, from + n - 8);
+        return lanes == 0;
     }
-    if (i == n)
-        return false;
-    uint64_t x = kOnes * ' ';  // padding that needs no escape
-    std::memcpy(&x, p + i, n - i);
-    return wordNeedsEscape(x);
+    if (n >= 4)
+        return (moveWord<uint32_t>(to, from) | moveWord<uint32_t>(to + n - 4, from + n - 4)) == 0;
+    if (n >= 2)
+        return (moveWord<uint16_t>(to, from) | moveWord<uint16_t>(to + n - 2, from + n - 2)) == 0;
+    if (n == 1)
+        return moveWord<uint8_t>(to, from) == 0;
+    return true;
 }
 
 // What RapidJSON writes after the backslash for a byte that needs it; 'u'
@@ -101,16 +115,42 @@ void CacheText::raw(std::string_view text)
 
 void CacheText::string(std::string_view text)
 {
-    if (needsEscape(text)) {
+    ensure(text.size() + kSpare);
+    char* p = m_data + m_size;
+    *p = '"';
+    if (!copyPlain(p + 1, text.data(), text.size())) {
         escaped(text);
         return;
     }
-    ensure(text.size() + 2);
-    char* p = m_data + m_size;
-    *p++ = '"';
-    std::memcpy(p, text.data(), text.size());
-    p[text.size()] = '"';
+    p[1 + text.size()] = '"';
     m_size += text.size() + 2;
+}
+
+void CacheText::pair(std::string_view w, std::string_view p, bool first)
+{
+    const size_t n = w.size(), m = p.size();
+    ensure(n + m + 18 + kSpare);
+    char* at = m_data + m_size;
+    // ',{"w":"' then the word, '","p":"', the syllable and '"}'.
+    std::memcpy(at, ",{\"w\":\"", 8);
+    at += first ? 0 : 1;
+    if (first)
+        std::memcpy(at, "{\"w\":\"", 6);
+    char* word = at + 6;
+    char* syllable = word + n + 7;
+    const bool plainWord = copyPlain(word, w.data(), n);
+    std::memcpy(word + n, "\",\"p\":\"", 7);
+    if (plainWord && copyPlain(syllable, p.data(), m)) {
+        std::memcpy(syllable + m, "\"}", 2);
+        m_size = size_t(syllable + m + 2 - m_data);
+        return;
+    }
+    m_size = size_t(at - m_data);
+    raw("{\"w\":");
+    string(w);
+    raw(",\"p\":");
+    string(p);
+    raw('}');
 }
 
 void CacheText::escaped(std::string_view text)
@@ -161,14 +201,15 @@ void appendWordPairs(CacheText& out, const std::vector<WordPair>& words)
     size_t bytes = 2;
     for (const WordPair& pair : words)
         bytes += pair.first.size() + pair.second.size() + 18;
-    out.reserve(out.view().size() + bytes);
+    out.reserve(out.view().size() + bytes + CacheText::kSpare);
     out.raw('[');
+    // NOTE: the words longer than 15 bytes lie in their own allocations; the
+    // bytes of a word some pairs ahead are fetched early.
+    constexpr size_t kAhead = 16;
     for (size_t i = 0; i < words.size(); ++i) {
-        out.raw(i == 0 ? std::string_view("{\"w\":") : std::string_view(",{\"w\":"));
-        out.string(words[i].first);
-        out.raw(",\"p\":");
-        out.string(words[i].second);
-        out.raw('}');
+        if (i + kAhead < words.size())
+            __builtin_prefetch(words[i + kAhead].first.data());
+        out.pair(words[i].first, words[i].second, i == 0);
     }
     out.raw(']');
 }

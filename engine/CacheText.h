@@ -34,6 +34,12 @@ public:
     }
     // A JSON string: quoted, escaped where needed.
     void string(std::string_view text);
+    // One element of the "words" array, with the comma before it unless it
+    // is the first.
+    void pair(std::string_view word, std::string_view syllable, bool first);
+
+    // Bytes the writers may touch past the text they write.
+    static constexpr size_t kSpare = 8;
     void number(int64_t value);
 
 private:
