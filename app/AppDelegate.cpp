@@ -125,7 +125,7 @@ void AppDelegate::connectEngine() {
     hooks.setFiltresApplying = &LoaderSpinner::setFiltresApplying;
     setWorkerHooks(std::move(hooks));
     LoaderSpinner::setAbortHook(&AbortParseAsync);
-    pf::Application::getInstance().setBusyProbe([] { return m_parseInProcess.load(); });
+    pf::Application::getInstance().setBusyProbe(workerBusy);
 }
 
 // FIXME: the first launch should open the pattern builder (previousScene =

@@ -171,9 +171,6 @@ void getListAsync(std::shared_ptr<WordsData> request)
     bool updated = false;
     bool writing = false;
     if (!path.empty()) {  // else a name that would leave the patterns folder (logged)
-        // A pending write of this very file (the pattern typed, deleted and
-        // typed again) is waited for, so the file is read whole.
-        waitForCacheWrite(path);
         if (pf::FileUtils::getInstance().isFileExist(path)) {
             updated = readCachedResult(*request, path);
         } else {
@@ -186,8 +183,9 @@ void getListAsync(std::shared_ptr<WordsData> request)
     // outlives the dispatch and is released on the main thread.
     postEngineEvent(updated ? EVENT_PATTERN_CHANGE : EVENT_PATTERN_REMOVE_LAST, std::move(request));
     // NOTE: the file goes to disk while the builder shows the result; the
-    // request is no longer touched here, and the slot is free, so a next key
-    // press may search meanwhile (its own write waits for this one).
+    // request is no longer touched here. The slot is free, so the next key
+    // press can start its worker, which waits for this write (launchWorker)
+    // before it looks for its own file.
     if (writing)
         finishCacheWrite();
 }

@@ -309,11 +309,9 @@ void waitForCacheWrite()
     pendingWrite().wait();
 }
 
-void waitForCacheWrite(const std::string& path)
+bool cacheWritePending()
 {
-    PendingCacheWrite& pending = pendingWrite();
-    if (pending.busy.load(std::memory_order_acquire) && pending.path == path)
-        pending.wait();
+    return pendingWrite().busy.load(std::memory_order_acquire);
 }
 
 void saveWordsData(const WordsData& request)
@@ -383,7 +381,6 @@ bool GetSavedWordsAsync(const std::shared_ptr<WordsData>& request)
 
 void getSavedWords(std::shared_ptr<WordsData> request)
 {
-    waitForCacheWrite();
     for (const std::string& path : request->savedPaths) {
         pf::log("try to read %s template", path.c_str());
         readSavedPatterns(*request, path, false);

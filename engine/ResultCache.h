@@ -24,11 +24,12 @@ void SaveWordsData(const std::shared_ptr<WordsData>& request);
 bool beginCacheWrite(const WordsData& request);
 void finishCacheWrite();
 // Waits until no cache write is pending. NOTE: whoever reads, deletes or
-// tests for a cache file must call this first (or the one-file form): the
-// file of a pending write does not exist yet, or is about to be replaced.
+// tests for a cache file outside a worker must call this first: the file of
+// a pending write does not exist yet, or is about to be replaced. Every
+// worker started by launchWorker waits for it before it begins.
 void waitForCacheWrite();
-// Waits only when the pending write is the one of `path`.
-void waitForCacheWrite(const std::string& path);
+// Whether a write is pending (for the idle checks of scripts and tests).
+bool cacheWritePending();
 
 // Reads a cache file into the request (replacing or appending its three
 // lists, and setting name). A file that does not parse is deleted, logged and

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "engine/ResultCache.h"
 #include "platform/Log.h"
 
 std::atomic<bool> m_parseInProcess{false};
@@ -28,11 +29,23 @@ bool finishWorker()
     return aborted;
 }
 
+bool workerBusy()
+{
+    return m_parseInProcess.load() || cacheWritePending();
+}
+
 bool launchWorker(const char* operation, void (*body)(std::shared_ptr<WordsData>),
                   std::shared_ptr<WordsData> request)
 {
     if (!startWorker(operation))
         return false;
-    std::thread([body, request = std::move(request)]() mutable { body(std::move(request)); }).detach();
+    // NOTE: the search worker's cache write goes on after it has freed the
+    // slot (the user sees the result meanwhile); every worker waits for it
+    // here, before it does anything, so that at most one does work at a
+    // time and none reads or replaces a file still being written.
+    std::thread([body, request = std::move(request)]() mutable {
+        waitForCacheWrite();
+        body(std::move(request));
+    }).detach();
     return true;
 }

@@ -33,8 +33,13 @@ inline bool abortRequested()
     return m_abortParseAsync.load(std::memory_order_relaxed);
 }
 
+// A worker runs, or the search's cache write is still going on after it:
+// what the idle checks of scripts and tests wait for.
+bool workerBusy();
+
 // Claims the slot (startWorker, naming `operation`) and runs body(request) on
-// a detached thread; the body releases the slot when done. False, nothing
-// started, when a worker runs already.
+// a detached thread, once a pending cache write has finished; the body
+// releases the slot when done. False, nothing started, when a worker runs
+// already.
 bool launchWorker(const char* operation, void (*body)(std::shared_ptr<WordsData>),
                   std::shared_ptr<WordsData> request);

@@ -35,7 +35,7 @@ void FavoritesTest::SetUp() {
     folder = env().dataDir() + "patterns_h3B/";
     std::filesystem::create_directories(folder);
     c_patternsFolder = folder;
-    pf::Application::getInstance().setBusyProbe([] { return m_parseInProcess.load(); });
+    pf::Application::getInstance().setBusyProbe(workerBusy);
     Navigation::reset();
     for (int type : {int{SCENE_BUILDER}, int{SCENE_WORDS}, int{SCENE_SYLLABLES}, int{SCENE_MAIN_MENU}, SCENE_SETTINGS}) {
         Navigation::registerScene(type, [this](const SceneRequest& request) {
