@@ -26,10 +26,9 @@ std::string builtProgram(const std::string& relativePath) {
     return std::string(DICTION_BINARY_DIR) + "/" + relativePath;
 }
 
-ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& scratchDir) {
-    ProcessResult result;
-    const std::string outPath = scratchDir + "/process.out";
-    const std::string errPath = scratchDir + "/process.err";
+int startProcess(const std::vector<std::string>& argv, const std::string& scratchDir, const std::string& tag) {
+    const std::string outPath = scratchDir + "/" + tag + ".out";
+    const std::string errPath = scratchDir + "/" + tag + ".err";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -40,14 +39,26 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        result.err = "cannot start " + argv[0];
+    return spawned == 0 ? int(pid) : -1;
+}
+
+ProcessResult waitProcess(int pid, const std::string& scratchDir, const std::string& tag) {
+    ProcessResult result;
+    if (pid < 0) {
+        result.err = "the program could not be started";
         return result;
     }
     int status = 0;
     if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-    result.out = readAll(outPath);
-    result.err = readAll(errPath);
+    result.out = readAll(scratchDir + "/" + tag + ".out");
+    result.err = readAll(scratchDir + "/" + tag + ".err");
+    return result;
+}
+
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& scratchDir) {
+    const int pid = startProcess(argv, scratchDir);
+    ProcessResult result = waitProcess(pid, scratchDir);
+    if (pid < 0) result.err = "cannot start " + argv[0];
     return result;
 }
 

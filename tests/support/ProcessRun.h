@@ -21,4 +21,12 @@ std::string builtProgram(const std::string& relativePath);
 // `scratchDir` receives the two capture files (it must exist).
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& scratchDir);
 
+// The same in two halves, for a program that runs while the test does
+// something else (kills it, starts a second one). `tag` names the capture
+// files, so several can run at once. startProcess gives -1 when the program
+// cannot be started.
+int startProcess(const std::vector<std::string>& argv, const std::string& scratchDir,
+                 const std::string& tag = "process");
+ProcessResult waitProcess(int pid, const std::string& scratchDir, const std::string& tag = "process");
+
 }  // namespace harness
