@@ -78,14 +78,14 @@ TEST_F(TwisterAssetTest, EveryTwisterHasTextAndListsOnlyTwisterSoundsItContains)
     }
 }
 
-TEST_F(TwisterAssetTest, HoldsAHundredTwistersAndFiveForEverySound) {
-    EXPECT_GE(twisters.size(), 100u);
+TEST_F(TwisterAssetTest, HoldsThreeHundredTwistersAndTenForEverySound) {
+    EXPECT_GE(twisters.size(), 300u);
     std::map<std::string, int> perSound;
     for (const Twister& twister : twisters)
         for (const std::string& letter : twister.letters)
             ++perSound[letter];
     for (const std::string& sound : kTwisterSounds)
-        EXPECT_GE(perSound[sound], 5) << "too few twisters for " << sound;
+        EXPECT_GE(perSound[sound], 10) << "too few twisters for " << sound;
 }
 
 }  // namespace
