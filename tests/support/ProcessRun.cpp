@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 
 #include <fcntl.h>
+#include <cstdio>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 
@@ -49,7 +51,10 @@ ProcessResult waitProcess(int pid, const std::string& scratchDir, const std::str
         return result;
     }
     int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    if (waitpid(pid, &status, 0) == pid) {
+        if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    }
     result.out = readAll(scratchDir + "/" + tag + ".out");
     result.err = readAll(scratchDir + "/" + tag + ".err");
     return result;
@@ -60,6 +65,51 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
     ProcessResult result = waitProcess(pid, scratchDir);
     if (pid < 0) result.err = "cannot start " + argv[0];
     return result;
+}
+
+namespace {
+
+// Standard output on `outputPath`, or, when that is empty, on a pipe whose
+// read end is closed as soon as the program has started.
+int startWithOutput(const std::vector<std::string>& argv, const std::string& scratchDir,
+                    const std::string& outputPath) {
+    const std::string errPath = scratchDir + "/process.err";
+    int pipeEnds[2] = {-1, -1};
+    if (outputPath.empty() && pipe(pipeEnds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outputPath.empty()) {
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (pipeEnds[0] >= 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+    }
+    return spawned == 0 ? int(pid) : -1;
+}
+
+}  // namespace
+
+ProcessResult runProcessWritingTo(const std::vector<std::string>& argv, const std::string& scratchDir,
+                                  const std::string& outputPath) {
+    std::remove((scratchDir + "/process.out").c_str());
+    return waitProcess(startWithOutput(argv, scratchDir, outputPath), scratchDir);
+}
+
+ProcessResult runProcessIntoClosedPipe(const std::vector<std::string>& argv, const std::string& scratchDir) {
+    std::remove((scratchDir + "/process.out").c_str());
+    return waitProcess(startWithOutput(argv, scratchDir, ""), scratchDir);
 }
 
 }  // namespace harness

@@ -10,6 +10,7 @@ namespace harness {
 
 struct ProcessResult {
     int exitCode = -1;  // -1: it could not be started or did not exit normally
+    int signal = 0;     // the signal that ended it, if one did
     std::string out;
     std::string err;
 };
@@ -20,6 +21,13 @@ std::string builtProgram(const std::string& relativePath);
 
 // `scratchDir` receives the two capture files (it must exist).
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& scratchDir);
+// The same with standard output opened on `outputPath` (for example
+// /dev/full); `out` stays empty.
+ProcessResult runProcessWritingTo(const std::vector<std::string>& argv, const std::string& scratchDir,
+                                  const std::string& outputPath);
+// The same with standard output a pipe whose reader has gone away at once,
+// as with `program | head -0`.
+ProcessResult runProcessIntoClosedPipe(const std::vector<std::string>& argv, const std::string& scratchDir);
 
 // The same in two halves, for a program that runs while the test does
 // something else (kills it, starts a second one). `tag` names the capture

@@ -5,6 +5,7 @@
 
 #include <rapidjson/document.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -66,7 +67,14 @@ TEST_F(SearchCommandTest, RefusesBadArgumentsWithAMessageAndCodeTwo) {
         {{"--start", "--end", "р"}, "only one of --start, --middle, --end"},
         {{"--no-repeat", "--repeat-only", "р"}, "only one of --no-repeat, --repeat-only"},
         {{"р", "--exclude"}, "--exclude needs a letter"},
+        {{"--exclude", "--start", "р"}, "--exclude needs a letter"},
         {{"--exclude", "лм", "р"}, "--exclude wants one Russian letter"},
+        {{"--exclude", "Л", "р"}, "'Л' is a capital letter: write the --exclude letter in lower case ('л')"},
+        {{"--exclude=Л", "р"}, "capital letter"},
+        {{"--exclude", "Е\u0308", "р"}, "capital letter"},
+        {{"--count=yes", "р"}, "option --count takes no value"},
+        {{"--", "--start"}, "not a pattern element"},
+        {{"--vocabulary=", "р"}, "--vocabulary needs a file name"},
         {{"--syllables", "--start", "р"}, "--syllables"},
         {{"--vocabulary"}, "--vocabulary needs a file name"},
         {{"--vocabulary", missing, "р"}, "cannot read the vocabulary file"},
@@ -105,6 +113,12 @@ TEST_F(SearchCommandTest, PrintsTheWordsFiltersCountsAndSyllablesOfAPattern) {
         {{"р", "V", "--syllables"}, "ра\nре\nрё\nри\nро\nру\nры\nрэ\nрю\nря\n"},
         {{"р", "V", "--syllables", "--count"}, "10\n"},
         {{"ж", "C", "--syllables", "--count"}, "18\n"},
+        {{"--exclude=м", "--start", "--", "р", "V"}, "рыба\tры\n"},
+        {{"р", "--count", "V"}, "9\n"},
+        // е followed by the combining diaeresis is ё, as is и with a breve й.
+        {{"е\u0308", "--syllables"}, "ё\n"},
+        {{"и\u0306", "--syllables"}, "й\n"},
+        {{"р", "--exclude", "е\u0308", "--count", "V"}, "9\n"},
     };
     for (const OutputCase& c : cases) {
         std::string shown;
@@ -116,15 +130,50 @@ TEST_F(SearchCommandTest, PrintsTheWordsFiltersCountsAndSyllablesOfAPattern) {
     }
 }
 
-TEST_F(SearchCommandTest, JsonNamesThePatternWithItsFiltersAndListsTheWords) {
+TEST_F(SearchCommandTest, JsonCarriesThePatternAsTypedTheFiltersAndTheCountsBesideTheName) {
     harness::ProcessResult result = runSmall({"--json", "р", "V", "--end", "--no-repeat", "--exclude", "л"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "{\"pattern\":\"result_р_2_11_23_-л\",\"words\":[{\"w\":\"ара\",\"p\":\"ра\"}]}\n");
+    EXPECT_EQ(result.out,
+              "{\"pattern\":\"р V\",\"name\":\"result_р_2_11_23_-л\","
+              "\"filters\":{\"position\":\"end\",\"repetition\":\"no-repeat\",\"exclude\":\"л\"},"
+              "\"counts\":{\"syllables\":10,\"words\":9,\"filtered\":1},"
+              "\"words\":[{\"w\":\"ара\",\"p\":\"ра\"}]}\n");
 
     result = runSmall({"--json", "--count", "р", "V"});
-    EXPECT_EQ(result.out, "{\"pattern\":\"result_р_2\",\"count\":9}\n");
+    EXPECT_EQ(result.out,
+              "{\"pattern\":\"р V\",\"name\":\"result_р_2\","
+              "\"filters\":{\"position\":null,\"repetition\":null,\"exclude\":null},"
+              "\"counts\":{\"syllables\":10,\"words\":9,\"filtered\":null},\"count\":9}\n");
     result = runSmall({"--json", "--syllables", "V"});
-    EXPECT_EQ(result.out, "{\"pattern\":\"result_2\",\"syllables\":[\"а\",\"е\",\"ё\",\"и\",\"о\",\"у\",\"ы\",\"э\",\"ю\",\"я\"]}\n");
+    rapidjson::Document json;
+    json.Parse(result.out.c_str());
+    ASSERT_TRUE(json.IsObject()) << result.out;
+    EXPECT_STREQ(json["pattern"].GetString(), "V");
+    EXPECT_STREQ(json["name"].GetString(), "result_2");
+    EXPECT_EQ(json["syllables"].Size(), 10u);
+}
+
+TEST_F(SearchCommandTest, VersionAndOutputFailures) {
+    harness::ProcessResult result = run({"--version"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "diction-search " DICTION_VERSION_TEXT "\n");
+    EXPECT_EQ(run({"-V"}).out, result.out);
+
+    // The reader went away (| head): killed by SIGPIPE as a filter is, with
+    // nothing said, even when this process ignores the signal.
+    std::vector<std::string> args = {harness::builtProgram("tools/diction-search/diction-search"), "р"};
+    struct sigaction previous {};
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &previous);
+    result = harness::runProcessIntoClosedPipe(args, env().dataDir());
+    sigaction(SIGPIPE, &previous, nullptr);
+    EXPECT_EQ(result.signal, SIGPIPE) << result.err;
+    EXPECT_EQ(result.err, "");
+
+    result = harness::runProcessWritingTo(args, env().dataDir(), "/dev/full");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("cannot write the output: No space left on device"), std::string::npos) << result.err;
 }
 
 // Six wildcards would make millions of syllables; the engine stops the

@@ -1,6 +1,7 @@
 #include "tools/diction-search/SearchOptions.h"
 
 #include <map>
+#include <utility>
 
 #include "engine/Letters.h"
 #include "engine/Utf8.h"
@@ -19,6 +20,19 @@ bool isUpperRussianLetter(const std::string& text) {
     return code.size() == 1 && (code[0] == U'Ё' || (code[0] >= U'А' && code[0] <= U'Я'));
 }
 
+// A letter typed as a base letter and a combining mark (е + U+0308, и +
+// U+0306, as some keyboards and copied texts give them) is the letter itself.
+std::string composed(const std::string& text) {
+    static const std::pair<const char*, const char*> pairs[] = {
+        {"е\u0308", "ё"}, {"Е\u0308", "Ё"}, {"и\u0306", "й"}, {"И\u0306", "Й"}};
+    std::string out = text;
+    for (const auto& [decomposed, letter] : pairs) {
+        for (size_t at = out.find(decomposed); at != std::string::npos; at = out.find(decomposed, at))
+            out.replace(at, std::string(decomposed).size(), letter);
+    }
+    return out;
+}
+
 std::string toLower(const std::string& letter) {
     char32_t code = utf8ToU32(letter)[0];
     return u32ToUtf8(std::u32string(1, code == U'Ё' ? U'ё' : char32_t(code + 0x20)));
@@ -26,7 +40,8 @@ std::string toLower(const std::string& letter) {
 
 // NOTE: the Cyrillic capital С looks exactly like the Latin C of the
 // any-consonant wildcard, so capitals are refused rather than guessed.
-bool parseElement(const std::string& arg, PatternElement& element, std::string& error) {
+bool parseElement(const std::string& typed, PatternElement& element, std::string& error) {
+    const std::string arg = composed(typed);
     if (arg == "V" || arg == "C") {
         element = {arg == "V" ? SYLLABLE_ELEMENT_VOWEL : SYLLABLE_ELEMENT_CONSONANT, arg};
         return true;
@@ -56,16 +71,15 @@ bool setOnce(int& slot, int value, const std::string& option, std::string& error
     return true;
 }
 
-bool parseExclude(const char* value, SearchOptions& options, std::string& error) {
-    if (!value) {
-        error = "--exclude needs a letter (for example --exclude л)";
+bool parseExclude(const std::string& value, SearchOptions& options, std::string& error) {
+    const std::string letter = composed(value);
+    if (isUpperRussianLetter(letter)) {
+        error = "'" + value + "' is a capital letter: write the --exclude letter in lower case ('" + toLower(letter) +
+                "')";
         return false;
     }
-    std::string letter = value;
-    if (isUpperRussianLetter(letter))
-        letter = toLower(letter);
     if (!isLowerRussianLetter(letter)) {
-        error = "--exclude wants one Russian letter, got '" + std::string(value) + "'";
+        error = "--exclude wants one Russian letter, got '" + value + "'";
         return false;
     }
     options.excludedSound = letter;
@@ -76,7 +90,8 @@ bool parseSwitch(const std::string& arg, SearchOptions& options, std::string& er
     static const std::map<std::string, bool SearchOptions::*> flags = {
         {"--syllables", &SearchOptions::syllables}, {"--count", &SearchOptions::count},
         {"--json", &SearchOptions::json},           {"--verbose", &SearchOptions::verbose},
-        {"--help", &SearchOptions::help},           {"-h", &SearchOptions::help}};
+        {"--help", &SearchOptions::help},           {"-h", &SearchOptions::help},
+        {"--version", &SearchOptions::version},     {"-V", &SearchOptions::version}};
     static const std::map<std::string, int> positions = {{"--start", 1}, {"--middle", 2}, {"--end", 3}};
     static const std::map<std::string, int> repetitions = {{"--no-repeat", 1}, {"--repeat-only", 2}};
     if (auto flag = flags.find(arg); flag != flags.end()) {
@@ -91,29 +106,65 @@ bool parseSwitch(const std::string& arg, SearchOptions& options, std::string& er
     return false;
 }
 
+// An option's value is the next argument unless that is an option itself
+// ("--exclude --start р" forgot the letter); a value starting with "-" can
+// still be given as --option=value.
+bool takeValue(int argc, const char* const* argv, int& i, const std::string& option, std::string& value,
+               std::string& error) {
+    if (i + 1 >= argc || (argv[i + 1][0] == '-' && argv[i + 1][1] != '\0')) {
+        error = option == "--exclude" ? "--exclude needs a letter (for example --exclude л)"
+                                      : "--vocabulary needs a file name";
+        return false;
+    }
+    value = argv[++i];
+    return true;
+}
+
 }  // namespace
 
 bool parseSearchOptions(int argc, const char* const* argv, SearchOptions& options, std::string& error) {
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        bool ok = true;
-        if (arg == "--exclude") {
-            ok = parseExclude(i + 1 < argc ? argv[++i] : nullptr, options, error);
-        } else if (arg == "--vocabulary") {
-            if (i + 1 >= argc) {
-                error = "--vocabulary needs a file name";
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            if (!parseElement(arg, options.elements.emplace_back(), error))
                 return false;
+            options.typedPattern += (options.typedPattern.empty() ? "" : " ") + arg;
+            continue;
+        }
+        std::string value;
+        bool hasValue = false;
+        if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg.resize(eq);
+            hasValue = true;
+        }
+        bool ok = true;
+        if (arg == "--exclude" || arg == "--vocabulary") {
+            if (!hasValue && !takeValue(argc, argv, i, arg, value, error))
+                return false;
+            if (arg == "--exclude") {
+                ok = parseExclude(value, options, error);
+            } else if (value.empty()) {
+                error = "--vocabulary needs a file name";
+                ok = false;
+            } else {
+                options.vocabulary = value;
             }
-            options.vocabulary = argv[++i];
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            ok = parseSwitch(arg, options, error);
+        } else if (hasValue) {
+            error = "option " + arg + " takes no value";
+            ok = false;
         } else {
-            ok = parseElement(arg, options.elements.emplace_back(), error);
+            ok = parseSwitch(arg, options, error);
         }
         if (!ok)
             return false;
     }
-    if (options.help)
+    if (options.help || options.version)
         return true;
     if (options.elements.empty()) {
         error = "no pattern given: name its elements, for example 'diction-search р V' (see --help)";
@@ -128,11 +179,12 @@ bool parseSearchOptions(int argc, const char* const* argv, SearchOptions& option
 }
 
 std::string searchUsage() {
-    return "usage: diction-search [options] ELEMENT...\n"
+    return "usage: diction-search [options] [--] ELEMENT...\n"
            "Finds the vocabulary words that contain the pattern made of the ELEMENTs, in\n"
            "vocabulary order, and prints each word, a tab and the syllable it contains.\n"
            "\n"
            "An ELEMENT is a lower-case Russian letter, V (any vowel) or C (any consonant).\n"
+           "Options may come anywhere; \"--\" ends them. A value may follow as --option=VALUE.\n"
            "\n"
            "Filters (as on the filter page of the application):\n"
            "  --start | --middle | --end   the pattern at the start, middle or end of the word\n"
@@ -141,14 +193,17 @@ std::string searchUsage() {
            "Output:\n"
            "  --syllables                  print every syllable of the pattern instead\n"
            "  --count                      print only the number of words (or syllables)\n"
-           "  --json                       print a JSON object instead of lines\n"
+           "  --json                       print a JSON object instead of lines: the pattern as\n"
+           "                               typed, its internal name, the filters and the counts\n"
            "Other:\n"
            "  --vocabulary FILE            search FILE (line 1 a date, line 2 the word count,\n"
            "                               then one word per line) instead of res/all_words.txt\n"
            "  --verbose                    show the engine's log on standard error\n"
-           "  --help                       this text\n"
+           "  -h, --help                   this text\n"
+           "  -V, --version                the version\n"
            "\n"
            "Every run searches afresh in a temporary folder that is removed at the end,\n"
            "so no cached result of an earlier run is used.\n"
-           "Exit codes: 0 done, 1 the search failed, 2 bad arguments.\n";
+           "Exit codes: 0 done, 1 the search failed or the output could not be written,\n"
+           "2 bad arguments. A reader that stops early (| head) ends the program quietly.\n";
 }

@@ -20,7 +20,9 @@ struct SearchOptions {
     bool json = false;
     bool verbose = false;
     bool help = false;
+    bool version = false;
     std::string vocabulary;  // empty: the asset res/all_words.txt
+    std::string typedPattern;  // the element arguments as given, one space apart
 
     bool anyFilter() const {
         return positionFilter != 0 || repetitionFilter != 0 || !excludedSound.empty();

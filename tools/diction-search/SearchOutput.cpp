@@ -1,5 +1,8 @@
 #include "tools/diction-search/SearchOutput.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "engine/CacheText.h"
 
 namespace {
@@ -10,10 +13,55 @@ const std::vector<WordPair>& shownWords(const WordsData& request, const SearchOp
     return options.anyFilter() ? request.filteredWords : request.words;
 }
 
+// A text value, or null when empty.
+void textOrNull(CacheText& json, const std::string& text) {
+    if (text.empty())
+        json.raw("null");
+    else
+        json.string(text);
+}
+
+const char* positionName(int filter) {
+    switch (filter) {
+    case 1: return "start";
+    case 2: return "middle";
+    case 3: return "end";
+    default: return "";
+    }
+}
+
+const char* repetitionName(int filter) {
+    switch (filter) {
+    case 1: return "no-repeat";
+    case 2: return "repeat-only";
+    default: return "";
+    }
+}
+
+// The pattern as the user typed it and the filters in the options' own words
+// come first, so a reader needs no knowledge of the internal name beside them.
 std::string formatJson(const WordsData& request, const SearchOptions& options, WordsData& named) {
     CacheText json;
     json.raw("{\"pattern\":");
+    json.string(options.typedPattern);
+    json.raw(",\"name\":");
     json.string(named.generatePath());
+    json.raw(",\"filters\":{\"position\":");
+    textOrNull(json, positionName(options.positionFilter));
+    json.raw(",\"repetition\":");
+    textOrNull(json, repetitionName(options.repetitionFilter));
+    json.raw(",\"exclude\":");
+    textOrNull(json, options.excludedSound);
+    json.raw("},\"counts\":{\"syllables\":");
+    json.number(int64_t(request.fullPatterns.size()));
+    json.raw(",\"words\":");
+    json.number(int64_t(request.words.size()));
+    json.raw(",\"filtered\":");
+    if (options.anyFilter())
+        json.number(int64_t(request.filteredWords.size()));
+    else
+        json.raw("null");
+    json.raw('}');
     const std::vector<WordPair>& words = shownWords(request, options);
     if (options.count) {
         json.raw(",\"count\":");
@@ -61,4 +109,12 @@ std::string formatSearchResult(const WordsData& request, const SearchOptions& op
     named.repetitionFilter = options.repetitionFilter;
     named.excludedSound = options.excludedSound;
     return formatJson(request, options, named);
+}
+
+bool writeSearchResult(std::FILE* out, const std::string& text, std::string& error) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (written && std::fflush(out) == 0)
+        return true;
+    error = std::string("cannot write the output: ") + std::strerror(errno);
+    return false;
 }

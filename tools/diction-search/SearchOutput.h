@@ -2,6 +2,7 @@
 // compact JSON object.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "engine/WordsData.h"
@@ -9,3 +10,6 @@
 
 // The request after the search (and the filters, when any were asked for).
 std::string formatSearchResult(const WordsData& request, const SearchOptions& options);
+
+// Writes the whole text; false with the reason (ENOSPC, EIO ...) in `error`.
+bool writeSearchResult(std::FILE* out, const std::string& text, std::string& error);

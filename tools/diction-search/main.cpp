@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
         std::cout << searchUsage();
         return 0;
     }
+    if (options.version) {
+        std::cout << "diction-search " << DICTION_VERSION_TEXT << "\n";
+        return 0;
+    }
     pf::setLogToStderr(options.verbose);
     SearchSession session;
     if (!session.prepare(options.vocabulary, error))
@@ -33,10 +37,13 @@ int main(int argc, char** argv) {
     if (!session.run(options, error))
         return fail(1, error);
     // NOTE: the folder goes before the output, so a reader that stops early
-    // (diction-search ... | head) cannot leave it behind; SIGPIPE is ignored
-    // for the same reason and a failed write ends with code 1 instead.
+    // (diction-search ... | head) cannot leave it behind. SIGPIPE then ends
+    // the program quietly with the status a shell expects of a filter (even
+    // when the parent left SIGPIPE ignored); any other failed write says so
+    // and ends with code 1.
     session.removeFolder();
-    std::signal(SIGPIPE, SIG_IGN);
-    std::cout << formatSearchResult(session.request(), options);
-    return std::cout.flush() ? 0 : 1;
+    std::signal(SIGPIPE, SIG_DFL);
+    if (!writeSearchResult(stdout, formatSearchResult(session.request(), options), error))
+        return fail(1, error);
+    return 0;
 }
