@@ -18,6 +18,7 @@
 #include "platform/Director.h"
 #include "platform/Driver.h"
 #include "platform/Files.h"
+#include "platform/HostServices.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
 #include "platform/Settings.h"
@@ -33,6 +34,7 @@ void printUsage(std::ostream& out, const std::string& program, const std::string
         << "  --frame WIDTHxHEIGHT    frame size in pixels (default: a window that fits the screen)\n"
         << "  --headless              draw offscreen, without a window\n"
         << "  --script FILE           run the commands of FILE (with --headless)\n"
+        << "  --speech-not-ready      run as if speech were unavailable\n"
         << "  --verbose               also write the log to standard error\n"
         << "  -h, --help              show this text\n"
         << "  -V, --version           show the version\n"
@@ -87,6 +89,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, RunOptions& options, 
             options.headless = true;
         } else if (arg == "--verbose") {
             options.verbose = true;
+        } else if (arg == "--speech-not-ready") {
+            options.speechNotReady = true;
         } else if (arg == "--data-dir") {
             if (value.empty()) return fail("--data-dir needs a folder");
             options.dataDir = value;
@@ -227,6 +231,7 @@ int Application::run(AppDelegate& delegate, const RunOptions& options) {
     Settings::getInstance().load();
     // Timers started while launching must already read simulated time.
     if (options.headless) setClock(std::make_shared<ManualClock>());
+    if (options.speechNotReady) SpeachWords::setForcedNotReady(true);
     if (!startSdl(options.headless)) return 1;
     delegate.initSurfaceAttributes();
     int code = 1;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "DriverProbe.h"
+#include "InputProbe.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Director.h"
@@ -104,6 +105,44 @@ void collectTexts(Node* node, const Rect& clip, std::vector<std::string>& out) {
     for (; i < children.size(); ++i) collectTexts(children[i], childClip, out);
 }
 
+// A node with a text, in drawing order, with the clip of the list views it
+// sits in; shown as collectTexts counts it.
+struct TextNode {
+    Node* node;
+    Rect clip;
+    bool hidden;  // itself or an ancestor invisible
+};
+
+void collectTextNodes(Node* node, const Rect& clip, bool hidden, std::vector<TextNode>& out) {
+    hidden = hidden || !node->isVisible();
+    Rect childClip = clip;
+    if (nodeCast<ListView>(node)) childClip = intersect(clip, node->getWorldBoundingBox());
+    const std::vector<Node*> children = node->sortedChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        collectTextNodes(children[i], childClip, hidden, out);
+    std::string text;
+    if (nodeText(node, text) && !text.empty()) out.push_back({node, clip, hidden});
+    for (; i < children.size(); ++i) collectTextNodes(children[i], childClip, hidden, out);
+}
+
+// Why a node cannot be seen (and so not tapped) at its place; nothing when it can.
+std::optional<std::string> unseenReason(Node* node, const Rect& clip, bool hidden) {
+    if (hidden) return std::string("is hidden");
+    if (node->getDisplayedOpacity() == 0) return std::string("is fully transparent");
+    const Rect box = node->getWorldBoundingBox();
+    if (!overlaps(box, screenRect())) return std::string("is off screen");
+    if (!overlaps(box, clip)) return std::string("is clipped out of its list");
+    return std::nullopt;
+}
+
+Rect clipOf(Node* node) {
+    Rect clip = screenRect();
+    for (Node* n = node->getParent(); n; n = n->getParent())
+        if (nodeCast<ListView>(n)) clip = intersect(clip, n->getWorldBoundingBox());
+    return clip;
+}
+
 std::string formatNumber(float value) {
     char buffer[32];
     if (std::fabs(value - std::round(value)) < 0.05f) {
@@ -127,6 +166,32 @@ std::string quoted(const std::string& text) {
     return result + "\"";
 }
 
+std::string colourText(const Color3B& colour) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", colour.r, colour.g, colour.b);
+    return buffer;
+}
+
+// Check box selection, label colour, rich text runs.
+void dumpState(Node* node, std::ostringstream& line) {
+    if (auto* box = nodeCast<CheckBox>(node)) line << (box->isSelected() ? " selected" : " unselected");
+    if (auto* label = nodeCast<Label>(node)) {
+        const Color4B colour = label->getTextColor();
+        line << " colour=" << colourText(Color3B{colour.r, colour.g, colour.b});
+        if (label->isStruckThrough()) line << " struck";
+    }
+    if (auto* rich = nodeCast<RichText>(node)) {
+        line << " runs=[";
+        bool first = true;
+        for (const auto& element : rich->getElements()) {
+            line << (first ? "" : ", ") << colourText(element->color) << ' ' << quoted(element->text);
+            if (element->flags & RichElementText::STRIKETHROUGH) line << " struck";
+            first = false;
+        }
+        line << ']';
+    }
+}
+
 std::string dumpLine(Node* node, int depth) {
     std::ostringstream line;
     line << std::string(static_cast<size_t>(depth) * 2, ' ') << node->typeName() << ' ' << quoted(node->getName());
@@ -138,6 +203,7 @@ std::string dumpLine(Node* node, int depth) {
          << formatNumber(size.width) << 'x' << formatNumber(size.height) << ')'
          << " opacity=" << static_cast<int>(node->getOpacity());
     if (auto* widget = nodeCast<Widget>(node)) line << (widget->isEnabled() ? " enabled" : " disabled");
+    dumpState(node, line);
     return line.str();
 }
 
@@ -267,6 +333,120 @@ void Driver::swipeDesign(Vec2 from, Vec2 to, double seconds) {
     }
     dispatcher->dispatchTouch(EventTouch::Phase::ENDED, to);
     step();
+}
+
+void Driver::touchDown(float frameX, float frameY) {
+    if (View* view = director()->getOpenGLView())
+        director()->getEventDispatcher()->dispatchTouch(EventTouch::Phase::BEGAN, view->frameToDesign(Vec2(frameX, frameY)));
+    step();
+}
+
+void Driver::touchMove(float frameX, float frameY) {
+    if (View* view = director()->getOpenGLView())
+        director()->getEventDispatcher()->dispatchTouch(EventTouch::Phase::MOVED, view->frameToDesign(Vec2(frameX, frameY)));
+    step();
+}
+
+void Driver::touchUp(float frameX, float frameY) {
+    if (View* view = director()->getOpenGLView())
+        director()->getEventDispatcher()->dispatchTouch(EventTouch::Phase::ENDED, view->frameToDesign(Vec2(frameX, frameY)));
+    step();
+}
+
+void Driver::key(KeyCode code) {
+    EventDispatcher* dispatcher = director()->getEventDispatcher();
+    dispatcher->dispatchKey(code, true);
+    dispatcher->dispatchKey(code, false);
+    step();
+}
+
+void Driver::typeText(const std::string& text) {
+    director()->getEventDispatcher()->dispatchText(text);
+    step();
+}
+
+// Taps the middle of the part of the node a user sees. When the touch is
+// taken by something swallowing in front of the node (and by nothing of the
+// node's own), it is cancelled instead of released, and that is the answer.
+static std::optional<std::string> tapSeen(Driver& driver, Node* node, const Rect& clip, const std::string& what) {
+    if (director()->isInTransition()) return what + " cannot be tapped: a scene transition blocks touches";
+    const Rect seen = intersect(node->getWorldBoundingBox(), clip);
+    const Vec2 point(seen.getMidX(), seen.getMidY());
+    EventDispatcher* dispatcher = director()->getEventDispatcher();
+    dispatcher->dispatchTouch(EventTouch::Phase::BEGAN, point);
+    if (auto cover = touchTakenBefore(node)) {
+        dispatcher->dispatchTouch(EventTouch::Phase::CANCELLED, point);
+        driver.step();
+        return what + " is covered by " + *cover;
+    }
+    driver.step();
+    dispatcher->dispatchTouch(EventTouch::Phase::ENDED, point);
+    driver.step();
+    return std::nullopt;
+}
+
+std::optional<std::string> Driver::tapNodeChecked(const std::string& name) {
+    const std::string what = "the node named \"" + name + "\"";
+    Node* node = find(name, true);
+    if (!node) {
+        Node* any = find(name, false);
+        if (!any) return "no node named \"" + name + "\"";
+        return what + " is hidden";
+    }
+    const Rect clip = clipOf(node);
+    if (auto reason = unseenReason(node, clip, false)) return what + " " + *reason;
+    return tapSeen(*this, node, clip, what);
+}
+
+std::optional<std::string> Driver::tapText(const std::string& text, int n) {
+    Scene* scene = director()->getRunningScene();
+    if (!scene) return std::string("no running scene");
+    std::vector<TextNode> nodes;
+    collectTextNodes(scene, screenRect(), false, nodes);
+    int shown = 0;
+    std::optional<std::string> firstUnseen;
+    for (const TextNode& entry : nodes) {
+        std::string shownText;
+        nodeText(entry.node, shownText);
+        if (!textShows(shownText, text)) continue;
+        if (auto reason = unseenReason(entry.node, entry.clip, entry.hidden)) {
+            if (!firstUnseen) firstUnseen = *reason;
+            continue;
+        }
+        if (++shown == n) return tapSeen(*this, entry.node, entry.clip, "the text \"" + text + "\"");
+    }
+    std::string message = shown == 0 ? "no shown node has the text \"" + text + "\""
+                                     : "only " + std::to_string(shown) + " shown node(s) have the text \"" + text +
+                                           "\", not " + std::to_string(n);
+    if (firstUnseen) message += "; a node with it " + *firstUnseen;
+    return message;
+}
+
+size_t Driver::countText(const std::string& text) const {
+    const std::vector<std::string> texts = visibleTexts();
+    return static_cast<size_t>(
+        std::count_if(texts.begin(), texts.end(), [&](const std::string& shown) { return textShows(shown, text); }));
+}
+
+std::optional<std::string> Driver::scrollTo(const std::string& text) {
+    Scene* scene = director()->getRunningScene();
+    if (!scene) return std::string("no running scene");
+    std::vector<TextNode> nodes;
+    collectTextNodes(scene, screenRect(), false, nodes);
+    bool found = false;
+    for (const TextNode& entry : nodes) {
+        std::string shownText;
+        nodeText(entry.node, shownText);
+        if (entry.hidden || !textShows(shownText, text)) continue;
+        found = true;
+        ListView* list = ListView::enclosing(entry.node);
+        if (!list) continue;
+        list->scrollToShow(entry.node);
+        step();
+        return std::nullopt;
+    }
+    if (!found) return "no node has the text \"" + text + "\"";
+    return "no list view holds the text \"" + text + "\"";
 }
 
 void Driver::keyBack() {

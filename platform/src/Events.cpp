@@ -246,6 +246,20 @@ void EventDispatcher::dispatchEvent(Event* event) {
             event->m_currentTarget = nullptr;
             return;
         }
+        case Event::Type::TEXT: {
+            auto* text = static_cast<EventTextInput*>(event);
+            for (const auto& l : orderedSnapshot(m_impl->listeners, EventListener::Type::KEYBOARD, nullptr)) {
+                if (!isActive(*l, false)) continue;
+                auto& listener = static_cast<EventListenerKeyboard&>(*l);
+                Ptr<Node> keep = listener.getSceneGraphNode() ? listener.getSceneGraphNode()->weak_from_this().lock()
+                                                              : nullptr;
+                event->m_currentTarget = keep.get();
+                if (listener.onTextInput) listener.onTextInput(text->getText(), event);
+                if (event->isStopped()) break;
+            }
+            event->m_currentTarget = nullptr;
+            return;
+        }
         case Event::Type::CUSTOM: {
             auto* custom = static_cast<EventCustom*>(event);
             for (const auto& l : orderedSnapshot(m_impl->listeners, EventListener::Type::CUSTOM, &custom->getEventName())) {
@@ -273,6 +287,40 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     if (m_keysBlocked) return;
     EventKeyboard event(key, pressed);
     dispatchEvent(&event);
+}
+
+void EventDispatcher::dispatchText(const std::string& utf8) {
+    if (m_keysBlocked || utf8.empty()) return;
+    EventTextInput event(utf8);
+    dispatchEvent(&event);
+}
+
+std::vector<EventListenerTouchOneByOne*> EventDispatcher::activeTouchListeners() const {
+    std::vector<EventListenerTouchOneByOne*> result;
+    if (m_touchBlocked) return result;
+    for (const auto& l : orderedSnapshot(m_impl->listeners, EventListener::Type::TOUCH_ONE_BY_ONE, nullptr))
+        if (isActive(*l, true)) result.push_back(static_cast<EventListenerTouchOneByOne*>(l.get()));
+    return result;
+}
+
+std::vector<EventListenerTouchOneByOne*> EventDispatcher::touchClaimants() const {
+    std::vector<EventListenerTouchOneByOne*> result;
+    if (!m_impl->touchDown) return result;
+    for (const auto& listener : m_impl->claimed) result.push_back(listener.get());
+    return result;
+}
+
+KeyCode keyCodeFromName(const std::string& name) {
+    static const std::pair<const char*, KeyCode> names[] = {
+        {"back", KeyCode::BACK},          {"escape", KeyCode::BACK},        {"left", KeyCode::LEFT},
+        {"right", KeyCode::RIGHT},        {"up", KeyCode::UP},              {"down", KeyCode::DOWN},
+        {"enter", KeyCode::ENTER},        {"space", KeyCode::SPACE},        {"backspace", KeyCode::BACKSPACE},
+        {"pageup", KeyCode::PAGE_UP},     {"pagedown", KeyCode::PAGE_DOWN}, {"home", KeyCode::HOME},
+        {"end", KeyCode::END},
+    };
+    for (const auto& [word, key] : names)
+        if (name == word) return key;
+    return KeyCode::NONE;
 }
 
 // --- Touches -----------------------------------------------------------------------

@@ -80,11 +80,26 @@ std::string Analytics::filePath() {
     return state.empty() ? std::string() : state + "analytics.jsonl";
 }
 
-void Analytics::logEvent(const std::string& name) { appendEventLine(eventLine(name, nullptr, nullptr)); }
+namespace {
+std::vector<std::string>& loggedEventList() {
+    static std::vector<std::string> events;
+    return events;
+}
+}  // namespace
+
+void Analytics::logEvent(const std::string& name) {
+    loggedEventList().push_back(name);
+    appendEventLine(eventLine(name, nullptr, nullptr));
+}
 
 void Analytics::logEvent(const std::string& name, const std::string& param, const std::string& value) {
+    loggedEventList().push_back(name + " " + param + "=" + value);
     appendEventLine(eventLine(name, &param, &value));
 }
+
+const std::vector<std::string>& Analytics::loggedEvents() { return loggedEventList(); }
+
+void Analytics::clearLoggedEvents() { loggedEventList().clear(); }
 
 // --- Speech ------------------------------------------------------------------
 
@@ -97,6 +112,7 @@ enum SpeechState { SPEECH_IDLE, SPEECH_STARTING, SPEECH_READY, SPEECH_FAILED };
 // atomics.
 std::atomic<int> g_speechState{SPEECH_IDLE};
 std::atomic<int> g_sampleRate{0};
+std::atomic<bool> g_forcedNotReady{false};
 
 // Main thread only (speak and the tests' readers).
 struct SpeechOutput {
@@ -173,7 +189,9 @@ void SpeachWords::init() {
     std::thread(startSpeechEngine).detach();
 }
 
-bool SpeachWords::getState() { return g_speechState.load() == SPEECH_READY; }
+bool SpeachWords::getState() { return !g_forcedNotReady.load() && g_speechState.load() == SPEECH_READY; }
+
+void SpeachWords::setForcedNotReady(bool notReady) { g_forcedNotReady.store(notReady); }
 
 // NOTE: synthesis runs on the calling (main) thread; a single word takes a
 // few milliseconds with espeak-ng, short enough not to warrant a queue.

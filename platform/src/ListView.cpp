@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "Canvas.h"
+#include "InputProbe.h"
 #include "platform/Clock.h"
 #include "platform/Director.h"
 #include "platform/Log.h"
@@ -357,6 +358,47 @@ void ListView::visit(Canvas& canvas, const Transform& parentToWorld, uint8_t par
     canvas.pushClip(worldClipRect(parentToWorld));
     Widget::visit(canvas, parentToWorld, parentOpacity);
     canvas.popClip();
+}
+
+// --- Finding and showing ------------------------------------------------------
+
+namespace {
+
+void collectListsAt(Node* node, Vec2 point, ListView*& front) {
+    if (!node->isVisible()) return;
+    if (auto* list = nodeCast<ListView>(node); list && list->getWorldBoundingBox().containsPoint(point)) front = list;
+    for (Node* child : node->sortedChildren()) collectListsAt(child, point, front);
+}
+
+}  // namespace
+
+bool ListView::scrollAt(Vec2 designPoint, float delta) {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return false;
+    ListView* front = nullptr;
+    collectListsAt(scene, designPoint, front);
+    if (!front || touchCoveredBy(front, designPoint)) return false;
+    front->setScrollOffset(front->getScrollOffset() + delta);
+    return true;
+}
+
+ListView* ListView::enclosing(const Node* node) {
+    for (Node* n = node ? node->getParent() : nullptr; n; n = n->getParent())
+        if (auto* list = nodeCast<ListView>(n)) return list;
+    return nullptr;
+}
+
+void ListView::scrollToShow(const Node* node) {
+    const Rect view = getWorldBoundingBox();
+    const Rect box = node->getWorldBoundingBox();
+    // World units per offset unit (the list may be scaled).
+    const float scale = getContentSize().height > 0 ? view.size.height / getContentSize().height : 1.f;
+    if (scale <= 0) return;
+    float move = 0;  // world units the items must move up
+    if (box.getMaxY() > view.getMaxY() || box.size.height > view.size.height) move = box.getMaxY() - view.getMaxY();
+    else if (box.getMinY() < view.getMinY()) move = box.getMinY() - view.getMinY();
+    // Moving the items up is a larger offset; a box above the view moves them down.
+    setScrollOffset(getScrollOffset() - move / scale);
 }
 
 }  // namespace pf

@@ -11,21 +11,31 @@
 #include <vector>
 
 #include "DriverProbe.h"
+#include "platform/Application.h"
 #include "platform/Director.h"
 #include "platform/Driver.h"
+#include "platform/Events.h"
 #include "platform/Files.h"
+#include "platform/HostServices.h"
+#include "platform/Settings.h"
 
 namespace pf {
 
 namespace {
 
-enum class Op { TAP, TAP_NODE, SWIPE, KEY_BACK, BACKGROUND, FOREGROUND, WAIT, WAIT_IDLE, SHOT, EXPECT, DUMP };
+enum class Op {
+    TAP, TAP_NODE, TAP_TEXT, DOWN, MOVE, UP, SWIPE, KEY, TYPE, BACKGROUND, FOREGROUND, WAIT, WAIT_IDLE, SHOT,
+    EXPECT, EXPECT_NOT, EXPECT_COUNT, SCROLL_TO, EXPECT_SPOKEN, EXPECT_URL, EXPECT_SETTING, EXPECT_EVENT,
+    SPEECH_NOT_READY, DUMP
+};
 
 struct Command {
     int line = 0;
     Op op = Op::DUMP;
     std::vector<double> numbers;
     std::string text;
+    std::string value;  // expect-setting's VALUE
+    KeyCode key = KeyCode::NONE;
 };
 
 struct ParseError {
@@ -113,9 +123,49 @@ std::optional<ParseError> parseShot(const std::vector<std::string>& words, Comma
     return std::nullopt;
 }
 
-std::optional<ParseError> parseExpect(const std::vector<std::string>& words, const std::vector<bool>& quotedWord,
-                                      Command& command) {
-    if (words.size() != 2 || !quotedWord[1]) return ParseError{"usage: expect \"TEXT\""};
+// "TEXT" (quoted) and then `count` optional-or-required numbers.
+std::optional<ParseError> parseQuotedThenNumber(const std::vector<std::string>& words,
+                                                const std::vector<bool>& quotedWord, bool numberRequired,
+                                                const char* usage, Command& command) {
+    const size_t wanted = numberRequired ? 3 : words.size();
+    if (words.size() < 2 || words.size() > 3 || words.size() != wanted || !quotedWord[1])
+        return ParseError{std::string("usage: ") + usage};
+    command.text = words[1];
+    if (words.size() == 3) {
+        const std::optional<double> value = parseNumber(words[2]);
+        const bool fits = value && *value == std::floor(*value) && *value >= (numberRequired ? 0 : 1);
+        if (!fits) return ParseError{"not a count: \"" + words[2] + "\" (usage: " + usage + ")"};
+        command.numbers.push_back(*value);
+    }
+    return std::nullopt;
+}
+
+std::optional<ParseError> parseSwipe(const std::vector<std::string>& words, Command& command) {
+    const char* usage = "swipe X1 Y1 X2 Y2 [SECONDS]";
+    if (words.size() == 6) return parseNumbers(words, 5, usage, command);
+    if (auto error = parseNumbers(words, 4, usage, command)) return error;
+    command.numbers.push_back(0.25);
+    return std::nullopt;
+}
+
+std::optional<ParseError> parseKey(const std::vector<std::string>& words, Command& command) {
+    const char* usage = "usage: key back|escape|left|right|up|down|enter|space|backspace|pageup|pagedown|home|end";
+    if (words.size() != 2) return ParseError{usage};
+    command.key = keyCodeFromName(words[1]);
+    if (command.key == KeyCode::NONE) return ParseError{"unknown key \"" + words[1] + "\" (" + usage + ")"};
+    return std::nullopt;
+}
+
+std::optional<ParseError> parseSetting(const std::vector<std::string>& words, Command& command) {
+    if (words.size() != 3 || words[1].empty()) return ParseError{"usage: expect-setting KEY VALUE"};
+    command.text = words[1];
+    command.value = words[2];
+    return std::nullopt;
+}
+
+std::optional<ParseError> parseQuoted(const std::vector<std::string>& words, const std::vector<bool>& quotedWord,
+                                      const char* usage, Command& command) {
+    if (words.size() != 2 || !quotedWord[1]) return ParseError{std::string("usage: ") + usage};
     command.text = words[1];
     return std::nullopt;
 }
@@ -130,10 +180,30 @@ std::optional<ParseError> parseWaitIdle(const std::vector<std::string>& words, C
 
 std::optional<Op> commandOp(const std::string& name) {
     static const std::pair<const char*, Op> table[] = {
-        {"tap", Op::TAP},           {"tap-node", Op::TAP_NODE},     {"swipe", Op::SWIPE},
-        {"key", Op::KEY_BACK},      {"background", Op::BACKGROUND}, {"foreground", Op::FOREGROUND},
-        {"wait", Op::WAIT},         {"wait-idle", Op::WAIT_IDLE},   {"shot", Op::SHOT},
-        {"expect", Op::EXPECT},     {"dump", Op::DUMP},
+        {"tap", Op::TAP},
+        {"tap-node", Op::TAP_NODE},
+        {"tap-text", Op::TAP_TEXT},
+        {"down", Op::DOWN},
+        {"move", Op::MOVE},
+        {"up", Op::UP},
+        {"swipe", Op::SWIPE},
+        {"key", Op::KEY},
+        {"type", Op::TYPE},
+        {"background", Op::BACKGROUND},
+        {"foreground", Op::FOREGROUND},
+        {"wait", Op::WAIT},
+        {"wait-idle", Op::WAIT_IDLE},
+        {"shot", Op::SHOT},
+        {"expect", Op::EXPECT},
+        {"expect-not", Op::EXPECT_NOT},
+        {"expect-count", Op::EXPECT_COUNT},
+        {"scroll-to", Op::SCROLL_TO},
+        {"expect-spoken", Op::EXPECT_SPOKEN},
+        {"expect-url", Op::EXPECT_URL},
+        {"expect-setting", Op::EXPECT_SETTING},
+        {"expect-event", Op::EXPECT_EVENT},
+        {"speech-not-ready", Op::SPEECH_NOT_READY},
+        {"dump", Op::DUMP},
     };
     for (const auto& [word, op] : table) {
         if (name == word) return op;
@@ -146,16 +216,27 @@ std::optional<ParseError> parseArguments(const std::vector<std::string>& words, 
     switch (command.op) {
         case Op::TAP: return parseNumbers(words, 2, "tap X Y", command);
         case Op::TAP_NODE: return parseOneWord(words, "tap-node NAME", command);
-        case Op::SWIPE: return parseNumbers(words, 4, "swipe X1 Y1 X2 Y2", command);
-        case Op::KEY_BACK:
-            if (words.size() != 2 || words[1] != "back") return ParseError{"usage: key back (the only key)"};
-            return std::nullopt;
+        case Op::TAP_TEXT: return parseQuotedThenNumber(words, quotedWord, false, "tap-text \"TEXT\" [N]", command);
+        case Op::DOWN: return parseNumbers(words, 2, "down X Y", command);
+        case Op::MOVE: return parseNumbers(words, 2, "move X Y", command);
+        case Op::UP: return parseNumbers(words, 2, "up X Y", command);
+        case Op::SWIPE: return parseSwipe(words, command);
+        case Op::KEY: return parseKey(words, command);
+        case Op::TYPE: return parseQuoted(words, quotedWord, "type \"TEXT\"", command);
         case Op::WAIT: return parseNumbers(words, 1, "wait SECONDS", command);
         case Op::WAIT_IDLE: return parseWaitIdle(words, command);
         case Op::SHOT: return parseShot(words, command);
-        case Op::EXPECT: return parseExpect(words, quotedWord, command);
+        case Op::EXPECT: return parseQuoted(words, quotedWord, "expect \"TEXT\"", command);
+        case Op::EXPECT_NOT: return parseQuoted(words, quotedWord, "expect-not \"TEXT\"", command);
+        case Op::EXPECT_COUNT: return parseQuotedThenNumber(words, quotedWord, true, "expect-count \"TEXT\" N", command);
+        case Op::SCROLL_TO: return parseQuoted(words, quotedWord, "scroll-to \"TEXT\"", command);
+        case Op::EXPECT_SPOKEN: return parseQuoted(words, quotedWord, "expect-spoken \"WORD\"", command);
+        case Op::EXPECT_URL: return parseOneWord(words, "expect-url URL", command);
+        case Op::EXPECT_SETTING: return parseSetting(words, command);
+        case Op::EXPECT_EVENT: return parseOneWord(words, "expect-event NAME", command);
         case Op::BACKGROUND:
         case Op::FOREGROUND:
+        case Op::SPEECH_NOT_READY:
         case Op::DUMP: return parseNoArguments(words);
     }
     return ParseError{"unhandled command"};
@@ -209,26 +290,67 @@ std::optional<std::string> checkInFrame(float x, float y) {
     return message.str();
 }
 
-std::string visibleTextList(const Driver& driver) {
+std::string quotedList(const std::vector<std::string>& items) {
     std::string list;
-    for (const std::string& text : driver.visibleTexts()) {
+    for (const std::string& item : items) {
         if (list.size() > 300) return list + ", ...";
-        list += (list.empty() ? "\"" : ", \"") + text + "\"";
+        list += (list.empty() ? "\"" : ", \"") + item + "\"";
     }
     return list.empty() ? "none" : list;
 }
+
+std::string visibleTextList(const Driver& driver) { return quotedList(driver.visibleTexts()); }
 
 std::optional<std::string> runPointer(Driver& driver, const Command& command) {
     const std::vector<double>& n = command.numbers;
     const auto f = [&](size_t i) { return static_cast<float>(n[i]); };
     if (auto error = checkInFrame(f(0), f(1))) return error;
-    if (command.op == Op::TAP) {
-        driver.tap(f(0), f(1));
-        return std::nullopt;
+    switch (command.op) {
+        case Op::TAP: driver.tap(f(0), f(1)); return std::nullopt;
+        case Op::DOWN: driver.touchDown(f(0), f(1)); return std::nullopt;
+        case Op::MOVE: driver.touchMove(f(0), f(1)); return std::nullopt;
+        case Op::UP: driver.touchUp(f(0), f(1)); return std::nullopt;
+        default: break;
     }
     if (auto error = checkInFrame(f(2), f(3))) return error;
-    driver.swipe(f(0), f(1), f(2), f(3));
+    driver.swipe(f(0), f(1), f(2), f(3), n[4]);
     return std::nullopt;
+}
+
+// The checks of what the application did outside the screen.
+std::optional<std::string> runServiceCheck(const Command& command) {
+    switch (command.op) {
+        case Op::EXPECT_SPOKEN: {
+            const std::string last = SpeachWords::lastSpokenWord();
+            if (last == command.text) return std::nullopt;
+            return "expected \"" + command.text + "\" to be the last spoken word; it is " +
+                   (last.empty() ? std::string("none") : "\"" + last + "\"");
+        }
+        case Op::EXPECT_URL: {
+            const std::vector<std::string>& urls = Application::getInstance().getOpenedURLs();
+            if (!urls.empty() && urls.back() == command.text) return std::nullopt;
+            return "expected the address " + command.text + " to be the last opened; opened: " + quotedList(urls);
+        }
+        case Op::EXPECT_SETTING: {
+            const Settings& settings = Settings::getInstance();
+            std::string stored;
+            switch (settings.kindOf(command.text)) {
+                case Settings::Kind::INTEGER: stored = std::to_string(settings.getIntegerForKey(command.text)); break;
+                case Settings::Kind::TEXT: stored = settings.getStringForKey(command.text); break;
+                case Settings::Kind::NONE: return "the setting " + command.text + " is not stored";
+                case Settings::Kind::OTHER: return "the setting " + command.text + " holds neither a number nor a text";
+            }
+            if (stored == command.value) return std::nullopt;
+            return "the setting " + command.text + " is \"" + stored + "\", not \"" + command.value + "\"";
+        }
+        case Op::EXPECT_EVENT: {
+            const std::vector<std::string>& events = Analytics::loggedEvents();
+            for (const std::string& event : events)
+                if (event == command.text || event.rfind(command.text + " ", 0) == 0) return std::nullopt;
+            return "no analytics event " + command.text + " was logged; logged: " + quotedList(events);
+        }
+        default: return std::string("unhandled check");
+    }
 }
 
 std::optional<std::string> runShot(Driver& driver, const std::string& file) {
@@ -243,11 +365,16 @@ std::optional<std::string> runShot(Driver& driver, const std::string& file) {
 std::optional<std::string> runCommand(Driver& driver, const Command& command, std::ostream& out) {
     switch (command.op) {
         case Op::TAP:
+        case Op::DOWN:
+        case Op::MOVE:
+        case Op::UP:
         case Op::SWIPE: return runPointer(driver, command);
-        case Op::TAP_NODE:
-            if (!driver.tapNode(command.text)) return "no visible node named \"" + command.text + "\"";
-            return std::nullopt;
-        case Op::KEY_BACK: driver.keyBack(); return std::nullopt;
+        case Op::TAP_NODE: return driver.tapNodeChecked(command.text);
+        case Op::TAP_TEXT:
+            return driver.tapText(command.text, command.numbers.empty() ? 1 : static_cast<int>(command.numbers[0]));
+        case Op::KEY: driver.key(command.key); return std::nullopt;
+        case Op::TYPE: driver.typeText(command.text); return std::nullopt;
+        case Op::SPEECH_NOT_READY: SpeachWords::setForcedNotReady(true); return std::nullopt;
         case Op::BACKGROUND: driver.background(); return std::nullopt;
         case Op::FOREGROUND: driver.foreground(); return std::nullopt;
         case Op::WAIT: driver.advance(command.numbers[0]); return std::nullopt;
@@ -258,6 +385,20 @@ std::optional<std::string> runCommand(Driver& driver, const Command& command, st
         case Op::EXPECT:
             if (driver.isTextVisible(command.text)) return std::nullopt;
             return "expected text \"" + command.text + "\" is not visible; visible texts: " + visibleTextList(driver);
+        case Op::EXPECT_NOT:
+            if (!driver.isTextVisible(command.text)) return std::nullopt;
+            return "text \"" + command.text + "\" is visible, expected it not to be";
+        case Op::EXPECT_COUNT: {
+            const size_t count = driver.countText(command.text);
+            if (count == static_cast<size_t>(command.numbers[0])) return std::nullopt;
+            return "text \"" + command.text + "\" is shown " + std::to_string(count) + " time(s), expected " +
+                   std::to_string(static_cast<long>(command.numbers[0]));
+        }
+        case Op::SCROLL_TO: return driver.scrollTo(command.text);
+        case Op::EXPECT_SPOKEN:
+        case Op::EXPECT_URL:
+        case Op::EXPECT_SETTING:
+        case Op::EXPECT_EVENT: return runServiceCheck(command);
         case Op::DUMP: out << driver.dump() << std::flush; return std::nullopt;
     }
     return std::string("unhandled command");

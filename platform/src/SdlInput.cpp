@@ -4,8 +4,33 @@
 
 #include "platform/Application.h"
 #include "platform/Director.h"
+#include "platform/ListView.h"
 
 namespace pf {
+
+namespace {
+
+KeyCode keyCodeOf(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return KeyCode::BACK;
+    case SDLK_BACKSPACE: return KeyCode::BACKSPACE;
+    case SDLK_LEFT: return KeyCode::LEFT;
+    case SDLK_RIGHT: return KeyCode::RIGHT;
+    case SDLK_UP: return KeyCode::UP;
+    case SDLK_DOWN: return KeyCode::DOWN;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyCode::ENTER;
+    case SDLK_SPACE: return KeyCode::SPACE;
+    case SDLK_PAGEUP: return KeyCode::PAGE_UP;
+    case SDLK_PAGEDOWN: return KeyCode::PAGE_DOWN;
+    case SDLK_HOME: return KeyCode::HOME;
+    case SDLK_END: return KeyCode::END;
+    default: return KeyCode::NONE;
+    }
+}
+
+}  // namespace
 
 void SdlInput::poll() {
     SDL_Event event;
@@ -18,24 +43,39 @@ void SdlInput::translate(const SDL_Event& event) {
         m_quit = true;
         break;
     case SDL_MOUSEBUTTONDOWN:
+        m_mouse = Vec2(float(event.button.x), float(event.button.y));
         if (event.button.button != SDL_BUTTON_LEFT || m_mouseDown) break;
         m_mouseDown = true;
-        m_queue.push_back({Kind::TOUCH, EventTouch::Phase::BEGAN, Vec2(float(event.button.x), float(event.button.y))});
+        m_queue.push_back(Pending{Kind::TOUCH, EventTouch::Phase::BEGAN, Vec2(float(event.button.x), float(event.button.y))});
         break;
     case SDL_MOUSEMOTION:
+        m_mouse = Vec2(float(event.motion.x), float(event.motion.y));
         if (!m_mouseDown) break;
-        m_queue.push_back({Kind::TOUCH, EventTouch::Phase::MOVED, Vec2(float(event.motion.x), float(event.motion.y))});
+        m_queue.push_back(Pending{Kind::TOUCH, EventTouch::Phase::MOVED, Vec2(float(event.motion.x), float(event.motion.y))});
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.button != SDL_BUTTON_LEFT || !m_mouseDown) break;
         m_mouseDown = false;
-        m_queue.push_back({Kind::TOUCH, EventTouch::Phase::ENDED, Vec2(float(event.button.x), float(event.button.y))});
+        m_queue.push_back(Pending{Kind::TOUCH, EventTouch::Phase::ENDED, Vec2(float(event.button.x), float(event.button.y))});
         break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        SDL_Keycode key = event.key.keysym.sym;
-        if ((key != SDLK_ESCAPE && key != SDLK_AC_BACK && key != SDLK_BACKSPACE) || event.key.repeat) break;
-        m_queue.push_back({Kind::KEY, EventTouch::Phase::BEGAN, Vec2(), event.type == SDL_KEYDOWN});
+    case SDL_KEYUP:
+        translateKey(event);
+        break;
+    case SDL_TEXTINPUT: {
+        Pending text{Kind::TEXT};
+        text.text = event.text.text;
+        m_queue.push_back(std::move(text));
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        Pending wheel{Kind::WHEEL};
+        wheel.point = m_mouse;
+        const float y = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -float(event.wheel.y) : float(event.wheel.y);
+        // SDL: y > 0 is the wheel turned away from the user, which shows
+        // what is above: the content moves down.
+        wheel.notches = -y;
+        if (wheel.notches != 0) m_queue.push_back(std::move(wheel));
         break;
     }
     case SDL_WINDOWEVENT:
@@ -46,6 +86,18 @@ void SdlInput::translate(const SDL_Event& event) {
     }
 }
 
+// NOTE: a held key repeats, and a repeated back would close scene after
+// scene; only the editing and moving keys repeat.
+void SdlInput::translateKey(const SDL_Event& event) {
+    const KeyCode key = keyCodeOf(event.key.keysym.sym);
+    if (key == KeyCode::NONE) return;
+    if (event.key.repeat && (key == KeyCode::BACK || key == KeyCode::ENTER || key == KeyCode::SPACE)) return;
+    Pending pending{Kind::KEY};
+    pending.pressed = event.type == SDL_KEYDOWN;
+    pending.key = key;
+    m_queue.push_back(std::move(pending));
+}
+
 void SdlInput::translateWindow(const SDL_Event& event) {
     switch (event.window.event) {
     // NOTE: losing the focus is not the background: a window behind another
@@ -53,16 +105,16 @@ void SdlInput::translateWindow(const SDL_Event& event) {
     // window that cannot be seen (minimised, hidden) is in the background.
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
-        m_queue.push_back({Kind::BACKGROUND, EventTouch::Phase::BEGAN, Vec2(), false});
+        m_queue.push_back(Pending{Kind::BACKGROUND, EventTouch::Phase::BEGAN, Vec2(), false});
         break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_MAXIMIZED:
-        m_queue.push_back({Kind::FOREGROUND, EventTouch::Phase::BEGAN, Vec2(), false});
+        m_queue.push_back(Pending{Kind::FOREGROUND, EventTouch::Phase::BEGAN, Vec2(), false});
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        m_queue.push_back({Kind::RESIZE, EventTouch::Phase::BEGAN,
-                           Vec2(float(event.window.data1), float(event.window.data2))});
+        m_queue.push_back(Pending{Kind::RESIZE, EventTouch::Phase::BEGAN,
+                                  Vec2(float(event.window.data1), float(event.window.data2))});
         break;
     case SDL_WINDOWEVENT_CLOSE:
         m_quit = true;
@@ -84,7 +136,13 @@ void SdlInput::deliver() {
             if (view) dispatcher->dispatchTouch(item.phase, view->frameToDesign(item.point));
             break;
         case Kind::KEY:
-            dispatcher->dispatchKey(KeyCode::BACK, item.pressed);
+            dispatcher->dispatchKey(item.key, item.pressed);
+            break;
+        case Kind::TEXT:
+            dispatcher->dispatchText(item.text);
+            break;
+        case Kind::WHEEL:
+            if (view) ListView::scrollAt(view->frameToDesign(item.point), item.notches * WHEEL_STEP);
             break;
         case Kind::BACKGROUND:
             // NOTE: minimising also loses the focus; enterBackground itself

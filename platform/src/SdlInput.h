@@ -3,6 +3,7 @@
 // never run in the middle of SDL's event pump.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/Events.h"
@@ -23,18 +24,29 @@ public:
     bool quitRequested() const { return m_quit; }
 
 private:
-    enum class Kind { TOUCH, KEY, BACKGROUND, FOREGROUND, RESIZE };
+    // Design points a list view scrolls per wheel notch.
+    static constexpr float WHEEL_STEP = 60.f;
+
+    enum class Kind { TOUCH, KEY, TEXT, WHEEL, BACKGROUND, FOREGROUND, RESIZE };
     struct Pending {
+        explicit Pending(Kind kind_, EventTouch::Phase phase_ = EventTouch::Phase::BEGAN, Vec2 point_ = Vec2(),
+                         bool pressed_ = false)
+            : kind(kind_), phase(phase_), point(point_), pressed(pressed_) {}
         Kind kind;
         EventTouch::Phase phase = EventTouch::Phase::BEGAN;
-        Vec2 point;  // frame pixels (touch) or the new frame size (resize)
+        Vec2 point;  // frame pixels (touch, wheel) or the new frame size (resize)
         bool pressed = false;
+        KeyCode key = KeyCode::NONE;
+        std::string text;   // typed text
+        float notches = 0;  // wheel: positive scrolls the content up (towards its end)
     };
+    void translateKey(const SDL_Event& event);
     void translateWindow(const SDL_Event& event);
 
     Application& m_app;
     std::vector<Pending> m_queue;
     bool m_mouseDown = false;
+    Vec2 m_mouse;  // the last pointer position, frame pixels
     bool m_quit = false;
 };
 

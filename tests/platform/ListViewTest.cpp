@@ -319,4 +319,35 @@ TEST_F(ListViewTest, DrawingIsClippedToTheListRectangle) {
     }
 }
 
+TEST_F(ListViewTest, TheWheelScrollsTheListUnderThePointerUnlessSomethingSwallowsThere) {
+    addRows(10);  // 500 points of rows in a 300-point view: offsets 0..200
+    EXPECT_TRUE(pf::ListView::scrollAt(Vec2(200, 250), 60));
+    EXPECT_FLOAT_EQ(list->getScrollOffset(), 60);
+    EXPECT_FALSE(pf::ListView::scrollAt(Vec2(400, 250), 60)) << "beside the list";
+    EXPECT_TRUE(pf::ListView::scrollAt(Vec2(200, 250), -1000));
+    EXPECT_FLOAT_EQ(list->getScrollOffset(), 0) << "clamped at the top";
+
+    auto veil = pf::Layer::create();
+    auto swallow = pf::EventListenerTouchOneByOne::create();
+    swallow->setSwallowTouches(true);
+    swallow->onTouchBegan = [](pf::Touch*, pf::Event*) { return true; };
+    pf::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, veil.get());
+    scene->addChild(veil);
+    EXPECT_FALSE(pf::ListView::scrollAt(Vec2(200, 250), 60)) << "a pop-up covers the list";
+    EXPECT_FLOAT_EQ(list->getScrollOffset(), 0);
+}
+
+TEST_F(ListViewTest, ScrollToShowBringsAnItemFullyIntoView) {
+    addRows(10);
+    const pf::Widget* last = list->getItems().back().get();
+    list->scrollToShow(last);
+    EXPECT_FLOAT_EQ(list->getScrollOffset(), 200);
+    EXPECT_FLOAT_EQ(box(*last).getMinY(), box(*list).getMinY());
+    list->scrollToShow(list->getItems()[4].get());
+    EXPECT_FLOAT_EQ(list->getScrollOffset(), 200) << "already fully visible: no move";
+    list->scrollToShow(list->getItems()[0].get());
+    EXPECT_FLOAT_EQ(list->getScrollOffset(), 0);
+    EXPECT_FLOAT_EQ(box(*list->getItems()[0]).getMaxY(), box(*list).getMaxY());
+}
+
 }  // namespace

@@ -6,9 +6,15 @@
 #include <sstream>
 
 #include "platform/Application.h"
+#include "platform/Director.h"
 #include "platform/Events.h"
 #include "platform/Files.h"
+#include "platform/HostServices.h"
 #include "platform/Label.h"
+#include "platform/ListView.h"
+#include "platform/RichText.h"
+#include "platform/Settings.h"
+#include "platform/Widget.h"
 #include "support/HeadlessTest.h"
 
 namespace {
@@ -31,12 +37,26 @@ protected:
         const int code = pf::runScriptText(driver(), script, "test.script", out, err);
         return {code, out.str(), err.str()};
     }
-    void addLabel(const std::string& text) {
+    pf::Label* addLabel(const std::string& text, pf::Node* parent = nullptr, pf::Vec2 at = pf::Vec2(100, 100)) {
         pf::Ptr<pf::Label> label = pf::Label::createWithTTF(text, "fonts/Ubuntu-Regular.ttf", 20);
-        ASSERT_TRUE(label);
-        label->setPosition(100, 100);
-        m_scene->addChild(label);
+        EXPECT_TRUE(label);
+        label->setPosition(at);
+        (parent ? parent : m_scene.get())->addChild(label);
+        return label.get();
     }
+    // A 200 x 40 button at the point, with a caption, that records its clicks.
+    pf::Button* addButton(const std::string& caption, pf::Vec2 at, pf::Node* parent = nullptr) {
+        auto button = pf::Button::create();
+        button->setContentSize(pf::Size(200, 40));
+        button->setPosition(at);
+        button->setName(caption);
+        const std::string record = caption + "@" + std::to_string(static_cast<int>(at.y));
+        button->addClickEventListener([this, record](pf::Widget*) { clicks.push_back(record); });
+        addLabel(caption, button.get(), pf::Vec2(100, 20));
+        (parent ? parent : m_scene.get())->addChild(button);
+        return button.get();
+    }
+    std::vector<std::string> clicks;
     pf::Ptr<pf::Scene> m_scene;
 };
 
@@ -51,11 +71,19 @@ TEST_F(ScriptTest, MalformedLinesAreRefusedWithTheirLineBeforeAnythingRuns) {
         {"tap 10", "test.script:1: usage: tap X Y"},
         {"tap 10 abc", "test.script:1: not a number: \"abc\" (usage: tap X Y)"},
         {"tap -5 10", "test.script:1: negative value: -5 (usage: tap X Y)"},
-        {"swipe 1 2 3", "test.script:1: usage: swipe X1 Y1 X2 Y2"},
+        {"swipe 1 2 3", "test.script:1: usage: swipe X1 Y1 X2 Y2 [SECONDS]"},
         {"# comment\n\nwait", "test.script:3: usage: wait SECONDS"},
         {"wait nan", "test.script:1: not a number: \"nan\" (usage: wait SECONDS)"},
         {"wait-idle soon", "test.script:1: not a number: \"soon\" (usage: wait-idle [TIMEOUT_SECONDS])"},
-        {"key home", "test.script:1: usage: key back (the only key)"},
+        {"key f13", "test.script:1: unknown key \"f13\" (usage: key "
+                    "back|escape|left|right|up|down|enter|space|backspace|pageup|pagedown|home|end)"},
+        {"tap-text Да", "test.script:1: usage: tap-text \"TEXT\" [N]"},
+        {"tap-text \"Да\" 0", "test.script:1: not a count: \"0\" (usage: tap-text \"TEXT\" [N])"},
+        {"expect-count \"Да\"", "test.script:1: usage: expect-count \"TEXT\" N"},
+        {"expect-count \"Да\" 1.5", "test.script:1: not a count: \"1.5\" (usage: expect-count \"TEXT\" N)"},
+        {"expect-setting letter_case", "test.script:1: usage: expect-setting KEY VALUE"},
+        {"type слово", "test.script:1: usage: type \"TEXT\""},
+        {"down 10", "test.script:1: usage: down X Y"},
         {"expect Найдено", "test.script:1: usage: expect \"TEXT\""},
         {"expect \"Найдено", "test.script:1: unterminated quoted text"},
         {"expect \"a\" \"b\"", "test.script:1: usage: expect \"TEXT\""},
@@ -103,7 +131,7 @@ TEST_F(ScriptTest, FailuresWhileRunningStopTheScriptAtTheirLine) {
         const char* error;
     };
     const Case cases[] = {
-        {"wait 0\ntap-node nobody\nwait 1", "test.script:2: no visible node named \"nobody\""},
+        {"wait 0\ntap-node nobody\nwait 1", "test.script:2: no node named \"nobody\""},
         {"tap 540 10\nwait 1", "test.script:1: point (540, 10) is outside the frame 540x960"},
         {"swipe 10 10 10 2000", "test.script:1: point (10, 2000) is outside the frame 540x960"},
     };
@@ -169,6 +197,173 @@ TEST_F(ScriptTest, ScriptFilesReportTheirPath) {
     std::ostringstream missingErr;
     EXPECT_EQ(pf::runScript(driver(), env().tempPath("missing.script"), out, missingErr), 1);
     EXPECT_EQ(missingErr.str(), env().tempPath("missing.script") + ": cannot open the script\n");
+}
+
+TEST_F(ScriptTest, StepwiseTouchesKeysAndTextReachTheListeners) {
+    std::vector<std::string> seen;
+    int moves = 0;
+    auto touches = pf::EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [&](pf::Touch* touch, pf::Event*) {
+        seen.push_back("began " + std::to_string(static_cast<int>(touch->getLocation().y)));
+        return true;
+    };
+    touches->onTouchMoved = [&](pf::Touch*, pf::Event*) { ++moves; };
+    touches->onTouchEnded = [&](pf::Touch* touch, pf::Event*) {
+        seen.push_back("ended " + std::to_string(static_cast<int>(touch->getLocation().y)));
+    };
+    auto keys = pf::EventListenerKeyboard::create();
+    keys->onKeyReleased = [&](pf::KeyCode key, pf::Event*) { seen.push_back("key " + std::to_string(int(key))); };
+    keys->onTextInput = [&](const std::string& text, pf::Event*) { seen.push_back("text " + text); };
+    pf::EventDispatcher* dispatcher = pf::Director::getInstance()->getEventDispatcher();
+    dispatcher->addEventListenerWithFixedPriority(touches, -1);
+    dispatcher->addEventListenerWithFixedPriority(keys, -1);
+
+    const ScriptRun stepwise = run("down 10 900\nmove 10 800\nmove 10 700\nup 10 700\n"
+                                   "key escape\nkey left\nkey pagedown\nkey backspace\ntype \"Жук\"");
+    ASSERT_EQ(stepwise.code, 0) << stepwise.err;
+    EXPECT_EQ(moves, 2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"began 60", "ended 260", "key 6", "key 26", "key 39", "key 7",
+                                              "text Жук"}));
+    moves = 0;
+    ASSERT_EQ(run("swipe 10 10 200 10 0.5").code, 0);
+    EXPECT_EQ(moves, 30) << "one move per frame for half a second";
+}
+
+TEST_F(ScriptTest, TapsReachOnlyWhatAUserCouldTap) {
+    addButton("Да", pf::Vec2(150, 800));
+    addButton("Да", pf::Vec2(150, 700));
+    addButton("Скрыто", pf::Vec2(150, 600))->setVisible(false);
+    auto list = pf::ListView::create();
+    list->setContentSize(pf::Size(200, 80));  // two rows of the six show
+    list->setPosition(300, 100);
+    m_scene->addChild(list);
+    for (const char* row : {"строка 1", "строка 2", "строка 3", "строка 4", "строка 5", "строка 6"}) {
+        auto item = pf::Button::create();
+        item->setContentSize(pf::Size(200, 40));
+        item->setName(row);
+        addLabel(row, item.get(), pf::Vec2(100, 20));
+        item->addClickEventListener([this, row](pf::Widget*) { clicks.push_back(row); });
+        list->pushBackCustomItem(item);
+    }
+    addButton("Под слоем", pf::Vec2(150, 300));
+    auto layer = pf::Layer::create();
+    layer->setName("Cover");
+    layer->setContentSize(pf::Size(540, 100));
+    layer->setPosition(0, 250);
+    auto swallow = pf::EventListenerTouchOneByOne::create();
+    swallow->setSwallowTouches(true);
+    // It takes the touches on its band only, as a tile or a pop-up panel would.
+    swallow->onTouchBegan = [layer = layer.get()](pf::Touch* touch, pf::Event*) {
+        return layer->getWorldBoundingBox().containsPoint(touch->getLocation());
+    };
+    pf::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, layer.get());
+    m_scene->addChild(layer);
+
+    struct Case {
+        const char* script;
+        const char* error;  // empty: passes
+        const char* clicked;
+    };
+    const Case cases[] = {
+        {"tap-text \"Да\" 2", "", "Да@700"},
+        {"tap-text \"Да\" 3", "test.script:1: only 2 shown node(s) have the text \"Да\", not 3", ""},
+        {"tap-text \"Скрыто\"", "test.script:1: no shown node has the text \"Скрыто\"; a node with it is hidden", ""},
+        {"tap-node Скрыто", "test.script:1: the node named \"Скрыто\" is hidden", ""},
+        {"tap-text \"строка 5\"",
+         "test.script:1: no shown node has the text \"строка 5\"; a node with it is clipped out of its list", ""},
+        {"scroll-to \"строка 5\"\ntap-text \"строка 5\"", "", "строка 5"},
+        {"scroll-to \"Да\"", "test.script:1: no list view holds the text \"Да\"", ""},
+        {"scroll-to \"нет такого\"", "test.script:1: no node has the text \"нет такого\"", ""},
+        {"tap-text \"Под слоем\"", "test.script:1: the text \"Под слоем\" is covered by Layer \"Cover\"", ""},
+        {"tap-node \"Под слоем\"", "test.script:1: the node named \"Под слоем\" is covered by Layer \"Cover\"", ""},
+        {"expect-count \"Да\" 2\nexpect-not \"Скрыто\"", "", ""},
+        {"expect-count \"Да\" 1", "test.script:1: text \"Да\" is shown 2 time(s), expected 1", ""},
+        {"expect-not \"Да\"", "test.script:1: text \"Да\" is visible, expected it not to be", ""},
+    };
+    for (const Case& c : cases) {
+        clicks.clear();
+        const ScriptRun result = run(c.script);
+        EXPECT_EQ(result.code, c.error[0] ? 1 : 0) << c.script << "\n" << result.err;
+        if (c.error[0]) {
+            EXPECT_EQ(result.err, std::string(c.error) + "\n") << c.script;
+        }
+        const std::string clicked = c.clicked;
+        EXPECT_EQ(clicks, clicked.empty() ? std::vector<std::string>{} : std::vector<std::string>{clicked})
+            << c.script;
+    }
+}
+
+TEST_F(ScriptTest, ServiceChecksReadWhatTheApplicationDid) {
+    pf::Analytics::clearLoggedEvents();
+    pf::Analytics::logEvent("tap_menu", "current_scene", "scene_main");
+    pf::Settings::getInstance().setIntegerForKey("letter_case", 1);
+    pf::Settings::getInstance().setStringForKey("twister_letter", "Р");
+    pf::Application::getInstance().openURL("https://example.org/rate");
+    struct Case {
+        const char* script;
+        const char* error;  // empty: passes
+    };
+    const Case cases[] = {
+        {"expect-event tap_menu\nexpect-setting letter_case 1\nexpect-setting twister_letter Р\n"
+         "expect-url https://example.org/rate",
+         ""},
+        {"expect-event tap_help", "test.script:1: no analytics event tap_help was logged; logged: "
+                                  "\"tap_menu current_scene=scene_main\""},
+        {"expect-setting letter_case 0", "test.script:1: the setting letter_case is \"1\", not \"0\""},
+        {"expect-setting marking 1", "test.script:1: the setting marking is not stored"},
+        {"expect-url https://example.org/other",
+         "test.script:1: expected the address https://example.org/other to be the last opened; opened: "
+         "\"https://example.org/rate\""},
+    };
+    for (const Case& c : cases) {
+        const ScriptRun result = run(c.script);
+        EXPECT_EQ(result.code, c.error[0] ? 1 : 0) << c.script << "\n" << result.err;
+        if (c.error[0]) {
+            EXPECT_EQ(result.err, std::string(c.error) + "\n") << c.script;
+        }
+    }
+    pf::Settings::getInstance().deleteValueForKey("letter_case");
+    pf::Settings::getInstance().deleteValueForKey("twister_letter");
+    pf::Analytics::clearLoggedEvents();
+}
+
+TEST_F(ScriptTest, SpeechCanBeMadeNotReadyForTheRun) {
+    pf::SpeachWords::init();
+    pf::SpeachWords::waitUntilStarted(10);
+    const bool ready = pf::SpeachWords::getState();
+    if (ready) {
+        pf::SpeachWords::speak("молоко");
+        EXPECT_EQ(run("expect-spoken \"молоко\"").code, 0);
+    }
+    ASSERT_EQ(run("speech-not-ready").code, 0);
+    EXPECT_FALSE(pf::SpeachWords::getState());
+    pf::SpeachWords::speak("сметана");
+    const ScriptRun result = run("expect-spoken \"сметана\"");
+    EXPECT_EQ(result.code, 1);
+    EXPECT_NE(result.err.find("expected \"сметана\" to be the last spoken word"), std::string::npos) << result.err;
+    pf::SpeachWords::setForcedNotReady(false);
+    EXPECT_EQ(pf::SpeachWords::getState(), ready);
+}
+
+TEST_F(ScriptTest, DumpShowsTheStateOfWidgetsAndTexts) {
+    auto box = pf::CheckBox::create("", "", "", "", "");
+    ASSERT_TRUE(box);
+    box->setSelected(true);
+    m_scene->addChild(box);
+    addLabel("Серый")->setTextColor(pf::Color4B(66, 66, 66, 255));
+    auto rich = pf::RichText::create();
+    rich->pushBackElement(pf::RichElementText::create(0, pf::Color3B{142, 0, 28}, 255, "ра", "fonts/Ubuntu-Regular.ttf", 20));
+    rich->pushBackElement(pf::RichElementText::create(0, pf::Color3B{66, 66, 66}, 255, "ма", "fonts/Ubuntu-Regular.ttf", 20,
+                                                      pf::RichElementText::STRIKETHROUGH));
+    rich->setPosition(200, 200);
+    m_scene->addChild(rich);
+    const ScriptRun result = run("dump");
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_NE(result.out.find("CheckBox \"\""), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("enabled selected"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("text=\"Серый\" pos=(100,100)"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("colour=#424242"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("runs=[#8e001c \"ра\", #424242 \"ма\" struck]"), std::string::npos) << result.out;
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "platform/Application.h"
 #include "platform/Director.h"
 #include "platform/Events.h"
+#include "platform/ListView.h"
+#include "platform/Widget.h"
 #include "platform/src/SdlInput.h"
 #include "support/HeadlessTest.h"
 
@@ -52,6 +54,21 @@ SDL_Event key(Uint32 type, SDL_Keycode code, Uint8 repeat = 0) {
     e.type = type;
     e.key.keysym.sym = code;
     e.key.repeat = repeat;
+    return e;
+}
+
+SDL_Event textInput(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+    return e;
+}
+
+SDL_Event wheel(int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = y;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
     return e;
 }
 
@@ -100,6 +117,7 @@ protected:
         keys->onKeyReleased = [this](pf::KeyCode code, pf::Event*) {
             record.push_back("key " + std::to_string(int(code)) + " up");
         };
+        keys->onTextInput = [this](const std::string& text, pf::Event*) { record.push_back("text " + text); };
         dispatcher->addEventListenerWithFixedPriority(keys, 1);
     }
 
@@ -141,11 +159,22 @@ TEST_F(SdlInputTest, WindowEventsBecomeTouchesBackKeysNotificationsAndQuit) {
           mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 5)},
          {},
          false},
-        {"Escape, Backspace and the AC back key are the back key; repeats and other keys are not",
+        {"Escape and the AC back key are the back key, which does not repeat; letter keys are no key codes",
          {key(SDL_KEYDOWN, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_ESCAPE, 1), key(SDL_KEYUP, SDLK_ESCAPE),
-          key(SDL_KEYUP, SDLK_BACKSPACE), key(SDL_KEYUP, SDLK_AC_BACK), key(SDL_KEYUP, SDLK_a)},
-         {"key 6 down", "key 6 up", "key 6 up", "key 6 up"},
+          key(SDL_KEYUP, SDLK_AC_BACK), key(SDL_KEYUP, SDLK_a)},
+         {"key 6 down", "key 6 up", "key 6 up"},
          false},
+        {"moving and editing keys arrive as their codes; a held arrow or backspace repeats",
+         {key(SDL_KEYUP, SDLK_LEFT), key(SDL_KEYUP, SDLK_RIGHT), key(SDL_KEYUP, SDLK_UP), key(SDL_KEYUP, SDLK_DOWN),
+          key(SDL_KEYUP, SDLK_PAGEUP), key(SDL_KEYUP, SDLK_PAGEDOWN), key(SDL_KEYUP, SDLK_HOME),
+          key(SDL_KEYUP, SDLK_END), key(SDL_KEYUP, SDLK_RETURN), key(SDL_KEYUP, SDLK_KP_ENTER),
+          key(SDL_KEYUP, SDLK_SPACE), key(SDL_KEYDOWN, SDLK_BACKSPACE), key(SDL_KEYDOWN, SDLK_BACKSPACE, 1),
+          key(SDL_KEYDOWN, SDLK_RETURN, 1)},
+         {"key 26 up", "key 27 up", "key 28 up", "key 29 up", "key 38 up", "key 39 up", "key 36 up", "key 37 up",
+          "key 35 up", "key 35 up", "key 59 up", "key 7 down", "key 7 down"},
+         false},
+        {"typed text arrives as UTF-8, Cyrillic included", {textInput("ж"), textInput("Щ1")},
+         {"text ж", "text Щ1"}, false},
         {"minimising goes to the background once; restoring comes back",
          {window(SDL_WINDOWEVENT_MINIMIZED), window(SDL_WINDOWEVENT_FOCUS_LOST), window(SDL_WINDOWEVENT_MINIMIZED),
           window(SDL_WINDOWEVENT_RESTORED), window(SDL_WINDOWEVENT_FOCUS_GAINED)},
@@ -174,6 +203,26 @@ TEST_F(SdlInputTest, WindowEventsBecomeTouchesBackKeysNotificationsAndQuit) {
         EXPECT_EQ(record, c.expected);
         EXPECT_EQ(input.quitRequested(), c.quits);
     }
+}
+
+// The wheel scrolls the list under the pointer: turned towards the user it
+// shows what is further down.
+TEST_F(SdlInputTest, TheWheelScrollsTheListUnderThePointer) {
+    auto list = pf::ListView::create();
+    list->setContentSize(pf::Size(200, 300));
+    list->setPosition(100, 100);  // frame y 560..860
+    for (int i = 0; i < 10; ++i) {
+        auto row = pf::Button::create();
+        row->setContentSize(pf::Size(200, 50));
+        list->pushBackCustomItem(row);
+    }
+    pf::Director::getInstance()->getRunningScene()->addChild(list);
+    pf::SdlInput input(pf::Application::getInstance());
+    for (SDL_Event event : {mouseMotion(200, 700), wheel(-1), wheel(-1), wheel(1), mouseMotion(450, 700), wheel(-1)})
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    input.poll();
+    input.deliver();
+    EXPECT_FLOAT_EQ(list->getScrollOffset(), 60) << "two notches down, one up; the last one was beside the list";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ struct RunOptions {
     bool headless = false;             // --headless
     bool verbose = false;              // --verbose: the log also to standard error
     std::string script;                // --script FILE
+    bool speechNotReady = false;       // --speech-not-ready: speech reports "not ready" all run
     // Folders holding res/ and fonts/; empty: the installed assets, then the
     // source tree the program was built from.
     std::vector<std::string> assetPaths;

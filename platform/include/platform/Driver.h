@@ -3,10 +3,12 @@
 // reading texts, screenshots and dumps. The script runner and the tests use it.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/Events.h"
 #include "platform/Node.h"
 
 namespace pf {
@@ -37,7 +39,27 @@ public:
     // Press, moves over `seconds`, release; frame pixels.
     void swipe(float x1, float y1, float x2, float y2, double seconds = 0.25);
     void swipeDesign(Vec2 from, Vec2 to, double seconds = 0.25);
+    // A touch in steps (frame pixels): each dispatches one phase and steps a frame.
+    void touchDown(float frameX, float frameY);
+    void touchMove(float frameX, float frameY);
+    void touchUp(float frameX, float frameY);
     void keyBack();
+    // Press and release of the key, then a frame.
+    void key(KeyCode code);
+    // Typed text (UTF-8) to the keyboard listeners, then a frame.
+    void typeText(const std::string& text);
+
+    // Taps that refuse to tap nothing: nothing on success, otherwise why
+    // the tap could not reach the node (none, hidden, off screen, clipped out
+    // of its list, covered by a swallowing layer). tapText takes the n-th
+    // (from 1, in drawing order) shown node with that text.
+    std::optional<std::string> tapNodeChecked(const std::string& name);
+    std::optional<std::string> tapText(const std::string& text, int n = 1);
+    // How many shown nodes have the text (as isTextVisible counts a match).
+    size_t countText(const std::string& text) const;
+    // Scrolls the list view holding a node with the text until that node is
+    // fully visible; a message when no list holds it.
+    std::optional<std::string> scrollTo(const std::string& text);
     void background();
     void foreground();
 
@@ -49,16 +71,21 @@ public:
     bool isTextVisible(const std::string& text) const;
     bool screenshot(const std::string& pngPath);
     // The visible tree: one line per node with type, name, text, position,
-    // size, opacity and enabled state, indented by depth.
+    // size, opacity and state (widgets enabled or disabled, check boxes
+    // selected, label text colours, rich text runs with colour and
+    // strike-through), indented by depth.
     std::string dump() const;
 
 private:
     ManualClock* m_clock = nullptr;
 };
 
-// Runs a script of commands (tap X Y, tap-node NAME, swipe X1 Y1 X2 Y2,
-// key back, background, foreground, wait SECONDS, wait-idle, shot FILE.png,
-// expect "TEXT", dump) against the driver. Lines that are empty or start with
+// Runs a script of commands against the driver: tap X Y, tap-node NAME,
+// tap-text "TEXT" [N], down X Y, move X Y, up X Y, swipe X1 Y1 X2 Y2
+// [SECONDS], key NAME, type "TEXT", background, foreground, wait SECONDS,
+// wait-idle [TIMEOUT], shot FILE.png, expect "TEXT", expect-not "TEXT",
+// expect-count "TEXT" N, scroll-to "TEXT", expect-spoken "WORD",
+// expect-url "URL", expect-setting KEY VALUE, expect-event NAME, dump. Lines that are empty or start with
 // "#" are skipped. The whole script is parsed first; one frame is stepped
 // before the first command. Returns 0 when every command succeeded (or a
 // command quit the application); otherwise writes "FILE:LINE: message" to err

@@ -25,7 +25,7 @@ class Node;
 
 class Event {
 public:
-    enum class Type { TOUCH, KEYBOARD, CUSTOM };
+    enum class Type { TOUCH, KEYBOARD, TEXT, CUSTOM };
     explicit Event(Type type) : m_type(type) {}
     virtual ~Event() = default;
     Type getType() const { return m_type; }
@@ -69,11 +69,25 @@ private:
 
 enum class KeyCode : int {
     NONE = 0,
-    BACK = 6,  // the device back key (Escape and Backspace on a desktop)
+    BACK = 6,  // the device back key (Escape on a desktop)
+    BACKSPACE = 7,
+    LEFT = 26,
+    RIGHT = 27,
+    UP = 28,
+    DOWN = 29,
     ENTER = 35,
+    HOME = 36,
+    END = 37,
+    PAGE_UP = 38,
+    PAGE_DOWN = 39,
     SPACE = 59,
     OTHER = 1000,
 };
+
+// The key of a name as scripts write it ("back", "escape", "left", "right",
+// "up", "down", "enter", "space", "backspace", "pageup", "pagedown", "home",
+// "end"); NONE for any other. "escape" is BACK, as on a desktop.
+KeyCode keyCodeFromName(const std::string& name);
 
 class EventKeyboard : public Event {
 public:
@@ -84,6 +98,17 @@ public:
 private:
     KeyCode m_key;
     bool m_pressed;
+};
+
+// Typed text (UTF-8), separate from the keys: a Russian layout types Cyrillic
+// letters, which no key code names.
+class EventTextInput : public Event {
+public:
+    explicit EventTextInput(std::string text) : Event(Type::TEXT), m_text(std::move(text)) {}
+    const std::string& getText() const { return m_text; }
+
+private:
+    std::string m_text;
 };
 
 class EventCustom : public Event {
@@ -146,6 +171,8 @@ public:
     static Ptr<EventListenerKeyboard> create();
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;
+    // Typed text, in the same order as the keys (stopPropagation ends it too).
+    std::function<void(const std::string&, Event*)> onTextInput;
     EventListenerKeyboard() : EventListener(Type::KEYBOARD) {}
 };
 
@@ -196,6 +223,15 @@ public:
     // single: id 0.
     void dispatchTouch(EventTouch::Phase phase, Vec2 location, int id = 0);
     void dispatchKey(KeyCode key, bool pressed);
+    // Typed text to the keyboard listeners' onTextInput (blocked with the keys).
+    void dispatchText(const std::string& utf8);
+
+    // The touch listeners that would be offered a touch now, in dispatch
+    // order (the mouse wheel asks whether something covers a list).
+    std::vector<EventListenerTouchOneByOne*> activeTouchListeners() const;
+    // The listeners that claimed the touch now down, in the order they did
+    // (the harness checks who took its tap).
+    std::vector<EventListenerTouchOneByOne*> touchClaimants() const;
 
     // Blocks touches (the Director does while a transition runs).
     void setTouchBlocked(bool blocked) { m_touchBlocked = blocked; }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace pf {
 
@@ -18,6 +19,10 @@ public:
     static void logEvent(const std::string& name, const std::string& param, const std::string& value);
     // Where the lines go (empty until the state directory is set up).
     static std::string filePath();
+    // The events logged in this process, "name" or "name param=value", oldest
+    // first (the harness checks them; main thread only).
+    static const std::vector<std::string>& loggedEvents();
+    static void clearLoggedEvents();
 };
 
 // Speech through espeak-ng's Russian voice. init() starts the engine on a
@@ -30,6 +35,9 @@ public:
     static void init();
     static bool getState();
     static void speak(const std::string& word);
+    // Makes getState() false for the rest of the run, whatever the engine
+    // does (--speech-not-ready, scripts and tests of what depends on speech).
+    static void setForcedNotReady(bool notReady);
 
     // What the last speak() produced (tests).
     static std::string lastSpokenWord();

@@ -51,6 +51,15 @@ class ListView : public Widget {
     float getInnerHeight() const;
     void jumpToTop() { setScrollOffset(0); }
     void jumpToBottom();
+    // Scrolls the front-most list view of the running scene under the design
+    // point by delta (positive: towards the end), unless something swallowing
+    // covers it there (the mouse wheel). False when no list was scrolled.
+    static bool scrollAt(Vec2 designPoint, float delta);
+    // The nearest list view holding the node, or nothing.
+    static ListView* enclosing(const Node* node);
+    // Scrolls so that the node (an item or inside one) is fully visible, or
+    // as much of it as the view's height allows.
+    void scrollToShow(const Node* node);
     // Relayout now (it also happens when items change).
     void doLayout();
 
