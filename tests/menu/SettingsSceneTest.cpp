@@ -70,6 +70,9 @@ TEST_F(SettingsSceneTest, RowsAndSceneNameFollowTheOpener) {
     twisters.insert(twisters.end(), TWISTER_LETTERS.begin(), TWISTER_LETTERS.end());
     std::vector<std::string> words = {"Выделять шаблон цветом", "Первая буква слова - заглавная",
                                       "Все буквы - заглавные"};
+    // NOTE: speech starts on its own thread; asked before it has finished,
+    // the answer could change between here and the rows being built.
+    pf::SpeachWords::waitUntilStarted(10);
     if (pf::SpeachWords::getState()) words.push_back("Озвучивать слова");
     struct Case {
         int opener;
