@@ -84,7 +84,8 @@ public:
     float tickTimerInstance(const std::string& name, bool log, const std::string& label = "");
     void resetTimerInstance(const std::string& name, bool log);
     void eraseTimerInstance(const std::string& name, bool log);
-    // The second argument has no effect.
+    // Pauses nest: every pause needs its own resume (see NamedTimers). The
+    // second argument has no effect.
     void pauseTimersInstances(bool pause, bool flag = false);
     std::string getTimeString(const std::string& format) const;
 

@@ -72,6 +72,11 @@ void NamedTimers::eraseTimerInstance(const std::string& name, bool log) {
 
 void NamedTimers::pauseTimersInstances(bool pause) {
     std::lock_guard lock(m_mutex);
+    if (pause && ++m_pauseDepth > 1) return;
+    if (!pause) {
+        if (m_pauseDepth == 0) return;
+        if (--m_pauseDepth > 0) return;
+    }
     const int64_t now = pf::clock().nowMicros();
     for (TimerInstance& timer : m_timers) {
         if (pause && !timer.paused) {
@@ -82,6 +87,11 @@ void NamedTimers::pauseTimersInstances(bool pause) {
             timer.start = now;
         }
     }
+}
+
+int NamedTimers::pauseDepth() const {
+    std::lock_guard lock(m_mutex);
+    return m_pauseDepth;
 }
 
 bool NamedTimers::hasTimer(const std::string& name) const {

@@ -4,8 +4,12 @@
 // texts in the log lines use the local wall-clock time.
 //
 // A paused timer reports the time it had when it was paused: reading it, or
-// pausing the group a second time, never counts the paused time. Resuming
-// only touches timers that are paused.
+// pausing the group a second time, never counts the paused time. Pausing
+// nests: the background and the settings screen each pause the group, and
+// the timers run again only when every pause has been resumed (a background
+// trip while the settings are open must not restart the training clock
+// under them). A resume without a pause does nothing. Timers started while
+// the group is paused run from their start, as before the nesting.
 //
 // Thread safety: one mutex guards the list. The search worker reads a timer
 // (with logging) while the main thread may create, pause or erase others.
@@ -27,6 +31,8 @@ public:
     void eraseTimerInstance(const std::string& name, bool log);
     void pauseTimersInstances(bool pause);
     bool hasTimer(const std::string& name) const;
+    // How many pauses are not resumed yet.
+    int pauseDepth() const;
 
     // The local time formatted with strftime; an empty format means
     // "%Y%m%d-%H%M%S". At most 79 characters.
@@ -39,4 +45,5 @@ private:
 
     mutable std::mutex m_mutex;
     std::vector<TimerInstance> m_timers;
+    int m_pauseDepth = 0;
 };

@@ -139,6 +139,25 @@ TEST_F(AppDelegateTest, BackgroundPausesTimersAndTheFrameLoopUntilForeground) {
     common->eraseTimerInstance("TrainerScene", false);
 }
 
+// The settings screen pauses the timers for as long as it is open; a trip to
+// the background meanwhile must not resume them on its way back.
+TEST_F(AppDelegateTest, ForegroundWhileTheSettingsAreOpenKeepsTheTimersPaused) {
+    ASSERT_TRUE(env().startApplication(m_delegate));
+    Common* common = Common::getInstance();
+    common->initTimerInstance("realTrainingTime", false);
+    env().clock().advance(2.0);
+    common->pauseTimersInstances(true, false);  // the settings open
+    driver().background();
+    env().clock().advance(30.0);
+    driver().foreground();
+    env().clock().advance(5.0);
+    EXPECT_FLOAT_EQ(common->tickTimerInstance("realTrainingTime", false), 2.f);
+    common->pauseTimersInstances(false, false);  // the settings close
+    env().clock().advance(1.0);
+    EXPECT_NEAR(common->tickTimerInstance("realTrainingTime", false), 3.f, 0.05f);
+    common->eraseTimerInstance("realTrainingTime", false);
+}
+
 TEST_F(AppDelegateTest, PlatformSeesTheEngineWorkerFlag) {
     ASSERT_TRUE(env().startApplication(m_delegate));
     EXPECT_FALSE(pf::Application::getInstance().isBusy());

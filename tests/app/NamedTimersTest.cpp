@@ -56,7 +56,33 @@ TEST_F(NamedTimersTest, PausedTimeIsNeverCounted) {
     m_timers.pauseTimersInstances(false);
     EXPECT_FLOAT_EQ(read("TrainerScene"), 3.0f);
     advance(2.0);
+    EXPECT_FLOAT_EQ(read("TrainerScene"), 3.0f) << "paused twice, resumed once: still paused";
+    m_timers.pauseTimersInstances(false);
+    advance(2.0);
     EXPECT_FLOAT_EQ(read("TrainerScene"), 5.0f);
+}
+
+// The settings pause the clock when they open and resume it when they close;
+// the background pauses and resumes it meanwhile.
+TEST_F(NamedTimersTest, PausesNestAndAResumeWithoutAPauseDoesNothing) {
+    m_timers.initTimerInstance("realTrainingTime", false, "");
+    advance(1.0);
+    m_timers.pauseTimersInstances(true);   // settings open
+    advance(4.0);
+    m_timers.pauseTimersInstances(true);   // background
+    advance(60.0);
+    m_timers.pauseTimersInstances(false);  // foreground: the settings are still open
+    advance(5.0);
+    EXPECT_FLOAT_EQ(read("realTrainingTime"), 1.0f);
+    EXPECT_EQ(m_timers.pauseDepth(), 1);
+    m_timers.pauseTimersInstances(false);  // settings closed
+    advance(2.0);
+    EXPECT_FLOAT_EQ(read("realTrainingTime"), 3.0f);
+    m_timers.pauseTimersInstances(false);  // one resume too many
+    EXPECT_EQ(m_timers.pauseDepth(), 0);
+    m_timers.pauseTimersInstances(true);
+    advance(1.0);
+    EXPECT_FLOAT_EQ(read("realTrainingTime"), 3.0f) << "the stray resume did not use up this pause";
 }
 
 TEST_F(NamedTimersTest, ResumingATimerCreatedWhilePausedChangesNothing) {
