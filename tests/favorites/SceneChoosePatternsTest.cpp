@@ -148,7 +148,10 @@ TEST_F(SceneChoosePatternsTest, IndexOutsideTheListIsIgnored) {
     EXPECT_EQ(Common::getInstance()->patternsPathes.size(), 3u);
 }
 
-TEST_F(SceneChoosePatternsTest, WordsMergeTheTrainingListAndReplaceTheSceneWithTheTrainer) {
+// The merge runs on the worker, so these also run under ThreadSanitizer.
+class FavoritesMergeThreadTest : public SceneChoosePatternsTest {};
+
+TEST_F(FavoritesMergeThreadTest, WordsMergeTheTrainingListAndReplaceTheSceneWithTheTrainer) {
     saveThree();
     open();
     select({0, 1});
@@ -167,7 +170,7 @@ TEST_F(SceneChoosePatternsTest, WordsMergeTheTrainingListAndReplaceTheSceneWithT
     EXPECT_EQ(Common::getInstance()->tickTimerInstance("prepare patterns", false), 0.f);
 }
 
-TEST_F(SceneChoosePatternsTest, SyllablesHandTheMergedSyllablesAndEraseTheTimer) {
+TEST_F(FavoritesMergeThreadTest, SyllablesHandTheMergedSyllablesAndEraseTheTimer) {
     saveThree();
     open();
     select({2, 0});
@@ -181,7 +184,7 @@ TEST_F(SceneChoosePatternsTest, SyllablesHandTheMergedSyllablesAndEraseTheTimer)
 
 // A cache file that does not parse ends the merge early: no partial training
 // opens, the overlay goes, the scene takes taps again.
-TEST_F(SceneChoosePatternsTest, IncompleteMergeStaysWithoutOverlayOrTimer) {
+TEST_F(FavoritesMergeThreadTest, IncompleteMergeStaysWithoutOverlayOrTimer) {
     saveThree();
     std::ofstream(folder + "result_м") << "{\"words\":[";
     open();
@@ -201,7 +204,7 @@ TEST_F(SceneChoosePatternsTest, IncompleteMergeStaysWithoutOverlayOrTimer) {
 // The merge's completion runs on the worker and must hold no strong
 // reference to the scene: a scene dropped meanwhile is freed at once, on the
 // main thread, and the late completion finds nothing to do.
-TEST_F(SceneChoosePatternsTest, SceneDroppedDuringTheMergeIsFreedAndTheCompletionIgnored) {
+TEST_F(FavoritesMergeThreadTest, SceneDroppedDuringTheMergeIsFreedAndTheCompletionIgnored) {
     saveThree();
     open();
     tap(savedRow(0));
