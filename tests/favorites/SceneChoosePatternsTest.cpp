@@ -252,6 +252,20 @@ TEST_F(SceneChoosePatternsTest, TutorialShowsWithFourPatternsUntilItWasShownFour
     EXPECT_EQ(tutorial(), nullptr);
 }
 
+// Desktop: the mouse wheel scrolls the list under the pointer, each on its own.
+TEST_F(SceneChoosePatternsTest, WheelScrollsTheListUnderThePointer) {
+    const std::string letters[] = {"б", "в", "г", "д", "ж", "з", "к", "л", "м", "н", "п", "р", "с", "т", "ф"};
+    for (const std::string& letter : letters) savePattern("result_" + letter, {letter + "ама"}, letter);
+    open();
+    const auto centre = [](pf::ListView* list) {
+        const pf::Rect box = list->getWorldBoundingBox();
+        return pf::Vec2(box.getMidX(), box.getMidY());
+    };
+    ASSERT_TRUE(pf::ListView::scrollAt(centre(favorites->getSavedList()), 120));
+    EXPECT_GT(favorites->getSavedList()->getScrollOffset(), 0.f);
+    EXPECT_EQ(favorites->getTrainingList()->getScrollOffset(), 0.f);
+}
+
 // On a frame wider than the design the visible origin is not 0; the lists
 // and their bottom border must still line up.
 class FavoritesLandscapeTest : public FavoritesTest {

@@ -101,6 +101,17 @@ TEST_F(SettingsSceneTest, RowsAndSceneNameFollowTheOpener) {
     }
 }
 
+TEST_F(SettingsSceneTest, SpeechRowOnlyWhileSpeechIsReady) {
+    pf::SpeachWords::setForcedNotReady(true);
+    EXPECT_EQ(row(open(SCENE_WORDS), "Озвучивать слова"), nullptr);
+    pf::SpeachWords::setForcedNotReady(false);
+    pf::SpeachWords::waitUntilStarted(10);
+    if (!pf::SpeachWords::getState()) GTEST_SKIP() << "no speech engine on this machine";
+    OptionWithCheckBox* speech = row(open(SCENE_WORDS), "Озвучивать слова");
+    ASSERT_NE(speech, nullptr);
+    EXPECT_EQ(speech->getKey(), "sounds_on");
+}
+
 TEST_F(SettingsSceneTest, BackKeyAndButtonPostTheCloseEventOnce) {
     SettingsScene* settings = open(SCENE_MAIN_MENU);
     driver().keyBack();

@@ -1,0 +1,62 @@
+// The application run headless as a user runs it, through the scripts kept
+// in tests/scripts/. A script's @NAME@ placeholders are filled in by its
+// test; a failed check fails the run with the script's line.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "menu/LinkAddresses.h"
+#include "platform/Files.h"
+#include "support/HeadlessTest.h"
+#include "support/ProcessRun.h"
+
+namespace {
+
+class AppScriptsTest : public harness::HeadlessTest {
+protected:
+    harness::EnvironmentOptions environmentOptions() const override {
+        harness::EnvironmentOptions options;
+        options.withView = false;
+        return options;
+    }
+    // The first launch of a data folder is special (it may open the builder);
+    // one empty run uses it up, so the scripts start on the main menu.
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        dataDir = env().tempPath("app-data");
+        ASSERT_EQ(runText("wait-idle\n", "1080x1920").exitCode, 0);
+    }
+    harness::ProcessResult runText(const std::string& text, const std::string& frame) {
+        const std::string path = env().tempPath("run.script");
+        EXPECT_TRUE(pf::FileUtils::getInstance().writeStringToFile(text, path));
+        return harness::runProcess({harness::builtProgram("app/diction"), "--headless", "--data-dir", dataDir,
+                                    "--frame", frame, "--script", path},
+                                   env().dataDir());
+    }
+    harness::ProcessResult run(const std::string& script, const std::map<std::string, std::string>& values,
+                               const std::string& frame = "1080x1920") {
+        std::ifstream in(std::string(DICTION_SOURCE_DIR) + "/tests/scripts/" + script);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string filled = text.str();
+        EXPECT_FALSE(filled.empty()) << script;
+        for (const auto& [name, value] : values) {
+            const std::string mark = "@" + name + "@";
+            for (size_t at = filled.find(mark); at != std::string::npos; at = filled.find(mark, at))
+                filled.replace(at, mark.size(), value);
+        }
+        EXPECT_EQ(filled.find('@'), std::string::npos) << "a placeholder is left in " << script;
+        return runText(filled, frame);
+    }
+    std::string dataDir;
+};
+
+TEST_F(AppScriptsTest, SettingsFromEveryScreen) {
+    const harness::ProcessResult result =
+        run("settings-every-screen.script", {{"PRIVACY_URL", PRIVACY_POLICY_URL}, {"STORE_URL", STORE_PAGE_URL}});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+}  // namespace
