@@ -156,4 +156,23 @@ TEST_F(SettingsSceneTest, LinksOpenTheProjectsPagesAndReport) {
     EXPECT_TRUE(log.contains("Event: tap_rate_us"));
 }
 
+// The named timers stand still while the settings live, whatever the
+// background does meanwhile, and go on from where they were afterwards.
+TEST_F(SettingsSceneTest, TimersStandStillWhileOpenEvenAcrossTheBackground) {
+    Common* common = Common::getInstance();
+    common->initTimerInstance("TrainerScene", false);
+    driver().advance(2.0);
+    open(SCENE_WORDS);
+    driver().advance(5.0);
+    common->pauseTimersInstances(true, true);  // to the background and back, as the launch code does
+    driver().advance(3.0);
+    common->pauseTimersInstances(false, true);
+    driver().advance(4.0);
+    EXPECT_NEAR(common->tickTimerInstance("TrainerScene", false), 2.0f, 0.05f);
+    show(pf::Scene::create());  // the settings are gone
+    driver().advance(1.0);
+    EXPECT_NEAR(common->tickTimerInstance("TrainerScene", false), 3.0f, 0.1f);
+    common->eraseTimerInstance("TrainerScene", false);
+}
+
 }  // namespace
