@@ -128,10 +128,14 @@ void AppDelegate::connectEngine() {
     pf::Application::getInstance().setBusyProbe(workerBusy);
 }
 
-// FIXME: the first launch should open the pattern builder (previousScene =
-// main menu, currentScene = builder); until the builder exists every launch
-// opens the main menu.
+// The very first launch opens the pattern builder, as if from the main
+// menu; every later one the main menu.
 void AppDelegate::startFirstScene(Common& common) {
+    if (common.isFirstLaunch()) {
+        common.previousScene = SCENE_MAIN_MENU;
+        common.currentScene = SCENE_BUILDER;
+        if (Navigation::start(SceneRequest{SCENE_BUILDER})) return;
+    }
     common.previousScene = SCENE_NONE;
     common.currentScene = SCENE_MAIN_MENU;
     if (Navigation::start(SceneRequest{SCENE_MAIN_MENU})) return;

@@ -1,6 +1,7 @@
 #include "app/SceneRegistry.h"
 
 #include "app/Constants.h"
+#include "builder/SceneSyllableBuilder.h"
 #include "favorites/SceneChoosePatterns.h"
 #include "menu/MainScene.h"
 #include "menu/SettingsScene.h"
@@ -12,4 +13,5 @@ void registerScenes() {
     Navigation::registerScene(SCENE_FAVORITES, [](const SceneRequest&) { return SceneChoosePatterns::createScene(); });
     Navigation::registerScene(SCENE_SETTINGS,
                               [](const SceneRequest& request) { return SettingsScene::createScene(request.opener); });
+    Navigation::registerScene(SCENE_BUILDER, [](const SceneRequest&) { return SceneSyllableBuilder::createScene(); });
 }

@@ -2,7 +2,7 @@
 
 #include "app/Constants.h"
 #include "app/TextUtils.h"
-#include "builder/BuilderEvents.h"
+#include "app/EventNames.h"
 #include "platform/Director.h"
 #include "platform/Log.h"
 
@@ -147,5 +147,5 @@ bool BaseHolder::press() {
 }
 
 void BaseHolder::postPressed() {
-    pf::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(KEY_HAS_BEEN_RRESSED, this);
+    pf::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EVENT_KEY_PRESSED, this);
 }

@@ -4,7 +4,7 @@
 #include "app/Constants.h"
 #include "app/TextUtils.h"
 #include "builder/BaseHolder.h"
-#include "builder/BuilderEvents.h"
+#include "app/EventNames.h"
 #include "platform/Director.h"
 #include "platform/DrawNode.h"
 #include "platform/Log.h"
@@ -26,7 +26,9 @@ SyllablePlaceholder* SyllablePlaceholder::getIncstance() { return s_instance; }
 
 SyllablePlaceholder::~SyllablePlaceholder() {
     if (s_instance == this) s_instance = nullptr;
-    pf::Director::getInstance()->getEventDispatcher()->removeCustomEventListeners(KEY_HAS_BEEN_RRESSED);
+    // NOTE: only our own listener. Removing every key-press listener by name
+    // would also silence a new builder that replaced ours while both lived.
+    if (m_keyListener) pf::Director::getInstance()->getEventDispatcher()->removeEventListener(m_keyListener);
 }
 
 // The node's anchor is its middle, so its position is the strip's centre;
@@ -70,7 +72,7 @@ bool SyllablePlaceholder::init() {
     fullfillSyllableText(PROMPT);
 
     m_keyListener = director->getEventDispatcher()->addCustomEventListener(
-        KEY_HAS_BEEN_RRESSED, [this](pf::EventCustom* event) { onKeyPressed(event); }, 1);
+        EVENT_KEY_PRESSED, [this](pf::EventCustom* event) { onKeyPressed(event); }, 1);
     return true;
 }
 

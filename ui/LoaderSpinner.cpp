@@ -27,6 +27,8 @@ void LoaderSpinner::requestAbort() {
 
 namespace {
 
+constexpr float SHOW_DELAY_SECONDS = 0.15f;
+
 // What the workers reported since the last main-thread task. The one-off
 // reports are flags, so none is lost when several arrive within a frame; the
 // progress values are simply the newest.
@@ -160,6 +162,12 @@ bool LoaderSpinner::init() {
     addChild(m_close);
 
     addListeners();
+    // NOTE: most searches end within a few frames; an overlay drawn for those
+    // only flickers. It stays fully transparent for a moment (it swallows
+    // input all the same) and then fades in.
+    setCascadeOpacityEnabled(true);
+    setOpacity(0);
+    runAction(pf::Sequence::create(pf::DelayTime::create(SHOW_DELAY_SECONDS), pf::FadeIn::create(0.2f)));
     m_ready = true;
     s_ready.store(this);
     return true;

@@ -74,12 +74,13 @@ protected:
     AppDelegate m_delegate;
 };
 
-TEST_F(AppDelegateTest, FirstLaunchShowsTheMainMenuAndReportsWithoutParameter) {
+TEST_F(AppDelegateTest, FirstLaunchShowsTheBuilderAndReportsWithoutParameter) {
     if (Common::isCreated()) GTEST_SKIP() << "an earlier test in this process created Common; CTest runs each test alone";
     ASSERT_TRUE(env().startApplication(m_delegate));
     EXPECT_TRUE(Common::getInstance()->isFirstLaunch());
-    EXPECT_EQ(Common::getInstance()->previousScene, SCENE_NONE);
-    EXPECT_EQ(Common::getInstance()->currentScene, SCENE_MAIN_MENU);
+    EXPECT_EQ(Common::getInstance()->previousScene, SCENE_MAIN_MENU);
+    EXPECT_EQ(Common::getInstance()->currentScene, SCENE_BUILDER);
+    EXPECT_NE(pf::Director::getInstance()->getRunningScene()->findNode("SceneSyllableBuilder"), nullptr);
     EXPECT_NE(pf::Director::getInstance()->getRunningScene(), nullptr);
     EXPECT_EQ(pf::Settings::getInstance().getIntegerForKey("app_launches_counter", 0), 1);
     EXPECT_EQ(pf::Settings::getInstance().getIntegerForKey("sounds_on", -7), 1);

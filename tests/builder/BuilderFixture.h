@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "builder/BaseHolder.h"
-#include "builder/BuilderEvents.h"
+#include "app/EventNames.h"
 #include "ui/UiFixture.h"
 
 class BuilderPiecesTest : public UiTest {
@@ -15,7 +15,7 @@ protected:
         UiTest::SetUp();
         pressed.clear();
         recorder = pf::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-            KEY_HAS_BEEN_RRESSED,
+            EVENT_KEY_PRESSED,
             [this](pf::EventCustom* event) {
                 auto* tile = static_cast<BaseHolder*>(event->getUserData());
                 pressed.push_back(tile ? tile->getContent() : "<none>");

@@ -147,16 +147,21 @@ TEST_F(SyllablePlaceholderTest, TilePressStartsTheTimerAndTheOverlayThenAppends)
 }
 
 TEST_F(SyllablePlaceholderTest, AnEventWithoutATileIsIgnored) {
-    pf::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(KEY_HAS_BEEN_RRESSED, nullptr);
+    pf::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EVENT_KEY_PRESSED, nullptr);
     EXPECT_EQ(runs(), prompt());
     EXPECT_EQ(LoaderSpinner::getIncstance(), nullptr);
 }
 
-TEST_F(SyllablePlaceholderTest, DestroyedSlotTakesTheKeyListenersAlong) {
+TEST_F(SyllablePlaceholderTest, DestroyedSlotTakesOnlyItsOwnListenerAlong) {
+    auto key = tile("р");
+    auto second = SyllablePlaceholder::create();
+    base->addChild(second);
     base->removeChild(slot);
     slot.reset();
-    EXPECT_EQ(SyllablePlaceholder::getIncstance(), nullptr);
-    EXPECT_FALSE(pf::Director::getInstance()->getEventDispatcher()->hasEventListener(KEY_HAS_BEEN_RRESSED));
+    EXPECT_EQ(SyllablePlaceholder::getIncstance(), second.get());
+    ASSERT_TRUE(key->press());
+    EXPECT_EQ(second->getElements().size(), 1u) << "the newer slot still hears the keys";
+    EXPECT_EQ(pressed, (std::vector<std::string>{"р"}));
 }
 
 }  // namespace

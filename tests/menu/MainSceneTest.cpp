@@ -6,6 +6,7 @@
 #include "app/Common.h"
 #include "platform/Application.h"
 #include "platform/Director.h"
+#include "platform/Settings.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 #include "ui/Navigation.h"
@@ -20,6 +21,8 @@ protected:
         options.frame = GetParam();
         options.withView = false;  // the launch makes its own
         env = std::make_unique<harness::TestEnvironment>(options);
+        // Not the first launch: that one opens the pattern builder.
+        pf::Settings::getInstance().setIntegerForKey("app_launches_counter", 1);
         ASSERT_TRUE(env->startApplication(delegate));
         menu = MainScene::getInstance();
         ASSERT_NE(menu, nullptr);

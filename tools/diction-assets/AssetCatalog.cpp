@@ -29,8 +29,11 @@ struct CaptionButton {
 constexpr CaptionButton kCaptionButtons[] = {
     {"res/buttons/words", "Слова", 440, 130, true},
     {"res/buttons/syllable", "Слоги", 440, 130, true},
-    {"res/buttons/save", "Сохранить", 440, 130, true},
-    {"res/buttons/to_trainings", "К тренировкам", 440, 130, true},
+    // Lower than the training buttons: the builder places them from the
+    // pattern slot down by one and a half of their height, and the wildcard
+    // captions of the keyboard run beside the slot's lower edge.
+    {"res/buttons/save", "Сохранить", 440, 84, true},
+    {"res/buttons/to_trainings", "К тренировкам", 440, 84, true},
     {"res/buttons/clear", "Очистить", 420, 120, true},
     {"res/buttons/yes", "Да", 360, 110, false},
     {"res/buttons/no", "Нет", 360, 110, false},

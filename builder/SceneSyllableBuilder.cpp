@@ -1,0 +1,437 @@
+// Sections: construction and layout, listeners, search results, buttons and
+// navigation, typing.
+#include "builder/SceneSyllableBuilder.h"
+
+#include <cstdio>
+
+#include "app/Common.h"
+#include "app/EventNames.h"
+#include "app/LogEvent.h"
+#include "app/TextUtils.h"
+#include "engine/PatternSearch.h"
+#include "engine/ResultCache.h"
+#include "engine/WordsData.h"
+#include "platform/Director.h"
+#include "platform/Log.h"
+#include "platform/Scheduler.h"
+#include "platform/Settings.h"
+#include "ui/HelpPopUp.h"
+#include "ui/InfoPopUp.h"
+#include "ui/LoaderSpinner.h"
+#include "ui/Navigation.h"
+#include "ui/ScreenParts.h"
+
+namespace {
+
+// The lower-case form of a typed Russian letter; anything else unchanged.
+std::string lowerCaseLetter(const std::string& utf8) {
+    const WString wide = s2ws(utf8);
+    for (size_t i = 0; i < UPPER_CASE_LETTERS.size(); ++i) {
+        if (UPPER_CASE_LETTERS[i] == wide) return ws2s(LOWER_CASE_LETTERS[i]);
+    }
+    return utf8;
+}
+
+std::string formatCount(const char* format, unsigned long count) {
+    char text[128];
+    std::snprintf(text, sizeof text, format, count);
+    return text;
+}
+
+}  // namespace
+
+// --- Construction and layout --------------------------------------------------
+
+SceneSyllableBuilder::~SceneSyllableBuilder() {
+    // A worker may still hold our request; it keeps its own reference, but
+    // it should not run on for nobody.
+    if (m_searchInFlight || m_filterInFlight) AbortParseAsync();
+    auto* dispatcher = pf::Director::getInstance()->getEventDispatcher();
+    for (const auto& listener : m_listeners) dispatcher->removeEventListener(listener);
+    if (m_slideBlocker) dispatcher->removeEventListener(m_slideBlocker);
+}
+
+bool SceneSyllableBuilder::init() {
+    if (!pf::Layer::init()) return false;
+    setName("SceneSyllableBuilder");
+    // Navigation builds a scene before it records the switch, so currentScene
+    // is still the opener's here; the first launch sets both ids first.
+    const Common* common = Common::getInstance();
+    m_opener = common->currentScene == SCENE_BUILDER ? common->previousScene : common->currentScene;
+    m_exclusionState = 0;
+    m_page = m_previousPage = 1;
+    addPages();
+
+    const VisibleArea area = VisibleArea::current();
+    m_slot = SyllablePlaceholder::create();
+    if (!m_slot) return false;
+    m_slot->setPosition(area.at(0.5f, 0.7f));
+    addChild(m_slot);
+
+    m_keyboardType = pf::Settings::getInstance().getIntegerForKey("standart_keyboard", 0);
+    buildKeyboard();
+    addListeners();
+    if (!addButtons()) return false;
+    initWordsOptions();
+    return m_startOption != nullptr;
+}
+
+void SceneSyllableBuilder::addPages() {
+    const VisibleArea area = VisibleArea::current();
+    m_keyboardPage = pf::Node::create();
+    m_keyboardPage->setName("KeyboardPage");
+    addChild(m_keyboardPage);
+    m_filtersPage = pf::Node::create();
+    m_filtersPage->setName("FiltersPage");
+    m_filtersPage->setPosition(area.width(), 0);
+    addChild(m_filtersPage);
+    m_keyboard = pf::Node::create();
+    m_keyboard->setName("Keyboard");
+    m_keyboardPage->addChild(m_keyboard);
+}
+
+pf::Ptr<pf::Button> SceneSyllableBuilder::addButton(pf::Node* parent, const img::ImageSet& images, const char* name,
+                                                    const pf::Vec2& position,
+                                                    void (SceneSyllableBuilder::*handler)()) {
+    // The buttons are our descendants; a raw this cannot outlive us.
+    auto button = makeButton(images, name, [this, handler] { (this->*handler)(); });
+    if (!button) return nullptr;
+    button->setPosition(position);
+    parent->addChild(button);
+    return button;
+}
+
+// NOTE: positions taken from the layout or from another node already hold
+// the visible origin; it is added only to those computed from fractions.
+bool SceneSyllableBuilder::addButtons() {
+    const VisibleArea area = VisibleArea::current();
+    Common* common = Common::getInstance();
+    m_trainWordsButton =
+        addButton(m_filtersPage.get(), img::WORDS, "TrainWords", area.at(0.75f, 0.15f), &SceneSyllableBuilder::onTrainWords);
+    if (!m_trainWordsButton) return false;
+    m_trainSyllablesButton = addButton(m_filtersPage.get(), img::SYLLABLE, "TrainSyllables",
+                                       pf::Vec2(area.at(0.25f, 0).x, m_trainWordsButton->getPositionY()),
+                                       &SceneSyllableBuilder::onTrainSyllable);
+    m_saveButton = addButton(m_filtersPage.get(), img::SAVE, "SavePattern", pf::Vec2(), &SceneSyllableBuilder::onAddPattern);
+    if (!m_trainSyllablesButton || !m_saveButton) return false;
+    const float saveY = m_slot->getPositionY() - 0.5f * m_slot->getContentSize().height -
+                        1.5f * m_saveButton->getContentSize().height;
+    m_saveButton->setPosition(area.at(0.5f, 0).x, saveY);
+    m_toTrainingsButton = addButton(m_keyboardPage.get(), img::TO_TRAININGS, "ToTrainings", m_saveButton->getPosition(),
+                                    &SceneSyllableBuilder::onToTrainings);
+    m_backButton = addButton(this, img::BACK, "BuilderBack", common->getLayoutPosition("backButton", true),
+                             &SceneSyllableBuilder::onBackButton);
+    if (!m_toTrainingsButton || !m_backButton) return false;
+    placeToTrainingsButton();
+    if (!addCountLabels(m_backButton->getPosition(), m_backButton->getContentSize().height)) return false;
+    m_menuButton =
+        addButton(this, img::MENU, "BuilderMenu", common->getLayoutPosition("menuButton", true), &SceneSyllableBuilder::onMenu);
+    if (!m_menuButton) return false;
+    m_helpButton = addButton(this, img::HELP, "BuilderHelp", pf::Vec2(), &SceneSyllableBuilder::onHelp);
+    if (!m_helpButton) return false;
+    m_helpButton->setPosition(m_menuButton->getPositionX(),
+                              m_menuButton->getPositionY() - 1.4f * m_helpButton->getContentSize().height);
+    for (pf::Button* button : {m_trainWordsButton.get(), m_trainSyllablesButton.get(), m_saveButton.get(),
+                               m_toTrainingsButton.get()}) {
+        button->setEnabled(false);
+    }
+    return true;
+}
+
+bool SceneSyllableBuilder::addCountLabels(const pf::Vec2& backPosition, float backHeight) {
+    const VisibleArea area = VisibleArea::current();
+    const float size = static_cast<float>(Common::getInstance()->keyboardFontSize);
+    m_wordsCountLabel = makeLabel("No words found", FONT_LIGHT, size);
+    m_syllablesCountLabel = makeLabel("No syllables found", FONT_LIGHT, size);
+    if (!m_wordsCountLabel || !m_syllablesCountLabel) return false;
+    m_wordsCountLabel->setName("WordsCount");
+    m_syllablesCountLabel->setName("SyllablesCount");
+    m_wordsCountLabel->setAlignment(pf::TextHAlignment::LEFT, pf::TextVAlignment::CENTER);
+    m_syllablesCountLabel->setAlignment(pf::TextHAlignment::CENTER, pf::TextVAlignment::CENTER);
+    for (const auto& label : {m_wordsCountLabel, m_syllablesCountLabel}) {
+        label->setAnchorPoint(pf::Vec2(0, 0.5f));
+        label->setVisible(false);
+        addChild(label);
+    }
+    m_wordsCountLabel->setPosition(area.at(0.02f, 0).x, backPosition.y - 2 * backHeight);
+    m_syllablesCountLabel->setPosition(m_wordsCountLabel->getPositionX(),
+                                       m_wordsCountLabel->getPositionY() -
+                                           1.15f * m_wordsCountLabel->getContentSize().height);
+    return true;
+}
+
+// --- Listeners -----------------------------------------------------------------
+
+void SceneSyllableBuilder::listen(const char* event, void (SceneSyllableBuilder::*handler)()) {
+    // Removed by handle in the destructor, so the listener never outlives us.
+    m_listeners.push_back(pf::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        event, [this, handler](pf::EventCustom*) { (this->*handler)(); }, 1));
+}
+
+void SceneSyllableBuilder::addListeners() {
+    auto* dispatcher = pf::Director::getInstance()->getEventDispatcher();
+    listen(EVENT_PATTERN_CHANGE, &SceneSyllableBuilder::onPatternChange);
+    listen(EVENT_CLEAR_PATTERNS, &SceneSyllableBuilder::onClearPatterns);
+    listen(EVENT_UNLOCK_KEYBOARD, &SceneSyllableBuilder::onUnlockKeyboard);
+    listen(EVENT_PATTERN_REMOVE_LAST, &SceneSyllableBuilder::onPatternRemoveLast);
+    m_listeners.push_back(dispatcher->addCustomEventListener(
+        EVENT_KEY_PRESSED, [this](pf::EventCustom* event) { onKeyPressed(event); }, 2));
+    auto filters = pf::EventListenerCustom::create(EVENT_FILTER_APPLIED, [this](pf::EventCustom*) { onFilterApplied(); });
+    dispatcher->addEventListenerWithSceneGraphPriority(filters, this);
+
+    // While the pages slide, a tap would act on a page on its way out (or on
+    // a request that was just emptied): this listener takes every touch first.
+    m_slideBlocker = pf::EventListenerTouchOneByOne::create();
+    m_slideBlocker->setSwallowTouches(true);
+    m_slideBlocker->onTouchBegan = [](pf::Touch*, pf::Event*) { return true; };
+    m_slideBlocker->setEnabled(false);
+    dispatcher->addEventListenerWithFixedPriority(m_slideBlocker, -10);
+}
+
+void SceneSyllableBuilder::setSlideBlocked(bool blocked) {
+    if (m_slideBlocker) m_slideBlocker->setEnabled(blocked);
+}
+
+// --- Search results ------------------------------------------------------------
+
+void SceneSyllableBuilder::postParseComplete() {
+    pf::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EVENT_PARSE_COMPLETE);
+}
+
+void SceneSyllableBuilder::postParseCompleteNextFrame() {
+    pf::Director::getInstance()->getScheduler()->performFunctionInMainThread([] {
+        pf::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EVENT_PARSE_COMPLETE);
+    });
+}
+
+void SceneSyllableBuilder::onPatternChange() {
+    const auto searched = std::exchange(m_searchInFlight, nullptr);
+    if (!searched || searched != m_request) {
+        // The request was emptied while its search ran: nothing to show.
+        postParseComplete();
+        return;
+    }
+    // NOTE: a cache file with a member of the wrong type "completes" with
+    // the request unchanged; its name then lags behind the slot, and every
+    // later name would be wrong. Such a search counts as aborted.
+    if (m_request->name != m_expectedName) {
+        pf::log("search for %s ended with %s; handled as aborted", m_expectedName.c_str(), m_request->name.c_str());
+        dropPressedElement();
+        return;
+    }
+    m_toTrainingsButton->setEnabled(false);
+    clearFilters();
+    if (!m_request->activePatterns.empty() && !m_request->words.empty()) {
+        blockOptions(false);
+        showCounts();
+    } else {
+        showNothingFound();
+    }
+    postParseComplete();
+}
+
+void SceneSyllableBuilder::showCounts() {
+    m_toTrainingsButton->setEnabled(true);
+    m_wordsCountLabel->setVisible(true);
+    m_wordsCountLabel->setTextColor(pf::Color4B(COLOR_GREY, 255));
+    m_wordsCountLabel->setString(formatCount("Найдено слов: %lu", m_request->words.size()));
+    m_syllablesCountLabel->setVisible(true);
+    m_syllablesCountLabel->setTextColor(pf::Color4B(COLOR_GREY, 255));
+    m_syllablesCountLabel->setString(formatCount("Найдено всего слогов: %lu", m_request->fullPatterns.size()));
+    m_slot->dimText(false);
+}
+
+void SceneSyllableBuilder::showNothingFound() {
+    lockKeyboard(true);
+    m_wordsCountLabel->setVisible(true);
+    m_wordsCountLabel->setTextColor(pf::Color4B(COLOR_DARK_RED, 255));
+    m_wordsCountLabel->setString("Слов не найдено");
+    m_syllablesCountLabel->setVisible(false);
+    m_slot->dimText(true);
+}
+
+void SceneSyllableBuilder::onPatternRemoveLast() {
+    const auto searched = std::exchange(m_searchInFlight, nullptr);
+    if (searched && searched == m_request) {
+        dropPressedElement();
+        return;
+    }
+    postParseComplete();
+}
+
+void SceneSyllableBuilder::dropPressedElement() {
+    m_slot->removeLast();
+    postParseComplete();
+}
+
+void SceneSyllableBuilder::onClearPatterns() {
+    // Dropping an exclusion here must not take a run off the slot: it has
+    // just been reset and shows its prompt.
+    m_exclusionState = 0;
+    clearWordData();
+    m_toTrainingsButton->setEnabled(false);
+    m_wordsCountLabel->setVisible(false);
+    m_syllablesCountLabel->setVisible(false);
+    // Nothing on the filter page may act on the request that just went.
+    changeButtonState(false);
+    if (m_page == 2) moveKeyboardLeftRight(false);
+    m_exclusionState = 0;
+    lockKeyboard(false);
+    lockMultiKeys(false);
+    returnExcludeOptionToPage();
+}
+
+void SceneSyllableBuilder::onUnlockKeyboard() { lockKeyboard(false); }
+
+// --- Buttons and navigation ------------------------------------------------------
+
+bool SceneSyllableBuilder::hasWordsToTrain() const {
+    const auto* words = wordsToTrain();
+    return words && !words->empty();
+}
+
+void SceneSyllableBuilder::openTrainer(int type) {
+    if (!hasWordsToTrain()) return;
+    navigate([this, type] {
+        // The trainer gets its own copy: the builder may empty its request
+        // while the trainer is still on screen.
+        auto training = std::make_shared<WordsData>();
+        training->name = m_request->name;
+        training->words = *wordsToTrain();
+        training->fullPatterns = m_request->fullPatterns;
+        training->activePatterns = m_request->activePatterns;
+        return Navigation::open(SceneRequest(type, training), OpenMode::PUSH);
+    });
+}
+
+void SceneSyllableBuilder::onTrainWords() { openTrainer(SCENE_WORDS); }
+
+void SceneSyllableBuilder::onTrainSyllable() { openTrainer(SCENE_SYLLABLES); }
+
+void SceneSyllableBuilder::onAddPattern() {
+    if (!m_request || isBusy() || m_searchInFlight || m_filterInFlight) return;
+    const std::string path = m_request->generatePath();
+    if (isFilterActive()) {
+        m_request->name = path;
+        m_request->words = m_request->filteredWords;
+        SaveWordsData(m_request);
+    }
+    LogEvent("tap_save_pattern", "pattern", m_request->displayName);
+    Common::getInstance()->updatePatternsPathes(path);
+    m_slot->clearHolder();
+    clearWordData();
+    auto info = InfoPopUp::create("Шаблон добавлен в избранное", Common::getInstance()->popupFontSize, pf::Size::ZERO);
+    if (!info) return;
+    info->setName("SavedPopUp");
+    info->setupAutoClose(5);
+    addChild(info);
+}
+
+void SceneSyllableBuilder::onToTrainings() {
+    if (m_page != 1) return;
+    // Busy until the slide ends (transitionCompleted).
+    navigate([this] {
+        moveKeyboardLeftRight(true);
+        return true;
+    });
+}
+
+void SceneSyllableBuilder::onMenu() { openSettings(); }
+
+void SceneSyllableBuilder::onSettingsClosed() {
+    const int type = pf::Settings::getInstance().getIntegerForKey("standart_keyboard", 0);
+    if (type == m_keyboardType) return;
+    m_keyboardType = type;
+    buildKeyboard();
+}
+
+void SceneSyllableBuilder::onHelp() {
+    auto help = HelpPopUp::create("test", 24, pf::Size::ZERO);
+    if (!help) return;
+    help->setupHints(helpPages(), true);
+    addChild(help);
+}
+
+const std::vector<std::string>& SceneSyllableBuilder::helpPages() {
+    static const std::vector<std::string> pages = {
+        "^^^Словарь содержит более ^0490 ^^^тысяч слов",
+        "^03[•] ^^^заменяет любую гласную букву.^02\n[•] ^^^заменяет любую согласную букву",
+        "^^^Если исключить звук из слова, то слова содержащие исключение вне шаблона ^04НЕ ^^^попадут в выборку",
+        "^^^Фильтр слов с шаблоном только в начале слова обозначается как Ш••",
+        "^^^Фильтр слов с шаблоном только в середине слова обозначается как •Ш•",
+        "^^^Фильтр слов с шаблоном только в конце слова обозначается как ••Ш",
+        "^^^Фильтр исключения повторения шаблона обозначается как ^112Ш",
+        "^^^Фильтр отображения шаблонов только с повторениями обозначается как 2Ш",
+        "^^^При шаблоне ^02\n[•]Р^03[•] ^^^\nв выборку попадут такие слова как: \n С^04тра^^^на, ^04Пры^^^гун",
+        "^^^При шаблоне ^02\nР^03[•] ^^^2Ш Ш•• \nв выборку попадут такие слова как: ^04\nРа^^^пи^04ра^^^, "
+        "^04Ри^^^то^04ри^^^ка",
+        "^^^При шаблоне ^02\nЛ^03[•] ^^^-Р \nв выборку ^04НЕ ^^^попадут такие слова как: ^04\nЛи^^^фтер, "
+        "Ве^04лю^^^р",
+        "^^^На клавиатуре компьютера буква нажимает свою клавишу, ^032 ^^^— любую гласную, ^023 ^^^— любую "
+        "согласную. ^04Backspace ^^^очищает шаблон, ^04Esc ^^^— назад",
+    };
+    return pages;
+}
+
+void SceneSyllableBuilder::onBackButton() {
+    if (m_page == 2) {
+        moveKeyboardLeftRight(false);
+        return;
+    }
+    if (m_page == 1) closeScene();
+}
+
+// The back key. The progress overlay takes it first while it shows; the
+// check below covers a key that reaches us in the same frame.
+void SceneSyllableBuilder::onBack() {
+    pf::log("keyCode %d", static_cast<int>(pf::KeyCode::BACK));
+    if (m_page == 2) {
+        moveKeyboardLeftRight(false);
+    } else if (LoaderSpinner::getIncstance()) {
+        AbortParseAsync();
+    } else if (m_page == 1) {
+        closeScene();
+    }
+}
+
+void SceneSyllableBuilder::closeScene() {
+    const int target = m_opener == SCENE_FAVORITES ? SCENE_FAVORITES : SCENE_MAIN_MENU;
+    navigate([this, target] {
+        // A scene that cannot be opened leaves the builder as it was.
+        if (!Navigation::open(target, OpenMode::REPLACE)) return false;
+        clearWordData();
+        return true;
+    });
+}
+
+// --- Typing ------------------------------------------------------------------------
+
+void SceneSyllableBuilder::onKey(pf::KeyCode key, pf::Event* /*event*/) {
+    pf::log("keyCode %d", static_cast<int>(key));
+}
+
+BaseHolder* SceneSyllableBuilder::findKey(e_syllable_element_type kind, const std::string& text) const {
+    for (const auto& key : m_keys) {
+        if (kind != SYLLABLE_ELEMENT_LETTER) {
+            if (key->getKind() == kind) return key.get();
+        } else if (key->getKind() == SYLLABLE_ELEMENT_LETTER && key->getContent() == text) {
+            return key.get();
+        }
+    }
+    return nullptr;
+}
+
+bool SceneSyllableBuilder::onTextTyped(const std::string& utf8) {
+    // A key typed while a worker runs or the pages move would start a second
+    // run under the overlay.
+    if (LoaderSpinner::getIncstance() || m_page != 1 || isBusy() || !isRunning()) return false;
+    BaseHolder* key = nullptr;
+    if (utf8 == "2") {
+        key = findKey(SYLLABLE_ELEMENT_VOWEL, "");
+    } else if (utf8 == "3") {
+        key = findKey(SYLLABLE_ELEMENT_CONSONANT, "");
+    } else {
+        key = findKey(SYLLABLE_ELEMENT_LETTER, lowerCaseLetter(utf8));
+    }
+    return key && key->press();
+}

@@ -1,0 +1,195 @@
+// SceneSyllableBuilder: the scene in which the user composes a sound pattern
+// and starts training with it. The pattern slot sits at the top; below it two
+// pages slide side by side: the keyboard page (a letter keyboard and the way
+// on) and the filter page (save, six filter options, the two training
+// buttons). Every key press extends the pattern and starts a background
+// search; the counts are shown when it ends, the keyboard locks when nothing
+// was found.
+//
+// The implementation is split in three files:
+//   SceneSyllableBuilder.cpp           layout, events, search results, actions,
+//                                      typing on a computer keyboard
+//   SceneSyllableBuilderKeyboards.cpp  the two keyboards, key presses, the
+//                                      slide between the pages, locking
+//   SceneSyllableBuilderFilters.cpp    the filter options and their results
+//
+// The request: at most one WordsData, created by the first key press. While
+// a worker has it, the builder keeps its own reference as the one in flight;
+// a result for a request that is no longer the current one is dropped (it
+// only closes the overlay).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Constants.h"
+#include "app/ImagePaths.h"
+#include "builder/BaseHolder.h"
+#include "builder/SyllablePlaceholder.h"
+#include "menu/OptionWithCheckBox.h"
+#include "platform/Label.h"
+#include "platform/Widget.h"
+#include "ui/Screen.h"
+
+struct WordsData;
+
+class SceneSyllableBuilder : public Screen<SceneSyllableBuilder> {
+    PF_NODE_TYPE(SceneSyllableBuilder)
+    ~SceneSyllableBuilder() override;
+
+    int sceneType() const override { return SCENE_BUILDER; }
+
+    // --- Buttons ------------------------------------------------------------
+    void onTrainWords();
+    void onTrainSyllable();
+    void onAddPattern();
+    void onToTrainings();
+    void onMenu();
+    void onHelp();
+    // The back button: the keyboard page again, or leave.
+    void onBackButton();
+    // Leaves for the scene that opened the builder (favorites or main menu).
+    void closeScene();
+
+    // --- Keyboards (SceneSyllableBuilderKeyboards.cpp) -----------------------
+    void initStandartKeyboard();
+    void initProfessionalKeyboard();
+    // Slides the pages; ignored while a slide runs.
+    void moveKeyboardLeftRight(bool toFilters);
+    void changeButtonState(bool enabled);
+    void lockKeyboard(bool lock);
+    // Hides (lock) or shows the two wildcard tiles.
+    void lockMultiKeys(bool lock);
+
+    // --- Filters (SceneSyllableBuilderFilters.cpp) ---------------------------
+    void clearFilters();
+    // Empties the request (aborting first a worker that has it) and the filters.
+    void clearWordData();
+
+    // --- Typing -------------------------------------------------------------
+    // A typed text: a Cyrillic letter presses its tile, "2" the any-vowel and
+    // "3" the any-consonant tile, when shown and active. True when a tile
+    // was pressed.
+    bool onTextTyped(const std::string& utf8);
+
+    // --- State, for tests and scripts ----------------------------------------
+    int getPage() const { return m_page; }
+    int getExclusionState() const { return m_exclusionState; }
+    int getKeyboardType() const { return m_keyboardType; }
+    int getOpener() const { return m_opener; }
+    const std::shared_ptr<WordsData>& getRequest() const { return m_request; }
+    const std::vector<pf::Ptr<BaseHolder>>& getKeys() const { return m_keys; }
+    SyllablePlaceholder* getSlot() const { return m_slot.get(); }
+    pf::Label* getWordsCountLabel() const { return m_wordsCountLabel.get(); }
+    pf::Label* getSyllablesCountLabel() const { return m_syllablesCountLabel.get(); }
+    pf::Button* getTrainWordsButton() const { return m_trainWordsButton.get(); }
+    pf::Button* getTrainSyllablesButton() const { return m_trainSyllablesButton.get(); }
+    pf::Button* getSaveButton() const { return m_saveButton.get(); }
+    pf::Button* getToTrainingsButton() const { return m_toTrainingsButton.get(); }
+    pf::Node* getKeyboardPage() const { return m_keyboardPage.get(); }
+    pf::Node* getFiltersPage() const { return m_filtersPage.get(); }
+    // The six options in the order of the filter page.
+    std::vector<OptionWithCheckBox*> getOptions() const;
+    OptionWithCheckBox* getExcludeSoundOption() const { return m_excludeSoundOption.get(); }
+
+    // The help pages shown by onHelp.
+    static const std::vector<std::string>& helpPages();
+
+protected:
+    SceneSyllableBuilder() = default;
+    bool init() override;
+    void onBack() override;
+    void onKey(pf::KeyCode key, pf::Event* event) override;
+    void onSettingsClosed() override;
+
+private:
+    // Layout and listeners.
+    void addPages();
+    bool addButtons();
+    pf::Ptr<pf::Button> addButton(pf::Node* parent, const img::ImageSet& images, const char* name,
+                                  const pf::Vec2& position, void (SceneSyllableBuilder::*handler)());
+    bool addCountLabels(const pf::Vec2& backPosition, float backHeight);
+    void addListeners();
+    void listen(const char* event, void (SceneSyllableBuilder::*handler)());
+
+    // Search results.
+    void onPatternChange();
+    void onPatternRemoveLast();
+    void onClearPatterns();
+    void onUnlockKeyboard();
+    void showCounts();
+    void showNothingFound();
+    void postParseComplete();
+    void postParseCompleteNextFrame();
+    // Leaves the request alone but removes the element whose search failed.
+    void dropPressedElement();
+
+    // Keyboards.
+    void startKeyboard();
+    pf::Size probeSize(float width) const;
+    pf::Ptr<BaseHolder> addKey(const std::string& text, e_syllable_element_type kind, float width, bool wide,
+                               const pf::Vec2& position, const pf::Color3B& color);
+    pf::Ptr<BaseHolder> addWildcard(e_syllable_element_type kind, float width, const pf::Vec2& position,
+                                    float gap);
+    void addWildcardCaption(BaseHolder& key, const char* text, bool onKey);
+    void buildKeyboard();
+    // The to-trainings button, moved aside when a wildcard caption runs into it.
+    void placeToTrainingsButton();
+    void onKeyPressed(pf::EventCustom* event);
+    void transitionCompleted();
+    void cancelExclusionChoice();
+    BaseHolder* findKey(e_syllable_element_type kind, const std::string& text) const;
+
+    // Filters.
+    void initWordsOptions();
+    pf::Ptr<OptionWithCheckBox> addOption(const char* caption, const pf::Vec2& position);
+    void initExcludeAny();
+    void initExcludeDouble();
+    void initOnlyDouble();
+    void initStartFromTemplate();
+    void initTemplateOnMiddle();
+    void initEndOnTemplate();
+    enum class FilterField { REPETITION, POSITION };
+    void onFilterOption(OptionWithCheckBox* option, pf::CheckBox::EventType type, FilterField field, int value,
+                        std::vector<OptionWithCheckBox*> excluded);
+    void onExcludeSoundOption(pf::CheckBox::EventType type);
+    void callProceedFileters();
+    void applyFiltersToWords();
+    void onFilterApplied();
+    void toExcludeMode(bool on);
+    void blockOptions(bool block);
+    void blockPositionOptions(bool block);
+    void returnExcludeOptionToPage();
+    void endExclusion();
+    bool isFilterActive() const;
+    // The list the trainer and the save get: the filtered one when a filter is on.
+    const std::vector<std::pair<std::string, std::string>>* wordsToTrain() const;
+    bool hasWordsToTrain() const;
+    void openTrainer(int type);
+
+    // Typing: the slide blocker keeps taps away while the pages move.
+    void setSlideBlocked(bool blocked);
+
+    int m_opener = SCENE_MAIN_MENU;
+    std::shared_ptr<WordsData> m_request;
+    std::shared_ptr<WordsData> m_searchInFlight;
+    std::shared_ptr<WordsData> m_filterInFlight;
+    std::string m_expectedName;
+    int m_page = 1;
+    int m_previousPage = 1;
+    int m_keyboardType = 0;
+    int m_exclusionState = 0;
+    pf::Ptr<pf::Label> m_wordsCountLabel, m_syllablesCountLabel;
+    pf::Ptr<pf::Node> m_keyboardPage, m_filtersPage, m_keyboard;
+    pf::Ptr<pf::Button> m_trainWordsButton, m_trainSyllablesButton, m_saveButton, m_toTrainingsButton;
+    pf::Ptr<pf::Button> m_backButton, m_menuButton, m_helpButton;
+    std::vector<pf::Ptr<BaseHolder>> m_keys;
+    std::vector<pf::Ptr<pf::Node>> m_wildcardCaptions;
+    pf::Ptr<SyllablePlaceholder> m_slot;
+    pf::Ptr<OptionWithCheckBox> m_excludeSoundOption, m_excludeDoubleOption, m_onlyDoubleOption, m_startOption,
+        m_middleOption, m_endOption;
+    pf::Vec2 m_excludeSoundPosition;
+    std::vector<pf::Ptr<pf::EventListener>> m_listeners;
+    pf::Ptr<pf::EventListenerTouchOneByOne> m_slideBlocker;
+};

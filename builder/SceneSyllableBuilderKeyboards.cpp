@@ -1,0 +1,317 @@
+// The builder's two keyboards, the key press that starts a search, the slide
+// between the keyboard page and the filter page, and the locking of keys.
+#include <algorithm>
+#include <array>
+
+#include "app/Common.h"
+#include "app/EventNames.h"
+#include "builder/SceneSyllableBuilder.h"
+#include "engine/PatternSearch.h"
+#include "engine/WordsData.h"
+#include "platform/Actions.h"
+#include "platform/Director.h"
+#include "platform/Log.h"
+#include "ui/ScreenParts.h"
+
+namespace {
+
+constexpr float SLIDE_SECONDS = 0.21f;
+constexpr const char* VOWEL_CAPTION = " - Любая гласная буква";
+constexpr const char* CONSONANT_CAPTION = " - Любая согласная буква";
+constexpr const char* WILDCARD = "[•]";
+
+const std::array<std::array<const char*, 11>, 3> STANDARD_ROWS = {{
+    {"й", "ц", "у", "к", "е", "н", "г", "ш", "щ", "з", "х"},
+    {"ф", "ы", "в", "а", "п", "р", "о", "л", "д", "ж", "э"},
+    {"я", "ч", "с", "м", "и", "т", "ь", "б", "ю", "ъ", "ё"},
+}};
+
+const std::array<std::array<const char*, 2>, 5> VOWEL_PAIRS = {{
+    {"а", "я"}, {"о", "ё"}, {"у", "ю"}, {"э", "е"}, {"ы", "и"},
+}};
+
+// "" keeps its place in the grid without a key.
+const std::array<std::array<const char*, 4>, 7> CONSONANT_GRID = {{
+    {"", "б", "п", ""},
+    {"л", "д", "т", "ц"},
+    {"р", "г", "к", "ч"},
+    {"н", "з", "с", "щ"},
+    {"м", "ж", "ш", "х"},
+    {"й", "в", "ф", ""},
+    {"", "ь", "ъ", ""},
+}};
+
+}  // namespace
+
+// --- Building ---------------------------------------------------------------------
+
+void SceneSyllableBuilder::buildKeyboard() {
+    if (m_keyboardType == 1) {
+        initStandartKeyboard();
+    } else {
+        initProfessionalKeyboard();
+    }
+    placeToTrainingsButton();
+}
+
+// NOTE: the button sits under the slot, where the wildcard captions run on a
+// screen as low as 2:3; there it moves right, clear of the longer caption
+// (on taller screens the two are apart and it stays centred under the slot).
+void SceneSyllableBuilder::placeToTrainingsButton() {
+    if (!m_toTrainingsButton || !m_saveButton) return;
+    const VisibleArea area = VisibleArea::current();
+    m_toTrainingsButton->setPosition(m_saveButton->getPosition());
+    const pf::Rect button = m_toTrainingsButton->getWorldBoundingBox();
+    float captionsRight = 0;
+    for (const auto& key : m_keys) {
+        for (const auto& child : key->getChildren()) {
+            if (child->getName() != "WildcardCaption" || !child->isVisible()) continue;
+            const pf::Rect caption = child->getWorldBoundingBox();
+            if (caption.intersectsRect(button)) captionsRight = std::max(captionsRight, caption.getMaxX());
+        }
+    }
+    for (const auto& caption : m_wildcardCaptions) {
+        const pf::Rect box = caption->getWorldBoundingBox();
+        if (box.intersectsRect(button)) captionsRight = std::max(captionsRight, box.getMaxX());
+    }
+    if (captionsRight == 0) return;
+    const float half = 0.5f * button.size.width;
+    const float gap = 0.01f * area.width();
+    const float x = std::min(captionsRight + gap + half, area.right() - gap - half);
+    m_toTrainingsButton->setPositionX(m_keyboardPage->convertToNodeSpace(pf::Vec2(x, 0)).x);
+}
+
+// Every rebuild starts from an empty keyboard and an empty pattern.
+void SceneSyllableBuilder::startKeyboard() {
+    m_keyboard->removeAllChildrenWithCleanup(true);
+    m_keys.clear();
+    m_wildcardCaptions.clear();
+    m_slot->clearHolder();
+}
+
+// The size of a normal tile of this width; measured only, never shown.
+pf::Size SceneSyllableBuilder::probeSize(float width) const {
+    auto probe = BaseHolder::create("щ", SYLLABLE_ELEMENT_LETTER, width, false);
+    return probe ? probe->getContentSize() : pf::Size(width, width);
+}
+
+pf::Ptr<BaseHolder> SceneSyllableBuilder::addKey(const std::string& text, e_syllable_element_type kind, float width,
+                                                 bool wide, const pf::Vec2& position, const pf::Color3B& color) {
+    auto key = BaseHolder::create(text, kind, width, wide);
+    if (!key) return nullptr;
+    key->setPosition(position);
+    key->setupColor(color);
+    key->initTouches();
+    m_keys.push_back(key);
+    return key;
+}
+
+// A wide wildcard tile stretched over two columns and the gap between them.
+pf::Ptr<BaseHolder> SceneSyllableBuilder::addWildcard(e_syllable_element_type kind, float width,
+                                                      const pf::Vec2& position, float gap) {
+    const pf::Color3B color = kind == SYLLABLE_ELEMENT_VOWEL ? COLOR_RED : COLOR_BLUE;
+    auto key = addKey(WILDCARD, kind, width, true, position, color);
+    if (!key) return nullptr;
+    const float own = key->getContentSize().width;
+    key->setScaleX((gap + own) / own);
+    return key;
+}
+
+// onKey: the caption is the tile's child (it dims and hides with it), small
+// and faint; otherwise it sits beside the tile in the keyboard.
+void SceneSyllableBuilder::addWildcardCaption(BaseHolder& key, const char* text, bool onKey) {
+    const float fontSize = static_cast<float>(Common::getInstance()->keyboardFontSize);
+    auto caption = makeLabel(text, FONT_LIGHT, onKey ? 0.7f * fontSize : fontSize);
+    if (!caption) return;
+    caption->setName("WildcardCaption");
+    caption->setAlignment(pf::TextHAlignment::LEFT, pf::TextVAlignment::CENTER);
+    caption->setAnchorPoint(pf::Vec2(0, 0.5f));
+    const pf::Size size = key.getContentSize();
+    if (onKey) {
+        caption->setOpacity(160);
+        // The tile's own space has its origin at the bottom left.
+        caption->setPosition(size.width, size.height / 2);
+        key.addChild(caption);
+    } else {
+        caption->setPosition(key.getPositionX() + 0.5f * size.width, key.getPositionY());
+        m_keyboard->addChild(caption);
+        m_wildcardCaptions.push_back(caption);
+    }
+}
+
+void SceneSyllableBuilder::initStandartKeyboard() {
+    startKeyboard();
+    const VisibleArea area = VisibleArea::current();
+    const float g = 0.01f * area.width();
+    const float w = (area.width() - 2 * g) / 11 - g;
+    const pf::Size probe = probeSize(w);
+    const float x0 = area.origin.x + g + 0.5f * g + 0.5f * w;
+    const float y0 = Common::getInstance()->keyboardRowRatio * area.height() + area.origin.y;
+
+    auto vowel = addWildcard(SYLLABLE_ELEMENT_VOWEL, w, pf::Vec2(x0 + g + 0.5f * probe.height,
+                                                                 y0 + g + 1.5f * probe.height), g);
+    if (!vowel) return;
+    const float consonantY = vowel->getPositionY() + g + vowel->getContentSize().height * vowel->getScaleY();
+    auto consonant = addWildcard(SYLLABLE_ELEMENT_CONSONANT, w, pf::Vec2(vowel->getPositionX(), consonantY), g);
+    if (!consonant) return;
+    m_keyboard->addChild(consonant);
+    m_keyboard->addChild(vowel);
+    addWildcardCaption(*vowel, VOWEL_CAPTION, false);
+    addWildcardCaption(*consonant, CONSONANT_CAPTION, false);
+
+    pf::Vec2 at(x0, y0);
+    for (const auto& row : STANDARD_ROWS) {
+        for (const char* letter : row) {
+            if (auto key = addKey(letter, SYLLABLE_ELEMENT_LETTER, w, false, at, COLOR_GREY)) m_keyboard->addChild(key);
+            at.x += g + w;
+        }
+        at = pf::Vec2(x0, at.y - (g + probe.height));
+    }
+}
+
+void SceneSyllableBuilder::initProfessionalKeyboard() {
+    startKeyboard();
+    const VisibleArea area = VisibleArea::current();
+    const float g = 0.01f * area.width();
+    const float w = (area.width() - 2 * g) / 10 - g;
+    const float step = 2 * g + w;
+    const pf::Size probe = probeSize(w);
+    const float x0 = area.origin.x + 2 * g + 0.5f * w;
+    const float y0 = 0.42f * area.height() + area.origin.y;
+
+    pf::Vec2 at(x0, y0);
+    for (const auto& pair : VOWEL_PAIRS) {
+        for (const char* letter : pair) {
+            if (auto key = addKey(letter, SYLLABLE_ELEMENT_LETTER, w, false, at, COLOR_RED)) m_keyboard->addChild(key);
+            at.x += step;
+        }
+        at = pf::Vec2(x0, at.y - (g + probe.height));
+    }
+
+    // Right-aligned, one row above the first vowel row; cells are taken
+    // rightmost first, so the grid reads left to right in table order.
+    const float right = area.width() - 0.5f * w - 2 * g + area.origin.x;
+    at = pf::Vec2(right, y0 + probe.height + g);
+    for (const auto& row : CONSONANT_GRID) {
+        for (auto cell = row.rbegin(); cell != row.rend(); ++cell) {
+            if (**cell != '\0') {
+                if (auto key = addKey(*cell, SYLLABLE_ELEMENT_LETTER, w, false, at, COLOR_BLUE)) m_keyboard->addChild(key);
+            }
+            at.x -= step;
+        }
+        at = pf::Vec2(right, at.y - (g + probe.height));
+    }
+
+    auto vowel = addWildcard(SYLLABLE_ELEMENT_VOWEL, w,
+                             pf::Vec2(x0 + 1.5f * g + 0.5f * probe.height, y0 + g + 1.5f * probe.height), g);
+    if (!vowel) return;
+    addWildcardCaption(*vowel, VOWEL_CAPTION, true);
+    const float consonantY = vowel->getPositionY() + g + vowel->getContentSize().height * vowel->getScaleY();
+    auto consonant = addWildcard(SYLLABLE_ELEMENT_CONSONANT, w, pf::Vec2(vowel->getPositionX(), consonantY), g);
+    if (!consonant) return;
+    addWildcardCaption(*consonant, CONSONANT_CAPTION, true);
+    m_keyboard->addChild(consonant);
+    m_keyboard->addChild(vowel);
+}
+
+// --- Key press ----------------------------------------------------------------------
+
+// Runs after the slot's listener, which has shown the element and opened the
+// progress overlay.
+void SceneSyllableBuilder::onKeyPressed(pf::EventCustom* event) {
+    auto* key = static_cast<BaseHolder*>(event->getUserData());
+    if (!key) return;
+    if (!m_request) {
+        m_request = std::make_shared<WordsData>();
+        m_request->clear();
+    }
+    makePatternName(*m_request, key->getKind(), key->getContent());
+    if (m_exclusionState == 1) {
+        m_request->excludedSound = key->getContent();
+        callProceedFileters();
+        return;
+    }
+    m_request->elementAlternatives = Common::getInstance()->getPatternsForType(key->getKind(), key->getContent());
+    m_expectedName = m_request->nextName;
+    if (!GetWordsListAsync(m_request)) {
+        // Another worker still runs: this press never searched.
+        pf::log("search for %s not started: a worker runs", m_expectedName.c_str());
+        dropPressedElement();
+        return;
+    }
+    m_searchInFlight = m_request;
+}
+
+// --- Slide between the pages ----------------------------------------------------------
+
+void SceneSyllableBuilder::moveKeyboardLeftRight(bool toFilters) {
+    // NOTE: a second slide started while one runs would leave page at 0 for
+    // good; it is ignored, and the pages move to fixed places, not by deltas.
+    if (m_page == 0) return;
+    m_previousPage = m_page;
+    m_page = 0;
+    setSlideBlocked(true);
+    const float width = VisibleArea::current().width();
+    if (toFilters) {
+        // A pattern of wildcards alone cannot be placed in a word or repeated.
+        blockPositionOptions(m_slot->isOnlyAnySymbol());
+    }
+    const float keyboardX = toFilters ? -width : 0.f;
+    const float filtersX = toFilters ? 0.f : width;
+    m_keyboardPage->stopAllActions();
+    m_filtersPage->stopAllActions();
+    std::weak_ptr<SceneSyllableBuilder> weak = weakSelf(this);
+    m_keyboardPage->runAction(pf::Sequence::create(pf::MoveTo::create(SLIDE_SECONDS, pf::Vec2(keyboardX, 0)),
+                                                   pf::CallFunc::create([weak] {
+                                                       if (auto self = weak.lock()) self->transitionCompleted();
+                                                   })));
+    m_filtersPage->runAction(pf::MoveTo::create(SLIDE_SECONDS, pf::Vec2(filtersX, 0)));
+}
+
+void SceneSyllableBuilder::transitionCompleted() {
+    setSlideBlocked(false);
+    endNavigation();
+    if (m_previousPage == 2) {
+        m_page = 1;
+        changeButtonState(false);
+        if (m_exclusionState == 1 && m_excludeSoundOption) m_excludeSoundOption->blockClics(false);
+    } else if (m_previousPage == 1) {
+        m_page = 2;
+        // An empty list must be neither trained nor saved.
+        changeButtonState(hasWordsToTrain());
+        if (m_exclusionState == 1) cancelExclusionChoice();
+    }
+}
+
+// The user came back to the filter page without choosing a sound.
+void SceneSyllableBuilder::cancelExclusionChoice() {
+    if (m_request) m_request->excludedSound.clear();
+    m_exclusionState = 0;
+    m_slot->setExcludeMode(false, false);
+    lockMultiKeys(false);
+    lockKeyboard(false);
+    if (m_excludeSoundOption) {
+        m_excludeSoundOption->unselectOption();
+        m_excludeSoundOption->blockClics(false);
+    }
+    returnExcludeOptionToPage();
+}
+
+// --- Buttons and locks -----------------------------------------------------------------
+
+void SceneSyllableBuilder::changeButtonState(bool enabled) {
+    for (pf::Button* button : {m_trainWordsButton.get(), m_trainSyllablesButton.get(), m_saveButton.get()}) {
+        if (button) button->setEnabled(enabled);
+    }
+}
+
+void SceneSyllableBuilder::lockKeyboard(bool lock) {
+    for (const auto& key : m_keys) key->setActive(!lock);
+}
+
+void SceneSyllableBuilder::lockMultiKeys(bool lock) {
+    for (const auto& key : m_keys) {
+        if (key->getKind() != SYLLABLE_ELEMENT_LETTER) key->setVisible(!lock);
+    }
+    for (const auto& caption : m_wildcardCaptions) caption->setVisible(!lock);
+}

@@ -1,0 +1,539 @@
+#include "builder/SceneSyllableBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "app/EventNames.h"
+#include "builder/BuilderSceneTest.h"
+#include "engine/Vocabulary.h"
+#include "engine/WorkerHooks.h"
+#include "engine/WorkerState.h"
+#include "platform/Director.h"
+#include "platform/Settings.h"
+#include "support/LogCapture.h"
+#include "ui/HelpPopUp.h"
+#include "ui/InfoPopUp.h"
+#include "ui/LoaderSpinner.h"
+#include "ui/ScreenParts.h"
+
+namespace {
+
+using Kind = e_syllable_element_type;
+
+std::string count(const char* format, unsigned long n) {
+    char text[128];
+    std::snprintf(text, sizeof text, format, n);
+    return text;
+}
+
+// Holds the search worker after its preparation until the abort flag is
+// raised (or a few seconds pass), so that a test can act while it runs.
+class HeldSearch {
+public:
+    HeldSearch() {
+        WorkerHooks hooks = workerHooks();
+        m_saved = hooks;
+        hooks.tickTimer = [](const std::string&, bool, const std::string&) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!m_abortParseAsync.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        setWorkerHooks(hooks);
+    }
+    ~HeldSearch() {
+        while (m_parseInProcess.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        setWorkerHooks(m_saved);
+    }
+
+private:
+    WorkerHooks m_saved;
+};
+
+class SceneSyllableBuilderTest : public BuilderSceneTest {};
+
+TEST_F(SceneSyllableBuilderTest, OpensWithThePromptTheKeyboardAndOnlyBackMenuAndHelp) {
+    EXPECT_EQ(slotText(), "Выберите звуки");
+    EXPECT_EQ(builder()->getKeys().size(), 35u);
+    EXPECT_FALSE(builder()->getToTrainingsButton()->isEnabled());
+    for (pf::Button* page : {builder()->getTrainWordsButton(), builder()->getTrainSyllablesButton(),
+                             builder()->getSaveButton()})
+        EXPECT_FALSE(page->isEnabled());
+    for (const char* name : {"BuilderBack", "BuilderMenu", "BuilderHelp"})
+        EXPECT_TRUE(pf::nodeCast<pf::Button>(builder()->getChildByName(name))->isEnabled()) << name;
+    EXPECT_FALSE(builder()->getWordsCountLabel()->isVisible());
+    EXPECT_FALSE(builder()->getSyllablesCountLabel()->isVisible());
+    EXPECT_EQ(Common::getInstance()->currentScene, SCENE_BUILDER);
+    EXPECT_EQ(Common::getInstance()->previousScene, SCENE_MAIN_MENU);
+    EXPECT_EQ(builder()->getOpener(), SCENE_MAIN_MENU);
+}
+
+TEST_F(SceneSyllableBuilderTest, ProfessionalKeyboardHasItsPairsAndGridWithGaps) {
+    const VisibleArea area = VisibleArea::current();
+    const float g = 0.01f * area.width();
+    const float w = (area.width() - 2 * g) / 10 - g;
+    BaseHolder* a = key(SYLLABLE_ELEMENT_LETTER, "а");
+    BaseHolder* ya = key(SYLLABLE_ELEMENT_LETTER, "я");
+    ASSERT_TRUE(a && ya);
+    EXPECT_NEAR(ya->getPositionX() - a->getPositionX(), 2 * g + w, 0.01f);
+    EXPECT_NEAR(a->getPositionY(), 0.42f * area.height() + area.origin.y, 0.01f);
+    // Row 1 of the grid: (empty) б п (empty), right-aligned, above the vowels.
+    BaseHolder* b = key(SYLLABLE_ELEMENT_LETTER, "б");
+    BaseHolder* p = key(SYLLABLE_ELEMENT_LETTER, "п");
+    BaseHolder* c = key(SYLLABLE_ELEMENT_LETTER, "ц");
+    ASSERT_TRUE(b && p && c);
+    EXPECT_NEAR(p->getPositionX(), area.right() - 0.5f * w - 2 * g - (2 * g + w), 0.01f);
+    EXPECT_NEAR(p->getPositionX() - b->getPositionX(), 2 * g + w, 0.01f);
+    EXPECT_GT(b->getPositionY(), a->getPositionY());
+    EXPECT_NEAR(c->getPositionX(), area.right() - 0.5f * w - 2 * g, 0.01f);
+    EXPECT_EQ(a->getTileColor(), COLOR_RED);
+    EXPECT_EQ(b->getTileColor(), COLOR_BLUE);
+}
+
+TEST_F(SceneSyllableBuilderTest, EveryPressShowsTheCountsOfItsSearch) {
+    press("р");
+    const unsigned long withR = vocabularyWordsContaining("р");
+    ASSERT_GT(withR, 1000u);
+    EXPECT_EQ(wordsLabel(), count("Найдено слов: %lu", withR));
+    EXPECT_EQ(builder()->getSyllablesCountLabel()->getString(), "Найдено всего слогов: 1");
+    EXPECT_TRUE(builder()->getWordsCountLabel()->isVisible());
+    EXPECT_EQ(builder()->getWordsCountLabel()->getTextColor(), pf::Color4B(COLOR_GREY, 255));
+    EXPECT_TRUE(builder()->getToTrainingsButton()->isEnabled());
+    EXPECT_EQ(LoaderSpinner::getIncstance(), nullptr);
+    const auto request = builder()->getRequest();
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->name, "result_р");
+
+    press("а");
+    EXPECT_EQ(builder()->getRequest(), request) << "later presses reuse the one request";
+    EXPECT_EQ(request->name, "result_р_а");
+    EXPECT_EQ(wordsLabel(), count("Найдено слов: %lu", vocabularyWordsContaining("ра")));
+    EXPECT_EQ(slotText(), "РА");
+}
+
+TEST_F(SceneSyllableBuilderTest, NothingFoundLocksEveryKeyUntilTheDeleteButton) {
+    press("ъ");
+    press("ъ");
+    EXPECT_EQ(wordsLabel(), "Слов не найдено");
+    EXPECT_EQ(builder()->getWordsCountLabel()->getTextColor(), pf::Color4B(COLOR_DARK_RED, 255));
+    EXPECT_FALSE(builder()->getSyllablesCountLabel()->isVisible());
+    EXPECT_EQ(builder()->getSlot()->getRichText()->getOpacity(), 128);
+    EXPECT_TRUE(allKeysActive(false));
+    EXPECT_FALSE(builder()->getToTrainingsButton()->isEnabled());
+
+    tap(builder()->getSlot()->getDeleteButton());
+    EXPECT_TRUE(allKeysActive(true));
+    EXPECT_EQ(slotText(), "Выберите звуки");
+    EXPECT_FALSE(builder()->getWordsCountLabel()->isVisible());
+    EXPECT_EQ(builder()->getRequest(), nullptr);
+}
+
+TEST_F(SceneSyllableBuilderTest, BackKeyDuringAFiveWildcardSearchAbortsItAndTheNextPressSearchesAgain) {
+    pressVowel();
+    pressConsonant();
+    pressVowel();
+    pressConsonant();
+    const std::string before = builder()->getRequest()->name;
+    ASSERT_EQ(before, "result_2_3_2_3");
+    {
+        HeldSearch held;
+        tap(key(SYLLABLE_ELEMENT_VOWEL)->getContainer());
+        ASSERT_NE(LoaderSpinner::getIncstance(), nullptr);
+        EXPECT_EQ(builder()->getSlot()->getElements().size(), 5u);
+        driver().keyBack();
+        settle();
+    }
+    EXPECT_EQ(LoaderSpinner::getIncstance(), nullptr);
+    EXPECT_EQ(builder()->getSlot()->getElements().size(), 4u);
+    EXPECT_EQ(builder()->getRequest()->name, before);
+    EXPECT_EQ(builder()->getPage(), 1) << "the back key went to the overlay, not to the scene";
+    EXPECT_EQ(pf::Director::getInstance()->getRunningScene(), builder()->getParent());
+
+    harness::LogCapture log(true);
+    pressVowel();
+    EXPECT_EQ(builder()->getRequest()->name, "result_2_3_2_3_2");
+    EXPECT_TRUE(log.contains("After parse")) << "searched, not read from a cache";
+}
+
+TEST_F(SceneSyllableBuilderTest, FastSearchUpdatesTheCountsAndNeverShowsTheOverlay) {
+    press("р");
+    tap(builder()->getSlot()->getDeleteButton());
+    // The second time the result comes from its cache file at once.
+    tap(key(SYLLABLE_ELEMENT_LETTER, "р")->getContainer());
+    auto* overlay = LoaderSpinner::getIncstance();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->getDisplayedOpacity(), 0);
+    while (m_parseInProcess.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    driver().step();  // the result is handled: the counts are there already
+    EXPECT_EQ(wordsLabel(), count("Найдено слов: %lu", vocabularyWordsContaining("р")));
+    if (LoaderSpinner::getIncstance()) {
+        EXPECT_EQ(LoaderSpinner::getIncstance()->getDisplayedOpacity(), 0);
+    }
+    driver().step();
+    EXPECT_EQ(LoaderSpinner::getIncstance(), nullptr);
+}
+
+TEST_F(SceneSyllableBuilderTest, SearchEndingWithAnotherNameCountsAsAborted) {
+    // A cache file that parses but has a member of the wrong type completes
+    // without changing the request.
+    std::ofstream(c_patternsFolder + "result_р")
+        << R"({"pathToPatterns":"result_р","fullPatterns":5,"activePatterns":["р"],"words":[]})";
+    press("р");
+    EXPECT_TRUE(builder()->getSlot()->getElements().empty());
+    EXPECT_EQ(slotText(), "Выберите звуки");
+    EXPECT_EQ(LoaderSpinner::getIncstance(), nullptr);
+    EXPECT_FALSE(builder()->getToTrainingsButton()->isEnabled());
+    EXPECT_NE(builder()->getRequest()->name, "result_р");
+}
+
+TEST_F(SceneSyllableBuilderTest, WordsAndSyllablesButtonsOpenTheTrainerWithTheListToTrain) {
+    standIn(SCENE_WORDS, "StubWords");
+    standIn(SCENE_SYLLABLES, "StubSyllables");
+    press("р");
+    toFilters();
+    EXPECT_EQ(builder()->getPage(), 2);
+    tick(builder()->getOptions()[3]);  // "Шаблон в начале слова"
+    const auto filtered = builder()->getRequest()->filteredWords;
+    ASSERT_FALSE(filtered.empty());
+
+    tap(builder()->getTrainWordsButton());
+    settle();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].type, SCENE_WORDS);
+    EXPECT_EQ(opened[0].words->words, filtered);
+    EXPECT_EQ(Common::getInstance()->currentScene, SCENE_WORDS);
+    ASSERT_TRUE(Navigation::popPushed());
+    settle();
+    EXPECT_EQ(Common::getInstance()->currentScene, SCENE_BUILDER);
+    EXPECT_FALSE(builder()->isBusy());
+
+    tap(builder()->getTrainSyllablesButton());
+    settle();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].type, SCENE_SYLLABLES);
+    EXPECT_EQ(opened[1].words->fullPatterns.size(), 1u);
+}
+
+TEST_F(SceneSyllableBuilderTest, WithoutATrainerTheButtonsChangeNothing) {
+    harness::LogCapture log(true);
+    press("р");
+    toFilters();
+    tap(builder()->getTrainWordsButton());
+    tap(builder()->getTrainSyllablesButton());
+    EXPECT_EQ(log.count("scene not available yet"), 2u);
+    EXPECT_FALSE(builder()->isBusy());
+    EXPECT_EQ(Common::getInstance()->currentScene, SCENE_BUILDER);
+}
+
+TEST_F(SceneSyllableBuilderTest, SavingTheFilteredPatternStoresItsPathAndStartsOver) {
+    press("р");
+    pressVowel();
+    toFilters();
+    tick(builder()->getOptions()[3]);
+    const unsigned long filtered = builder()->getRequest()->filteredWords.size();
+    EXPECT_EQ(wordsLabel(), count("Найдено слов: %lu", filtered));
+    tap(builder()->getSaveButton());
+    EXPECT_TRUE(driver().isTextVisible("Шаблон добавлен в избранное"));
+    driver().advance(4.9);
+    EXPECT_TRUE(driver().isTextVisible("Шаблон добавлен в избранное"));
+    driver().advance(0.2);
+    EXPECT_FALSE(driver().isTextVisible("Шаблон добавлен в избранное"));
+    settle();
+
+    const auto saved = favorites();
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved.back(), "result_р_2_21");
+    EXPECT_EQ(pf::Settings::getInstance().getStringForKey("patterns_saved_data").find("result_р_2_21") !=
+                  std::string::npos,
+              true);
+    std::ifstream file(c_patternsFolder + "result_р_2_21");
+    EXPECT_TRUE(file.good());
+    EXPECT_EQ(builder()->getPage(), 1);
+    EXPECT_EQ(slotText(), "Выберите звуки");
+    EXPECT_EQ(builder()->getRequest(), nullptr);
+}
+
+TEST_F(SceneSyllableBuilderTest, ClosingReturnsToTheOpenerEvenAfterATripThroughTheTrainer) {
+    standIn(SCENE_FAVORITES, "StubFavorites");
+    standIn(SCENE_WORDS, "StubWords");
+    // Opened from the favorites this time.
+    Common::getInstance()->currentScene = SCENE_FAVORITES;
+    ASSERT_TRUE(Navigation::open(SCENE_BUILDER, OpenMode::REPLACE));
+    settle();
+    EXPECT_EQ(builder()->getOpener(), SCENE_FAVORITES);
+    press("р");
+    toFilters();
+    tap(builder()->getTrainWordsButton());
+    settle();
+    ASSERT_TRUE(Navigation::popPushed());
+    settle();
+    toKeyboard();
+    driver().keyBack();
+    settle();
+    EXPECT_EQ(pf::Director::getInstance()->getRunningScene()->getName(), "StubFavorites");
+    EXPECT_EQ(Common::getInstance()->currentScene, SCENE_FAVORITES);
+    EXPECT_EQ(Common::getInstance()->previousScene, SCENE_BUILDER);
+}
+
+TEST_F(SceneSyllableBuilderTest, ClosingFromTheMenuReturnsToTheMenu) {
+    tap(builder()->getChildByName("BuilderBack"));
+    settle();
+    EXPECT_NE(pf::Director::getInstance()->getRunningScene()->findNode("MainScene"), nullptr);
+    EXPECT_EQ(Common::getInstance()->currentScene, SCENE_MAIN_MENU);
+    EXPECT_EQ(Common::getInstance()->previousScene, SCENE_BUILDER);
+}
+
+TEST_F(SceneSyllableBuilderTest, DeleteOnTheFilterPageDisablesEverythingAtOnce) {
+    press("р");
+    toFilters();
+    tap(builder()->getSlot()->getDeleteButton());
+    // During the slide back nothing may read the request that just went.
+    for (pf::Button* button : {builder()->getTrainWordsButton(), builder()->getTrainSyllablesButton(),
+                               builder()->getSaveButton()})
+        EXPECT_FALSE(button->isEnabled());
+    for (OptionWithCheckBox* option : builder()->getOptions()) EXPECT_TRUE(option->isBlocked());
+    builder()->onTrainWords();
+    builder()->onAddPattern();
+    tap(builder()->getOptions()[3]->getCheckBox());
+    EXPECT_FALSE(builder()->getOptions()[3]->isSelected());
+    settle();
+    EXPECT_EQ(builder()->getPage(), 1);
+    EXPECT_EQ(builder()->getKeyboardPage()->getPosition(), pf::Vec2(0, 0));
+}
+
+TEST_F(SceneSyllableBuilderTest, SecondSlideWhileOneRunsIsIgnored) {
+    press("р");
+    const float width = VisibleArea::current().width();
+    builder()->moveKeyboardLeftRight(true);
+    builder()->moveKeyboardLeftRight(false);
+    builder()->moveKeyboardLeftRight(true);
+    settle();
+    EXPECT_EQ(builder()->getPage(), 2);
+    EXPECT_EQ(builder()->getKeyboardPage()->getPosition(), pf::Vec2(-width, 0));
+    EXPECT_EQ(builder()->getFiltersPage()->getPosition(), pf::Vec2(0, 0));
+    toKeyboard();
+    EXPECT_EQ(builder()->getPage(), 1);
+    EXPECT_EQ(builder()->getFiltersPage()->getPosition(), pf::Vec2(width, 0));
+}
+
+TEST_F(SceneSyllableBuilderTest, SlidesSwitchThePageButtonsOnlyForAListToTrain) {
+    press("р");
+    toFilters();
+    EXPECT_TRUE(builder()->getTrainWordsButton()->isEnabled());
+    EXPECT_TRUE(builder()->getSaveButton()->isEnabled());
+    toKeyboard();
+    EXPECT_FALSE(builder()->getTrainWordsButton()->isEnabled());
+    toFilters();
+    // Start and repetition together leave no word here.
+    tick(builder()->getOptions()[2]);  // only with repetition
+    tick(builder()->getOptions()[5]);  // at the end
+    if (!builder()->getRequest()->filteredWords.empty()) GTEST_SKIP() << "the vocabulary has such a word";
+    EXPECT_EQ(wordsLabel(), "Найдено слов: 0");
+    EXPECT_FALSE(builder()->getSaveButton()->isEnabled());
+    toKeyboard();
+    toFilters();
+    EXPECT_FALSE(builder()->getTrainWordsButton()->isEnabled()) << "an empty list is neither trained nor saved";
+    EXPECT_FALSE(builder()->getSaveButton()->isEnabled());
+}
+
+TEST_F(SceneSyllableBuilderTest, OptionsExcludeEachOtherAndTheLastUntickRestoresTheCount) {
+    press("р");
+    toFilters();
+    const auto options = builder()->getOptions();
+    tick(options[3]);
+    tick(options[5]);
+    EXPECT_FALSE(options[3]->isSelected());
+    EXPECT_TRUE(options[5]->isSelected());
+    EXPECT_EQ(builder()->getRequest()->positionFilter, 3);
+    tick(options[1]);
+    tick(options[2]);
+    EXPECT_FALSE(options[1]->isSelected());
+    EXPECT_EQ(builder()->getRequest()->repetitionFilter, 2);
+
+    tick(options[2]);
+    tick(options[5]);
+    EXPECT_EQ(builder()->getRequest()->positionFilter, 0);
+    EXPECT_TRUE(builder()->getRequest()->filteredWords.empty());
+    EXPECT_EQ(wordsLabel(), count("Найдено слов: %lu", vocabularyWordsContaining("р")));
+    EXPECT_TRUE(builder()->getTrainWordsButton()->isEnabled());
+}
+
+TEST_F(SceneSyllableBuilderTest, WildcardsOnlyBlockThePositionOptionsUntilALetterJoins) {
+    pressVowel();
+    toFilters();
+    const auto options = builder()->getOptions();
+    for (size_t i = 1; i < options.size(); ++i) EXPECT_TRUE(options[i]->isBlocked()) << i;
+    EXPECT_FALSE(options[0]->isBlocked());
+    toKeyboard();
+    press("р");
+    toFilters();
+    for (OptionWithCheckBox* option : options) EXPECT_FALSE(option->isBlocked());
+}
+
+TEST_F(SceneSyllableBuilderTest, ExcludingASoundLocksTheKeysAndUntickingFreesThem) {
+    press("л");
+    pressVowel();
+    toFilters();
+    OptionWithCheckBox* exclude = builder()->getExcludeSoundOption();
+    tick(exclude);
+    EXPECT_EQ(builder()->getPage(), 1);
+    EXPECT_EQ(builder()->getExclusionState(), 1);
+    EXPECT_EQ(exclude->getParent(), builder()) << "stays on screen above the keyboard";
+    EXPECT_TRUE(exclude->isVisibleInTree());
+    EXPECT_FALSE(exclude->isBlocked());
+    EXPECT_FALSE(key(SYLLABLE_ELEMENT_VOWEL)->isVisible());
+    EXPECT_FALSE(key(SYLLABLE_ELEMENT_CONSONANT)->isVisible());
+
+    press("р");
+    EXPECT_EQ(slotText(), "Л[•]  -Р");
+    EXPECT_EQ(builder()->getSlot()->getElements().size(), 2u);
+    EXPECT_EQ(builder()->getRequest()->excludedSound, "р");
+    EXPECT_EQ(builder()->getExclusionState(), 2);
+    EXPECT_EQ(builder()->getPage(), 2);
+    EXPECT_TRUE(allKeysActive(false));
+    EXPECT_EQ(wordsLabel(), count("Найдено слов: %lu", builder()->getRequest()->filteredWords.size()));
+
+    tick(exclude);
+    EXPECT_EQ(builder()->getExclusionState(), 0);
+    EXPECT_TRUE(allKeysActive(true));
+    EXPECT_EQ(slotText(), "Л[•]");
+    EXPECT_EQ(exclude->getParent(), builder()->getFiltersPage());
+    EXPECT_TRUE(key(SYLLABLE_ELEMENT_VOWEL)->isVisible());
+}
+
+TEST_F(SceneSyllableBuilderTest, ReturningWithoutChoosingASoundCancelsTheChoice) {
+    press("л");
+    toFilters();
+    tick(builder()->getOptions()[3]);
+    const auto filtered = builder()->getRequest()->filteredWords;
+    OptionWithCheckBox* exclude = builder()->getExcludeSoundOption();
+    tick(exclude);
+    toFilters();
+    EXPECT_EQ(builder()->getExclusionState(), 0);
+    EXPECT_FALSE(exclude->isSelected());
+    EXPECT_EQ(exclude->getParent(), builder()->getFiltersPage());
+    EXPECT_TRUE(key(SYLLABLE_ELEMENT_VOWEL)->isVisible());
+    EXPECT_TRUE(builder()->getOptions()[3]->isSelected()) << "the other filters stay";
+    EXPECT_EQ(builder()->getRequest()->filteredWords, filtered);
+}
+
+TEST_F(SceneSyllableBuilderTest, AbortedFilterRunUnderAnExclusionUnlocksTheKeys) {
+    press("л");
+    toFilters();
+    tick(builder()->getExcludeSoundOption());
+    {
+        HeldSearch held;  // holds nothing here: the filters do not tick the timer
+        tap(key(SYLLABLE_ELEMENT_LETTER, "р")->getContainer());
+        driver().keyBack();
+        settle();
+    }
+    // Aborted or not, the run ends; when it ends without a filter the keys
+    // must be free again.
+    if (builder()->getRequest()->excludedSound.empty()) {
+        EXPECT_EQ(builder()->getExclusionState(), 0);
+        EXPECT_TRUE(allKeysActive(true));
+        EXPECT_FALSE(builder()->getExcludeSoundOption()->isSelected());
+        EXPECT_EQ(builder()->getExcludeSoundOption()->getParent(), builder()->getFiltersPage());
+    } else {
+        EXPECT_EQ(builder()->getExclusionState(), 2);
+    }
+}
+
+TEST_F(SceneSyllableBuilderTest, TickIgnoredWhileBusyIsPutBack) {
+    press("р");
+    toFilters();
+    OptionWithCheckBox* start = builder()->getOptions()[3];
+    builder()->moveKeyboardLeftRight(false);  // busy-free, but a slide runs
+    builder()->onToTrainings();
+    start->getCheckBox()->performClick();
+    EXPECT_FALSE(start->isSelected());
+    settle();
+    toFilters();
+    tick(start);
+    ASSERT_TRUE(start->isSelected());
+    builder()->onToTrainings();  // not on the keyboard page: nothing
+    EXPECT_FALSE(builder()->isBusy());
+}
+
+TEST_F(SceneSyllableBuilderTest, ChangedKeyboardSettingRebuildsTheKeyboardAndAnUnchangedOneKeepsThePattern) {
+    standIn(SCENE_SETTINGS, "StubSettings");
+    auto* dispatcher = pf::Director::getInstance()->getEventDispatcher();
+    press("р");
+    tap(builder()->getChildByName("BuilderMenu"));
+    settle();
+    dispatcher->dispatchCustomEvent(EVENT_CLOSE_SETTINGS);
+    settle();
+    EXPECT_EQ(slotText(), "Р");
+    EXPECT_EQ(builder()->getKeyboardType(), 0);
+
+    tap(builder()->getChildByName("BuilderMenu"));
+    settle();
+    pf::Settings::getInstance().setIntegerForKey("standart_keyboard", 1);
+    dispatcher->dispatchCustomEvent(EVENT_CLOSE_SETTINGS);
+    settle();
+    EXPECT_EQ(builder()->getKeyboardType(), 1);
+    EXPECT_EQ(slotText(), "Выберите звуки");
+    EXPECT_EQ(builder()->getRequest(), nullptr);
+    ASSERT_EQ(builder()->getKeys().size(), 35u);
+    EXPECT_EQ(builder()->getKeys()[0]->getKind(), SYLLABLE_ELEMENT_VOWEL);
+    EXPECT_EQ(builder()->getKeys()[2]->getContent(), "й");
+    EXPECT_FALSE(builder()->isBusy());
+}
+
+TEST_F(SceneSyllableBuilderTest, StandardKeyboardKeepsElevenKeysARowEvenlySpaced) {
+    pf::Settings::getInstance().setIntegerForKey("standart_keyboard", 1);
+    ASSERT_TRUE(Navigation::open(SCENE_BUILDER, OpenMode::REPLACE));
+    settle();
+    const VisibleArea area = VisibleArea::current();
+    const float g = 0.01f * area.width();
+    const float w = (area.width() - 2 * g) / 11 - g;
+    const auto& keys = builder()->getKeys();
+    ASSERT_EQ(keys.size(), 35u);
+    EXPECT_NEAR(keys[3]->getPositionX() - keys[2]->getPositionX(), g + w, 0.01f);
+    EXPECT_NEAR(keys[2]->getPositionX(), area.origin.x + 1.5f * g + 0.5f * w, 0.01f);
+    EXPECT_EQ(keys[12]->getContent(), "х");
+    EXPECT_EQ(keys[13]->getContent(), "ф");
+    EXPECT_LT(keys[13]->getPositionY(), keys[12]->getPositionY());
+    EXPECT_EQ(keys[2]->getTileColor(), COLOR_GREY);
+}
+
+TEST_F(SceneSyllableBuilderTest, TypingPressesTheShownActiveTiles) {
+    EXPECT_TRUE(builder()->onTextTyped("Р"));
+    settle();
+    EXPECT_EQ(slotText(), "Р");
+    EXPECT_TRUE(builder()->onTextTyped("2"));
+    settle();
+    EXPECT_TRUE(builder()->onTextTyped("3"));
+    settle();
+    EXPECT_EQ(builder()->getSlot()->getContentPattern(), (std::vector<std::string>{"р", "2", "3"}));
+    EXPECT_FALSE(builder()->onTextTyped("w"));
+    EXPECT_FALSE(builder()->onTextTyped("р р"));
+
+    key(SYLLABLE_ELEMENT_LETTER, "л")->setActive(false);
+    EXPECT_FALSE(builder()->onTextTyped("л"));
+    {
+        HeldSearch held;
+        ASSERT_TRUE(builder()->onTextTyped("а"));
+        EXPECT_FALSE(builder()->onTextTyped("о")) << "nothing while the overlay shows";
+        driver().keyBack();
+        settle();
+    }
+    EXPECT_EQ(builder()->getSlot()->getElements().size(), 3u);
+}
+
+TEST_F(SceneSyllableBuilderTest, HelpShowsTheBuilderPagesAndReportsTheScene) {
+    harness::LogCapture log(true);
+    tap(builder()->getChildByName("BuilderHelp"));
+    auto* help = pf::nodeCast<HelpPopUp>(builder()->getChildByName("HelpPopUp"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->getRichText()->getText(), "Словарь содержит более 90 тысяч слов ");
+    EXPECT_TRUE(log.contains("current_scene - scene_new_patter"));
+    const auto& pages = SceneSyllableBuilder::helpPages();
+    EXPECT_NE(pages.back().find("Backspace"), std::string::npos);
+}
+
+}  // namespace
