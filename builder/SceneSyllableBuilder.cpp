@@ -176,6 +176,9 @@ void SceneSyllableBuilder::addListeners() {
     listen(EVENT_PATTERN_REMOVE_LAST, &SceneSyllableBuilder::onPatternRemoveLast);
     m_listeners.push_back(dispatcher->addCustomEventListener(
         EVENT_KEY_PRESSED, [this](pf::EventCustom* event) { onKeyPressed(event); }, 2));
+    auto typing = pf::EventListenerKeyboard::create();
+    typing->onTextInput = [this](const std::string& text, pf::Event*) { onTextTyped(text); };
+    dispatcher->addEventListenerWithSceneGraphPriority(typing, this);
     auto filters = pf::EventListenerCustom::create(EVENT_FILTER_APPLIED, [this](pf::EventCustom*) { onFilterApplied(); });
     dispatcher->addEventListenerWithSceneGraphPriority(filters, this);
 
@@ -408,6 +411,15 @@ void SceneSyllableBuilder::closeScene() {
 
 void SceneSyllableBuilder::onKey(pf::KeyCode key, pf::Event* /*event*/) {
     pf::log("keyCode %d", static_cast<int>(key));
+    // Backspace is the slot's delete button, when that button could be tapped.
+    if (key == pf::KeyCode::BACKSPACE && acceptsTyping()) m_slot->clearHolder();
+}
+
+// Typing works like tapping: not under the overlay or the help, not while
+// the pages slide or a scene change is under way.
+bool SceneSyllableBuilder::acceptsTyping() const {
+    if (LoaderSpinner::getIncstance() || m_page == 0 || isBusy() || !isRunning()) return false;
+    return getChildByName("HelpPopUp") == nullptr;
 }
 
 BaseHolder* SceneSyllableBuilder::findKey(e_syllable_element_type kind, const std::string& text) const {
@@ -423,8 +435,8 @@ BaseHolder* SceneSyllableBuilder::findKey(e_syllable_element_type kind, const st
 
 bool SceneSyllableBuilder::onTextTyped(const std::string& utf8) {
     // A key typed while a worker runs or the pages move would start a second
-    // run under the overlay.
-    if (LoaderSpinner::getIncstance() || m_page != 1 || isBusy() || !isRunning()) return false;
+    // run under the overlay; the tiles are only on the keyboard page.
+    if (!acceptsTyping() || m_page != 1) return false;
     BaseHolder* key = nullptr;
     if (utf8 == "2") {
         key = findKey(SYLLABLE_ELEMENT_VOWEL, "");

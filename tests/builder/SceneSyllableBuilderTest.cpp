@@ -501,13 +501,13 @@ TEST_F(SceneSyllableBuilderTest, StandardKeyboardKeepsElevenKeysARowEvenlySpaced
     EXPECT_EQ(keys[2]->getTileColor(), COLOR_GREY);
 }
 
-TEST_F(SceneSyllableBuilderTest, TypingPressesTheShownActiveTiles) {
-    EXPECT_TRUE(builder()->onTextTyped("Р"));
+TEST_F(SceneSyllableBuilderTest, TypingPressesTheShownActiveTilesAndBackspaceDeletes) {
+    driver().typeText("Р");
     settle();
     EXPECT_EQ(slotText(), "Р");
-    EXPECT_TRUE(builder()->onTextTyped("2"));
+    driver().typeText("2");
     settle();
-    EXPECT_TRUE(builder()->onTextTyped("3"));
+    driver().typeText("3");
     settle();
     EXPECT_EQ(builder()->getSlot()->getContentPattern(), (std::vector<std::string>{"р", "2", "3"}));
     EXPECT_FALSE(builder()->onTextTyped("w"));
@@ -519,10 +519,19 @@ TEST_F(SceneSyllableBuilderTest, TypingPressesTheShownActiveTiles) {
         HeldSearch held;
         ASSERT_TRUE(builder()->onTextTyped("а"));
         EXPECT_FALSE(builder()->onTextTyped("о")) << "nothing while the overlay shows";
-        driver().keyBack();
+        driver().key(pf::KeyCode::BACKSPACE);
+        EXPECT_EQ(builder()->getSlot()->getElements().size(), 4u) << "nor a delete";
+        driver().key(pf::KeyCode::BACK);  // Escape: the overlay aborts the search
         settle();
     }
     EXPECT_EQ(builder()->getSlot()->getElements().size(), 3u);
+
+    tap(builder()->getChildByName("BuilderHelp"));
+    EXPECT_FALSE(builder()->onTextTyped("о")) << "nothing under the help";
+    driver().tapDesign(VisibleArea::current().at(0.5f, 0.95f));
+    driver().key(pf::KeyCode::BACKSPACE);
+    EXPECT_EQ(slotText(), "Выберите звуки");
+    EXPECT_TRUE(allKeysActive(true));
 }
 
 TEST_F(SceneSyllableBuilderTest, HelpShowsTheBuilderPagesAndReportsTheScene) {
