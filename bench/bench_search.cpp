@@ -14,6 +14,11 @@
 //                            over the ~142,800 words of [V] or [C]
 //   PeakMemory               ru_maxrss of a separate process that types
 //                            [C][V][C][V][C] through the real worker
+//   CommandLine/[C][V][C]    the whole process of diction-search --count C V C
+//                            against grep -c -F -f over the same syllables and
+//                            the same vocabulary, run by run in turn (wall
+//                            clock, medians; "ratio" is the median of the
+//                            per-run ratios)
 //
 // Run: ./bench/run, or build/bench/bench/bench_search after building the
 // bench preset. The straightforward five-wildcard press takes about three
@@ -25,7 +30,10 @@
 // filters - peak memory - main.
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -480,6 +488,82 @@ void peakMemory(benchmark::State& state) {
     state.counters["fullPatterns"] = double(syllables);
 }
 
+// --- Command line ------------------------------------------------------------------
+
+extern "C" char** environ;
+
+// Wall-clock seconds of one run of `args` (output to /dev/null); negative when
+// it could not be run or did not exit with 0 (grep's 1, "no line", counts as
+// success too).
+double runProcessSeconds(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    Clock::time_point start = Clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        return -1;
+    return secondsSince(start);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void commandLine(benchmark::State& state) {
+    const WordsData& result = statesOf(patternNamed("[C][V][C]")).last;
+    const std::string syllables = std::filesystem::temp_directory_path() / "diction-bench-cvc.txt";
+    std::string text;
+    for (std::string_view syllable : result.fullPatterns)
+        text.append(syllable).append("\n");
+    pf::FileUtils::getInstance().writeStringToFile(text, syllables);
+    const std::string vocabulary = std::string(DICTION_SOURCE_DIR) + "/res/all_words.txt";
+    const std::vector<std::string> search = {std::string(DICTION_BINARY_DIR) + "/tools/diction-search/diction-search",
+                                             "--vocabulary", vocabulary, "--count", "C", "V", "C"};
+    const std::vector<std::string> grep = {"grep", "-c", "-F", "-f", syllables, vocabulary};
+    const int runs = 21;
+    std::vector<double> searchTimes, grepTimes, ratios;
+    for (auto _ : state) {
+        for (int i = 0; i < runs; ++i) {
+            // In turn, each first every other time, so a slow spell of the
+            // host weighs on both alike.
+            double g = 0, d = 0;
+            if (i % 2 == 0) {
+                g = runProcessSeconds(grep);
+                d = runProcessSeconds(search);
+            } else {
+                d = runProcessSeconds(search);
+                g = runProcessSeconds(grep);
+            }
+            if (g <= 0 || d <= 0) {
+                state.SkipWithError("diction-search or grep could not be run");
+                return;
+            }
+            grepTimes.push_back(g);
+            searchTimes.push_back(d);
+            ratios.push_back(d / g);
+        }
+        state.SetIterationTime(median(searchTimes));
+    }
+    std::filesystem::remove(syllables);
+    state.counters["grep_ms"] = median(grepTimes) * 1000;
+    state.counters["search_ms"] = median(searchTimes) * 1000;
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+}
+
 // --- Main ------------------------------------------------------------------------------
 
 void printRatios() {
@@ -503,6 +587,10 @@ int main(int argc, char** argv) {
     registerBaselines();
     registerCacheAndFilters();
     benchmark::RegisterBenchmark("PeakMemory/[C][V][C][V][C]", peakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("CommandLine/[C][V][C]", commandLine)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     printRatios();
     benchmark::Shutdown();

@@ -35,3 +35,22 @@ private:
     size_t m_begin = 0, m_end = 0;
     int m_openError = 0;
 };
+
+// The lines of a text held in memory, as LineReader gives those of a file.
+class MemoryLines {
+public:
+    explicit MemoryLines(std::string_view text) : m_rest(text) {}
+    bool next(std::string_view& line)
+    {
+        if (m_rest.empty())
+            return false;
+        const size_t newline = m_rest.find('\n');
+        line = m_rest.substr(0, newline);
+        m_rest.remove_prefix(newline == std::string_view::npos ? m_rest.size() : newline + 1);
+        return true;
+    }
+    bool readFailed() const { return false; }
+
+private:
+    std::string_view m_rest;
+};

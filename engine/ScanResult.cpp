@@ -208,14 +208,11 @@ std::vector<std::string> ScanResult::sortedByText() const
 
 // ---- 3. the two scans
 
-bool scanVocabulary(ScanResult& scan)
+namespace {
+
+template <class Lines>
+bool scanLines(ScanResult& scan, Lines& reader)
 {
-    LineReader reader(c_work_vocabulary_path);
-    if (!reader.isOpen()) {
-        pf::log("cannot open the working vocabulary %s: %s; the search fails", c_work_vocabulary_path.c_str(),
-                std::strerror(reader.openError()));
-        return false;
-    }
     std::string_view line;
     unsigned long lines = 0, skipped = 0;
     // NOTE: a header count of 0 (or a damaged, negative one) with lines after
@@ -247,6 +244,23 @@ bool scanVocabulary(ScanResult& scan)
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool scanVocabulary(ScanResult& scan)
+{
+    if (const std::string* text = VocabularyInMemory()) {
+        MemoryLines lines(*text);
+        return scanLines(scan, lines);
+    }
+    LineReader reader(c_work_vocabulary_path);
+    if (!reader.isOpen()) {
+        pf::log("cannot open the working vocabulary %s: %s; the search fails", c_work_vocabulary_path.c_str(),
+                std::strerror(reader.openError()));
+        return false;
+    }
+    return scanLines(scan, reader);
 }
 
 void scanPreviousWords(ScanResult& scan, const std::vector<WordPair>& words)

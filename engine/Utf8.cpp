@@ -1,6 +1,9 @@
 #include "engine/Utf8.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <array>
 
 const std::u32string LOWER_LETTERS = U"оеаинтсрвлкмдпуяыьгзбчйхжшюцщэфъё";
@@ -163,6 +166,16 @@ bool isValidUtf8(std::string_view text)
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     while (p < end) {
+        // NOTE: nearly every text is lower-case Russian; four such letters
+        // (lead D0 or D1, then a continuation byte) are checked at once.
+        if (std::endian::native == std::endian::little && end - p >= 8) {
+            uint64_t x;
+            std::memcpy(&x, p, 8);
+            if ((x & 0xC0FEC0FEC0FEC0FEull) == 0x80D080D080D080D0ull) {
+                p += 8;
+                continue;
+            }
+        }
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;

@@ -1,6 +1,8 @@
 #include "engine/Vocabulary.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 
@@ -16,6 +18,9 @@ int32_t c_totalWords = 0;
 namespace {
 
 int32_t g_workingLines = 0;  // lines of the working file as written
+// The words of a vocabulary searched in memory (UseVocabularyInMemory).
+std::string g_inMemory;
+bool g_useInMemory = false;
 
 const char* const kVocabularyAsset = "res/all_words.txt";
 const char* const kWorkVocabularyName = "f9274n";
@@ -23,40 +28,67 @@ const char* const kPatternsFolderName = "patterns_h3B/";
 const char* const kOldPatternsFolderName = "patterns/";
 const char* const kPreparedResultAsset = "res/result_2_р_ы";
 
+// NOTE: the vocabulary is some 2.5 MB; counted eight bytes at a time (a zero
+// byte of x ^ "\n\n..." is a line end, found exactly without a borrow).
+size_t countNewlines(std::string_view text)
+{
+    constexpr uint64_t kNewlines = 0x0A0A0A0A0A0A0A0Aull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    size_t count = 0, i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t x;
+        std::memcpy(&x, text.data() + i, 8);
+        x ^= kNewlines;
+        count += size_t(std::popcount(~(((x & kLow7) + kLow7) | x | kLow7)));
+    }
+    for (; i < text.size(); ++i)
+        count += text[i] == '\n';
+    return count;
+}
+
+// Reads the header of a vocabulary's text (line 1 the date, line 2 the word
+// count) into c_timeStamp and c_totalWords and leaves the words in `text`.
+// False, with no words, when there is no line end at all.
+bool takeHeader(std::string& text)
+{
+    size_t first = text.find('\n');
+    if (first == std::string::npos) {
+        c_timeStamp = std::atoi(text.c_str());
+        c_totalWords = 0;
+        g_workingLines = 0;
+        text.clear();
+        return false;
+    }
+    c_timeStamp = std::atoi(text.substr(0, first).c_str());
+    size_t second = text.find('\n', first + 1);
+    c_totalWords = std::atoi(
+        text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1).c_str());
+    if (second != std::string::npos)
+        text.erase(0, second + 1);
+    const size_t lines = countNewlines(text) + (!text.empty() && text.back() != '\n');
+    g_workingLines = int32_t(std::min<size_t>(lines, size_t(std::numeric_limits<int32_t>::max())));
+    return true;
+}
+
 void prepareWorkVocabulary()
 {
     pf::FileUtils& files = pf::FileUtils::getInstance();
+    g_useInMemory = false;
+    g_inMemory.clear();
     c_work_vocabulary_path = files.getWritablePath() + kWorkVocabularyName;
     // NOTE: no delete first: the write replaces the file atomically, and a
     // write that fails (a full disk) then leaves the previous copy instead
     // of none.
     std::string text = files.getStringFromFile(files.fullPathForFilename(kVocabularyAsset));
 
-    size_t first = text.find('\n');
-    if (first == std::string::npos) {
+    if (!takeHeader(text)) {
         // Missing, empty or single-line asset: nothing to search. No working
         // file is left either (not even an old one), so every search fails
         // instead of finding, and caching, no words.
         pf::log("vocabulary asset %s is missing or malformed; searches will fail", kVocabularyAsset);
-        c_timeStamp = std::atoi(text.c_str());
-        c_totalWords = 0;
-        g_workingLines = 0;
         files.removeFile(c_work_vocabulary_path);
-    } else {
-        c_timeStamp = std::atoi(text.substr(0, first).c_str());
-        size_t second = text.find('\n', first + 1);
-        c_totalWords = std::atoi(text.substr(first + 1, second == std::string::npos
-                                                             ? std::string::npos
-                                                             : second - first - 1)
-                                     .c_str());
-        if (second != std::string::npos)
-            text.erase(0, second + 1);
-        const size_t lines =
-            size_t(std::count(text.begin(), text.end(), '\n')) + (!text.empty() && text.back() != '\n');
-        g_workingLines = int32_t(std::min<size_t>(lines, size_t(std::numeric_limits<int32_t>::max())));
-        if (!files.writeStringToFile(text, c_work_vocabulary_path))
-            pf::log("the working vocabulary %s could not be written; searches use the copy there, if any",
-                    c_work_vocabulary_path.c_str());
+    } else if (!files.writeStringToFile(text, c_work_vocabulary_path)) {
+        pf::log("the working vocabulary %s could not be written; searches use the copy there, if any",
+                c_work_vocabulary_path.c_str());
     }
     c_work_vocabulary_path = files.fullPathForFilename(c_work_vocabulary_path);
     pf::log("path to work vocabulary: %s", c_work_vocabulary_path.c_str());
@@ -95,6 +127,19 @@ void PrepareVocabulary(bool firstLaunch)
         prepareWorkVocabulary();
     if (c_patternsFolder.empty())
         preparePatternsFolder(firstLaunch);
+}
+
+void UseVocabularyInMemory(std::string text, const std::string& path)
+{
+    g_inMemory = std::move(text);
+    takeHeader(g_inMemory);
+    g_useInMemory = true;
+    c_work_vocabulary_path = path;
+}
+
+const std::string* VocabularyInMemory()
+{
+    return g_useInMemory ? &g_inMemory : nullptr;
 }
 
 int32_t VocabularyReserveLines()

@@ -15,6 +15,14 @@ extern int32_t c_totalWords;                // second line of the vocabulary ass
 // Each stage runs only while its global is still empty.
 void PrepareVocabulary(bool firstLaunch);
 
+// For a search without files (the command line): `text`, a vocabulary read
+// from the file at `path` (header and words, like the asset), is searched in
+// memory instead of a working copy; c_timeStamp and c_totalWords come from its
+// header. No patterns folder is made, so nothing is cached.
+void UseVocabularyInMemory(std::string text, const std::string& path);
+// The words of that vocabulary, or null when the working file is searched.
+const std::string* VocabularyInMemory();
+
 // How many entries a scan of the working vocabulary may reserve: the header's
 // count, but never more than the lines the working file was written with,
 // so a damaged header cannot ask for gigabytes.

@@ -1,5 +1,6 @@
 // The line reader against splitting the whole text at "\n", for texts whose
-// lines cross the end of its 64 KB buffer, read as strings and as views.
+// lines cross the end of its 64 KB buffer, read as strings and as views, and
+// the same lines of the text held in memory.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -41,7 +42,7 @@ TEST_F(LineReaderTest, ReadsTheLinesOfTheText)
     };
     for (size_t t = 0; t < texts.size(); ++t) {
         const std::string path = writeFile("lines" + std::to_string(t), texts[t]);
-        std::vector<std::string> asStrings, asViews;
+        std::vector<std::string> asStrings, asViews, inMemory;
         LineReader strings(path), views(path);
         std::string line;
         while (strings.next(line))
@@ -49,8 +50,12 @@ TEST_F(LineReaderTest, ReadsTheLinesOfTheText)
         std::string_view view;
         while (views.next(view))
             asViews.emplace_back(view);
+        MemoryLines memory(texts[t]);
+        while (memory.next(view))
+            inMemory.emplace_back(view);
         EXPECT_EQ(asStrings, split(texts[t])) << "text " << t;
         EXPECT_EQ(asViews, split(texts[t])) << "text " << t;
+        EXPECT_EQ(inMemory, split(texts[t])) << "text " << t;
     }
     std::string_view view;
     EXPECT_FALSE(LineReader(m_dir + "missing").next(view));

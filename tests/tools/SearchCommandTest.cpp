@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -204,3 +205,20 @@ TEST_F(SearchCommandTest, SearchesTheShippedVocabularyLikeThePreparedResult) {
 }
 
 }  // namespace
+
+// The search keeps its results in memory: no cache, no working copy, no
+// temporary folder (TMPDIR names a file here, so none could be made).
+TEST_F(SearchCommandTest, SearchesWithoutWritingAnyFile) {
+    const std::string notAFolder = env().tempPath("tmp-file");
+    ASSERT_TRUE(pf::FileUtils::getInstance().writeStringToFile("x", notAFolder));
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string saved = oldTmp ? oldTmp : "";
+    setenv("TMPDIR", notAFolder.c_str(), 1);
+    const harness::ProcessResult result = runSmall({"р", "V", "--count"});
+    if (oldTmp)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "9\n") << result.err;
+}

@@ -202,8 +202,8 @@ std::string searchUsage() {
            "  -h, --help                   this text\n"
            "  -V, --version                the version\n"
            "\n"
-           "Every run searches afresh in a temporary folder that is removed at the end,\n"
-           "so no cached result of an earlier run is used.\n"
+           "Every run searches afresh in memory: no result of an earlier run is used and\n"
+           "nothing is written to disk.\n"
            "Exit codes: 0 done, 1 the search failed or the output could not be written,\n"
            "2 bad arguments. A reader that stops early (| head) ends the program quietly.\n";
 }

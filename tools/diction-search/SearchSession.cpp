@@ -1,7 +1,5 @@
 #include "tools/diction-search/SearchSession.h"
 
-#include <stdlib.h>
-
 #include <chrono>
 #include <thread>
 
@@ -29,74 +27,24 @@ bool hasVocabularyHeader(const std::string& text) {
     return isDigit(text[0]) && isDigit(text[first + 1]);
 }
 
-std::string temporaryRoot() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string root = tmp && tmp[0] == '/' ? tmp : "/tmp";
-    if (root.back() != '/')
-        root += '/';
-    return root;
-}
-
 }  // namespace
 
-SearchSession::~SearchSession() {
-    removeFolder();
-}
-
-void SearchSession::removeFolder() {
-    if (!m_folder.empty())
-        pf::FileUtils::getInstance().removeDirectory(m_folder);
-    m_folder.clear();
-}
-
 bool SearchSession::prepare(const std::string& vocabulary, std::string& error) {
-    if (!makeTemporaryFolder(error) || !installVocabulary(vocabulary, error))
-        return false;
-    // Not a first launch: the prepared result is not copied, so every pattern
-    // is really searched.
-    PrepareVocabulary(false);
-    return true;
-}
-
-bool SearchSession::makeTemporaryFolder(std::string& error) {
-    std::string pattern = temporaryRoot() + "diction-search.XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        error = "cannot make a temporary folder in " + temporaryRoot();
-        return false;
-    }
-    m_folder = pattern + "/";
-    pf::FileUtils::getInstance().setupDirectories("diction-search", m_folder);
-    return true;
-}
-
-// The engine reads the vocabulary by its asset name; another file is given to
-// it by making it that asset in a search path of its own.
-bool SearchSession::installVocabulary(const std::string& vocabulary, std::string& error) {
     pf::FileUtils& files = pf::FileUtils::getInstance();
-    if (vocabulary.empty()) {
-        if (!files.isFileExist(files.fullPathForFilename(kVocabularyAsset))) {
-            error = std::string("cannot find the vocabulary ") + kVocabularyAsset + " (give one with --vocabulary FILE)";
-            return false;
-        }
-        return true;
-    }
-    if (!files.isFileExist(vocabulary)) {
-        error = "cannot read the vocabulary file '" + vocabulary + "'";
+    const std::string path = vocabulary.empty() ? files.fullPathForFilename(kVocabularyAsset) : vocabulary;
+    pf::FileUtils::ReadResult read = files.readFile(path);
+    if (!read.ok()) {
+        error = vocabulary.empty()
+                    ? std::string("cannot find the vocabulary ") + kVocabularyAsset + " (give one with --vocabulary FILE)"
+                    : "cannot read the vocabulary file '" + vocabulary + "'";
         return false;
     }
-    std::string text = files.getStringFromFile(vocabulary);
-    if (!hasVocabularyHeader(text)) {
+    if (!vocabulary.empty() && !hasVocabularyHeader(read.text)) {
         error = "'" + vocabulary + "' is not a vocabulary file: line 1 must be its date (YYYYMMDD), "
                 "line 2 its word count, then one word per line";
         return false;
     }
-    std::string assets = m_folder + "assets/";
-    files.createDirectory(assets + "res");
-    if (!files.writeStringToFile(text, assets + kVocabularyAsset)) {
-        error = "cannot copy the vocabulary into " + assets;
-        return false;
-    }
-    files.setSearchPaths({assets});
+    UseVocabularyInMemory(std::move(read.text), path);
     return true;
 }
 
@@ -113,40 +61,35 @@ bool SearchSession::run(const SearchOptions& options, std::string& error) {
         error = "the filter worker is busy";
         return false;
     }
-    waitForCompletion();
+    waitForFilters();
     // The filter worker clears the settings when it had no words to filter;
     // an empty filteredWords is then the right answer.
     return true;
 }
 
+// The search of one key press on this thread: the worker's search without
+// its cache, as nothing else runs meanwhile.
 bool SearchSession::searchElement(const PatternElement& element, std::string& error) {
     makePatternName(*m_request, element.kind, element.text);
     m_request->elementAlternatives = getPatternsForType(element.kind, element.text);
-    if (!GetWordsListAsync(m_request)) {
-        error = "the search worker is busy";
-        return false;
-    }
-    if (waitForCompletion() == EVENT_PATTERN_CHANGE)
+    m_request->tooLong = false;
+    if (runSearch(*m_request))
         return true;
     error = m_request->tooLong ? "the pattern is too long: " + m_request->nextName +
                                      " would have more than " + std::to_string(kMaxFullPatterns) + " syllables"
-                               : "the search of " + m_request->nextName + " was aborted";
+                               : "the search of " + m_request->nextName + " failed";
     return false;
 }
 
-std::string SearchSession::waitForCompletion() {
+void SearchSession::waitForFilters() {
     pf::EventDispatcher* events = pf::Director::getInstance()->getEventDispatcher();
-    std::string done;
-    std::vector<pf::Ptr<pf::EventListenerCustom>> listeners;
-    for (const char* name : {EVENT_PATTERN_CHANGE, EVENT_PATTERN_REMOVE_LAST, EVENT_FILTER_APPLIED})
-        listeners.push_back(events->addCustomEventListener(name, [&done, name](pf::EventCustom*) { done = name; }));
+    bool done = false;
+    auto listener = events->addCustomEventListener(EVENT_FILTER_APPLIED, [&done](pf::EventCustom*) { done = true; });
     pf::Scheduler* scheduler = pf::Director::getInstance()->getScheduler();
-    while (done.empty()) {
+    while (!done) {
         scheduler->runFunctionsToPerform();
-        if (done.empty())
+        if (!done)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    for (const auto& listener : listeners)
-        events->removeEventListener(listener);
-    return done;
+    events->removeEventListener(listener);
 }

@@ -36,12 +36,10 @@ int main(int argc, char** argv) {
         return fail(options.vocabulary.empty() ? 1 : 2, error);
     if (!session.run(options, error))
         return fail(1, error);
-    // NOTE: the folder goes before the output, so a reader that stops early
-    // (diction-search ... | head) cannot leave it behind. SIGPIPE then ends
-    // the program quietly with the status a shell expects of a filter (even
-    // when the parent left SIGPIPE ignored); any other failed write says so
-    // and ends with code 1.
-    session.removeFolder();
+    // NOTE: SIGPIPE (a reader that stops early: diction-search ... | head)
+    // ends the program quietly with the status a shell expects of a filter
+    // (even when the parent left SIGPIPE ignored); any other failed write
+    // says so and ends with code 1.
     std::signal(SIGPIPE, SIG_DFL);
     if (!writeSearchResult(stdout, formatSearchResult(session.request(), options), error))
         return fail(1, error);

@@ -1,11 +1,11 @@
 // prepared-result [--out FILE]
 // Searches any vowel, р, ы over res/all_words.txt with the engine, key press
-// by key press in a fresh temporary folder, and copies the cache file the last
-// search wrote. Copying the engine's own file (rather than writing one here)
-// keeps the asset exactly what the application would have cached.
+// by key press, and writes the result with the engine's own cache writer, so
+// the asset is exactly what the application would have cached.
 #include <iostream>
 #include <string>
 
+#include "engine/CacheText.h"
 #include "engine/Letters.h"
 #include "engine/Vocabulary.h"
 #include "platform/Files.h"
@@ -40,11 +40,9 @@ int main(int argc, char** argv) {
         return fail(error);
     if (session.request().name != kPatternName)
         return fail("the search ended as " + session.request().name + ", not " + kPatternName);
-    pf::FileUtils& files = pf::FileUtils::getInstance();
-    std::string cached = files.getStringFromFile(c_patternsFolder + kPatternName);
-    if (cached.empty())
-        return fail("the engine wrote no cache file for " + std::string(kPatternName));
-    if (!files.writeStringToFile(cached, out))
+    CacheText cached;
+    appendCacheFile(cached, session.request(), c_timeStamp);
+    if (!pf::FileUtils::getInstance().writeStringToFile(cached.view(), out))
         return fail("cannot write " + out);
     std::cout << "wrote " << out << ": " << session.request().words.size() << " words, "
               << session.request().fullPatterns.size() << " syllables, "
