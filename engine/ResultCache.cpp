@@ -346,6 +346,7 @@ bool readSavedPatterns(WordsData& request, const std::string& path, bool replace
     WordsData result;
     CacheFileReader reader(result, read.text.size());
     // In-situ parsing: the strings stay inside the text, no copy per value.
+    pf::padForInsitu(read.text);
     rapidjson::InsituStringStream stream(read.text.data());
     rapidjson::Reader parser;
     const rapidjson::ParseResult parsed =

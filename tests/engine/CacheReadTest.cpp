@@ -91,7 +91,7 @@ Outcome read(std::string text, const WordsData& before)
 {
     Outcome out{true, false, before};
     rapidjson::Document document;
-    if (pf::parseJsonInsitu(document, text.data()).failed)
+    if (pf::parseJsonInsitu(document, text).failed)
         return {false, true, before};
     WordsData read;
     if (!readMembers(document, read))

@@ -80,3 +80,17 @@ TEST_F(DamagedFilesTest, TwisterSource)
         harness::clearDamage(c_all_twistes_path);
     }
 }
+
+// The UTF-8 check of the in-place parser reads the bytes a lead byte
+// announces; a file that ends inside a character must not be read beyond
+// its end (AddressSanitizer sees it).
+TEST_F(DamagedFilesTest, AFileEndingInsideACharacterIsReadNoFurther)
+{
+    for (const char* tail : {"\xe2", "\xf0\x9f", "\xf0"}) {
+        const std::string path = writeFile("data/patterns_h3B/result_р", std::string(R"({"pathToPatterns":")") + tail);
+        m_abortParseAsync.store(false);
+        WordsData request;
+        EXPECT_FALSE(readSavedPatterns(request, path, true));
+        EXPECT_FALSE(fileExists(path));
+    }
+}

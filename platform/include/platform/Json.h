@@ -105,11 +105,19 @@ inline JsonParseError parseJson(rapidjson::Document& document, const std::string
     return parseJson(document, text.data(), text.size(), maxDepth);
 }
 
-// In place: the strings of the document point into `text`, which must end
-// with a zero byte (a std::string's data() does) and outlive the document. A
-// zero byte inside the text ends it there.
-inline JsonParseError parseJsonInsitu(rapidjson::Document& document, char* text, unsigned maxDepth = kJsonMaxDepth) {
-    rapidjson::InsituStringStream stream(text);
+// In place: the strings of the document point into `text`, which must
+// outlive the document; it gets a few zero bytes appended. A zero byte
+// inside the text ends it there.
+// NOTE: RapidJSON's UTF-8 check reads up to three bytes past a multi-byte
+// lead byte without stopping at the terminator, so a text cut inside a
+// character would be read beyond its end; the padding keeps those reads
+// inside the string.
+inline void padForInsitu(std::string& text) { text.append(4, '\0'); }
+
+inline JsonParseError parseJsonInsitu(rapidjson::Document& document, std::string& text,
+                                      unsigned maxDepth = kJsonMaxDepth) {
+    padForInsitu(text);
+    rapidjson::InsituStringStream stream(text.data());
     return detail::parseStream<rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag>(document, stream,
                                                                                                     maxDepth);
 }

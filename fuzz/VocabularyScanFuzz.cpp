@@ -1,0 +1,58 @@
+// The vocabulary scan and the filters on an arbitrary vocabulary asset: the
+// first byte chooses the pattern element and the filters, the rest is the
+// asset. No crash; every found word is valid UTF-8 not ending in "\r", contains
+// its syllable, and the filtered words are found words with their syllable.
+#include <algorithm>
+#include <cstdint>
+
+#include "FuzzSupport.h"
+#include "engine/Letters.h"
+#include "engine/PatternSearch.h"
+#include "engine/Utf8.h"
+#include "engine/Vocabulary.h"
+#include "engine/WordFilters.h"
+#include "engine/WorkerState.h"
+#include "platform/Director.h"
+#include "platform/Scheduler.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const std::string& dir = fuzz::dataFolder();
+    const uint8_t choice = data[0];
+    fuzz::writeFile(dir + "assets/res/all_words.txt", data + 1, size - 1);
+    c_work_vocabulary_path.clear();
+    PrepareVocabulary(false);
+
+    static const char* const kLetters[] = {"р", "а", "л", "ы"};
+    auto request = std::make_shared<WordsData>();
+    const int kind = choice % 4 == 0 ? SYLLABLE_ELEMENT_VOWEL
+                     : choice % 4 == 1 ? SYLLABLE_ELEMENT_CONSONANT
+                                       : SYLLABLE_ELEMENT_LETTER;
+    const std::string letter = kLetters[(choice >> 2) % 4];
+    makePatternName(*request, kind, letter);
+    request->elementAlternatives = getPatternsForType(kind, letter);
+    m_abortParseAsync.store(false);
+    if (runSearch(*request)) {
+        for (const WordPair& pair : request->words) {
+            if (!isValidUtf8(pair.first) || (!pair.first.empty() && pair.first.back() == '\r'))
+                fuzz::fail("a found word is not clean UTF-8");
+            if (pair.first.find(pair.second) == std::string::npos) fuzz::fail("a word without its syllable");
+        }
+        request->positionFilter = (choice >> 4) % 4;
+        request->repetitionFilter = (choice >> 6) % 3;
+        request->excludedSound = choice & 1 ? "л" : "";
+        m_parseInProcess.store(true);
+        applyFilters(request);
+        // The position filter may give a word another of the found
+        // syllables, so only the word must be a found one.
+        for (const WordPair& pair : request->filteredWords) {
+            auto found = std::find_if(request->words.begin(), request->words.end(),
+                                      [&](const WordPair& w) { return w.first == pair.first; });
+            if (found == request->words.end()) fuzz::fail("a filtered word that was not found");
+            if (pair.first.find(pair.second) == std::string::npos) fuzz::fail("a filtered word without its syllable");
+        }
+    }
+    m_abortParseAsync.store(false);
+    pf::Director::getInstance()->getScheduler()->runFunctionsToPerform();
+    return 0;
+}
