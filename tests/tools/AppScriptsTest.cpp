@@ -59,4 +59,40 @@ TEST_F(AppScriptsTest, SettingsFromEveryScreen) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
 }
 
+// The typical request on both keyboards, each from a first launch, with the
+// counts that the command-line search prints for the same patterns.
+class TypicalRequestScriptTest : public AppScriptsTest, public ::testing::WithParamInterface<int> {
+protected:
+    std::string searchCount(std::vector<std::string> args) {
+        args.insert(args.begin(), {harness::builtProgram("tools/diction-search/diction-search"), "--count"});
+        const harness::ProcessResult result = harness::runProcess(args, env().dataDir());
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        std::string count = result.out;
+        while (!count.empty() && (count.back() == '\n' || count.back() == ' ')) count.pop_back();
+        return count;
+    }
+};
+
+TEST_P(TypicalRequestScriptTest, FromTheFirstLaunchToTheFavorites) {
+    dataDir = env().tempPath("first-launch");  // not used up by SetUp
+    const bool standard = GetParam() == 1;
+    const std::string keyboard =
+        standard ? "tap-node BuilderMenu\nwait-idle\ntap-node Option-standart_keyboard\ntap-node SettingsBack\nwait-idle"
+                 : "";
+    const harness::ProcessResult result =
+        run("typical-request.script",
+            {{"KEYBOARD", keyboard},
+             {"KEYBOARD_VALUE", standard ? "1" : "0"},
+             {"WORDS_R", searchCount({"р"})},
+             {"SYLLABLES_R", searchCount({"--syllables", "р"})},
+             {"WORDS_RV", searchCount({"р", "V"})},
+             {"SYLLABLES_RV", searchCount({"--syllables", "р", "V"})},
+             {"WORDS_START_RV", searchCount({"--start", "р", "V"})},
+             {"FAVORITES", "result_2_р_ы result_р_2_21"}});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboards, TypicalRequestScriptTest, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 1 ? "Standard" : "Professional"; });
+
 }  // namespace
