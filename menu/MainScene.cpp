@@ -85,7 +85,6 @@ void MainScene::onMenu() { openSettings(); }
 void MainScene::onExitButton() {
     auto popUp = PopUp::create(0, "");
     if (!popUp) return;
-    popUp->setName("ExitPopUp");
     popUp->setupMessage("Закрыть приложение?");
     std::weak_ptr<PopUp> weak = popUp;
     popUp->setupYesCallback([weak](pf::Widget*) {

@@ -3,9 +3,7 @@
 #include "app/Common.h"
 #include "app/Constants.h"
 #include "platform/Actions.h"
-#include "platform/Director.h"
-#include "platform/DrawNode.h"
-#include "platform/Events.h"
+#include "ui/ScreenParts.h"
 
 pf::Ptr<InfoPopUp> InfoPopUp::create(const std::string& text, float fontSize, const pf::Size& boxSize) {
     return pf::createNode<InfoPopUp>(text, fontSize, boxSize);
@@ -22,35 +20,19 @@ bool InfoPopUp::init(const std::string& text, float /*fontSize*/, const pf::Size
 bool InfoPopUp::initPanel(float panelHeightRatio) {
     if (!pf::Layer::init()) return false;
     setName("InfoPopUp");
-    auto* director = pf::Director::getInstance();
-    const pf::Size visible = director->getVisibleSize();
-    const pf::Vec2 origin = director->getVisibleOrigin();
-
-    m_panel = pf::Sprite::create();
-    if (!m_panel) return false;
+    const VisibleArea area = VisibleArea::current();
+    m_panel = makeVeil(COLOR_WHITE, 255);
     m_panel->setName("InfoPopUpPanel");
-    m_panel->setTextureRect(pf::Rect(0, 0, visible.width, panelHeightRatio * visible.height));
-    m_panel->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
-    m_panel->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
-    m_panel->setColor(COLOR_WHITE);
+    m_panel->setTextureRect(pf::Rect(0, 0, area.width(), panelHeightRatio * area.height()));
     addChild(m_panel);
 
     const pf::Size panelSize = m_panel->getContentSize();
-    auto rules = pf::DrawNode::create(2);
-    rules->setOpacity(64);
-    const pf::Color4F mark(COLOR_DARK_RED, 1);
-    rules->drawLine(pf::Vec2(0, 0), pf::Vec2(panelSize.width, 0), mark);
-    rules->drawLine(pf::Vec2(0, panelSize.height), pf::Vec2(panelSize.width, panelSize.height), mark);
-    m_panel->addChild(rules);
+    m_panel->addChild(makeRules({0, panelSize.height}, 0, panelSize.width));
 
-    std::weak_ptr<InfoPopUp> weak = std::static_pointer_cast<InfoPopUp>(shared_from_this());
-    auto touch = pf::EventListenerTouchOneByOne::create();
-    touch->setSwallowTouches(true);
-    touch->onTouchBegan = [](pf::Touch*, pf::Event*) { return true; };
-    touch->onTouchEnded = [weak](pf::Touch*, pf::Event*) {
+    std::weak_ptr<InfoPopUp> weak = weakSelf(this);
+    swallowTouches(this, [weak] {
         if (auto self = weak.lock()) self->closePopUp();
-    };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, this);
+    });
     return true;
 }
 
@@ -69,17 +51,15 @@ void InfoPopUp::addLabel() {
 
 void InfoPopUp::closePopUp() {
     if (!m_panel) return;
-    // Keep ourselves alive until the removal has finished.
-    auto self = shared_from_this();
     m_panel.reset();
-    if (getParent()) removeFromParent();
+    removeDeferred(this);
 }
 
 void InfoPopUp::hide() { closePopUp(); }
 
 void InfoPopUp::setupAutoClose(float seconds) {
     if (!m_panel) return;
-    std::weak_ptr<InfoPopUp> weak = std::static_pointer_cast<InfoPopUp>(shared_from_this());
+    std::weak_ptr<InfoPopUp> weak = weakSelf(this);
     m_panel->runAction(pf::Sequence::create(pf::DelayTime::create(seconds), pf::CallFunc::create([weak] {
         if (auto self = weak.lock()) self->closePopUp();
     })));

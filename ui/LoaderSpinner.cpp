@@ -8,11 +8,13 @@
 
 #include "app/Common.h"
 #include "app/Constants.h"
+#include "app/EventNames.h"
 #include "platform/Actions.h"
 #include "platform/Director.h"
 #include "platform/Events.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
+#include "ui/ScreenParts.h"
 
 std::atomic<LoaderSpinner*> LoaderSpinner::s_current{nullptr};
 std::atomic<LoaderSpinner*> LoaderSpinner::s_ready{nullptr};
@@ -120,7 +122,7 @@ LoaderSpinner::~LoaderSpinner() {
     s_ready.compare_exchange_strong(self, nullptr);
     self = this;
     s_current.compare_exchange_strong(self, nullptr);
-    pf::Director::getInstance()->getEventDispatcher()->removeCustomEventListeners("EVENT_PARSE_COMPLETE");
+    if (m_parseListener) pf::Director::getInstance()->getEventDispatcher()->removeEventListener(m_parseListener);
 }
 
 bool LoaderSpinner::init() {
@@ -137,28 +139,18 @@ bool LoaderSpinner::init() {
         reports.progressQueued.store(false);
     }
 
-    auto* director = pf::Director::getInstance();
-    const pf::Size visible = director->getVisibleSize();
-    const pf::Vec2 origin = director->getVisibleOrigin();
-    auto shade = pf::Sprite::create();
-    if (!shade) return false;
+    auto shade = makeVeil(pf::Color3B::BLACK, 0);
     shade->setName("LoaderShade");
-    shade->setTextureRect(pf::Rect(0, 0, visible.width, visible.height));
-    shade->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
-    shade->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
-    shade->setColor(pf::Color3B::BLACK);
-    shade->setOpacity(0);
     shade->runAction(pf::FadeTo::create(1.0f, 192));
     addChild(shade);
 
     if (!buildSpinner()) return false;
     buildLabels();
 
-    m_close = pf::Button::create("res/buttons/close_normal.png", "res/buttons/close_pressed.png");
+    // The button is our child, so it cannot outlive us; a raw this is safe.
+    m_close = makeButton(img::CLOSE, "LoaderClose", [this] { onClosePressed(); });
     if (!m_close) return false;
-    m_close->setName("LoaderClose");
     m_close->setPosition(Common::getInstance()->getLayoutPosition("menuButton", true));
-    m_close->addClickEventListener([this](pf::Widget*) { onClosePressed(); });
     addChild(m_close);
 
     addListeners();
@@ -179,15 +171,13 @@ bool LoaderSpinner::acceptsReports() {
 }
 
 bool LoaderSpinner::buildSpinner() {
-    auto* director = pf::Director::getInstance();
-    const pf::Size visible = director->getVisibleSize();
-    const pf::Vec2 centre = director->getVisibleOrigin() + pf::Vec2(visible.width / 2, visible.height / 2);
+    const pf::Vec2 centre = VisibleArea::current().centre();
 
     static std::mt19937 random{std::random_device{}()};
     const float angle = static_cast<float>(std::uniform_int_distribution<int>(-360, 360)(random));
 
-    m_inner = pf::Sprite::create("res/Loader/double/inner.png");
-    m_external = pf::Sprite::create("res/Loader/double/external.png");
+    m_inner = pf::Sprite::create(img::SPINNER_INNER);
+    m_external = pf::Sprite::create(img::SPINNER_EXTERNAL);
     if (!m_inner || !m_external) return false;
     m_inner->setName("LoaderInner");
     m_external->setName("LoaderExternal");
@@ -205,57 +195,45 @@ void LoaderSpinner::buildLabels() {
     const Common* common = Common::getInstance();
     const float titleSize = static_cast<float>(common->spinnerTitleFontSize);
     const float infoSize = static_cast<float>(common->spinnerInfoFontSize);
-    const pf::Color4B mark(COLOR_DARK_RED, 255);
-    auto makeLabel = [&](const char* name, const std::string& text, float size) {
-        auto label = pf::Label::createWithTTF(text, FONT_MONO, size, pf::Size::ZERO, pf::TextHAlignment::CENTER,
-                                              pf::TextVAlignment::CENTER);
+    auto addInfoLabel = [&](const char* name, const std::string& text, float size) {
+        auto label = makeLabel(text, FONT_MONO, size, COLOR_DARK_RED);
+        label->setAlignment(pf::TextHAlignment::CENTER, pf::TextVAlignment::CENTER);
         label->setName(name);
-        label->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
-        label->setTextColor(mark);
         addChild(label);
         return label;
     };
 
     const pf::Vec2 ring = m_external->getPosition();
-    m_percent = makeLabel("LoaderPercent", "", titleSize);
+    m_percent = addInfoLabel("LoaderPercent", "", titleSize);
     m_percent->setPosition(ring.x, ring.y - (m_external->getContentSize().height / 2 + titleSize));
 
-    m_status = makeLabel("LoaderStatus", "Поиск новых шаблонов", infoSize);
+    m_status = addInfoLabel("LoaderStatus", "Поиск новых шаблонов", infoSize);
     const float statusH = m_status->getContentSize().height;
     // An empty label has no height of its own yet; a line of the font does.
     const float percentH = std::max(m_percent->getContentSize().height, pf::fontLineHeight(FONT_MONO, titleSize));
     m_status->setPosition(m_percent->getPositionX(), m_percent->getPositionY() - (percentH + 1.5f * statusH));
     m_status->setOpacity(0);
 
-    m_words = makeLabel("LoaderWords", "Слов для проверки", infoSize);
+    m_words = addInfoLabel("LoaderWords", "Слов для проверки", infoSize);
     m_words->setPosition(m_status->getPositionX(), m_status->getPositionY() - 2.5f * statusH);
     m_words->setOpacity(0);
 
-    m_syllables = makeLabel("LoaderSyllables", "Слогов для проверки", infoSize);
+    m_syllables = addInfoLabel("LoaderSyllables", "Слогов для проверки", infoSize);
     m_syllables->setPosition(m_words->getPositionX(),
                              m_words->getPositionY() - 1.3f * m_syllables->getContentSize().height);
     m_syllables->setOpacity(0);
 }
 
 void LoaderSpinner::addListeners() {
-    auto* dispatcher = pf::Director::getInstance()->getEventDispatcher();
-    dispatcher->addCustomEventListener("EVENT_PARSE_COMPLETE", [](pf::EventCustom*) {
-        if (auto* current = getIncstance()) current->onParseComplete();
-    });
-
-    auto touch = pf::EventListenerTouchOneByOne::create();
-    touch->setSwallowTouches(true);
-    touch->onTouchBegan = [](pf::Touch*, pf::Event*) { return true; };
-    dispatcher->addEventListenerWithSceneGraphPriority(touch, this);
-
-    auto keys = pf::EventListenerKeyboard::create();
-    keys->onKeyReleased = [](pf::KeyCode key, pf::Event* event) {
-        if (key != pf::KeyCode::BACK) return;
-        // The overlay takes the back key before the scene below it.
-        event->stopPropagation();
-        requestAbort();
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+    // Removed by its handle: removing every listener of the event would also
+    // take a newer overlay's.
+    m_parseListener = pf::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        EVENT_PARSE_COMPLETE, [](pf::EventCustom*) {
+            if (auto* current = getIncstance()) current->onParseComplete();
+        });
+    swallowTouches(this);
+    // The overlay takes the back key before the scene below it.
+    onBackKey(this, [] { requestAbort(); });
 }
 
 void LoaderSpinner::onClosePressed() {

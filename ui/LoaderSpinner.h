@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/Events.h"
 #include "platform/Label.h"
 #include "platform/Scene.h"
 #include "platform/Sprite.h"
@@ -78,4 +79,5 @@ private:
     pf::Ptr<pf::Sprite> m_inner, m_external;
     pf::Ptr<pf::Label> m_percent, m_status, m_words, m_syllables;
     pf::Ptr<pf::Button> m_close;
+    pf::Ptr<pf::EventListenerCustom> m_parseListener;
 };

@@ -21,7 +21,8 @@ class PopUp : public pf::Layer {
     // the callback's business.
     void setupYesCallback(ButtonCallback callback);
     void setupNoCallback(ButtonCallback callback);
-    // Removes the pop-up from its parent (which frees it).
+    // Removes the pop-up from its parent; it is freed once the running
+    // callback (its own button's click, say) has returned.
     void close();
 
     pf::Button* getYesButton() const { return m_yes.get(); }
@@ -36,8 +37,6 @@ protected:
     bool build(float panelHeightInMessageSizes, bool fadeIn);
 
 private:
-    void addRule(float y);
-    void addListeners();
     void bindButton(pf::Button& button, ButtonCallback callback);
 
     pf::Ptr<pf::Button> m_yes;

@@ -1,6 +1,7 @@
 #include "ui/ScreenParts.h"
 
 #include "platform/Director.h"
+#include "platform/Scheduler.h"
 
 VisibleArea VisibleArea::current() {
     const pf::Director* director = pf::Director::getInstance();
@@ -63,4 +64,11 @@ pf::Ptr<pf::Label> makeLabel(const std::string& text, const char* font, float fo
     auto label = pf::Label::createWithTTF(text, font, fontSize);
     if (label) label->setTextColor(pf::Color4B(colour, 255));
     return label;
+}
+
+void removeDeferred(pf::Node* node) {
+    if (!node || !node->getParent()) return;
+    pf::Ptr<pf::Node> keep = node->shared_from_this();
+    node->removeFromParent();
+    pf::Director::getInstance()->getScheduler()->performFunctionInMainThread([keep] {});
 }

@@ -61,6 +61,12 @@ pf::Ptr<pf::Button> makeButton(const img::ImageSet& images, const std::string& n
 pf::Ptr<pf::Label> makeLabel(const std::string& text, const char* font, float fontSize,
                              const pf::Color3B& colour = COLOR_GREY);
 
+// Takes the node out of the tree now (it disappears, its listeners stop) but
+// frees it only after the running callback has returned: a pop-up closing
+// itself inside its own click would otherwise be freed under the button's
+// handler. The last reference goes with the next frame's main-thread queue.
+void removeDeferred(pf::Node* node);
+
 // A weak reference of the node's own type, for callbacks that must not keep
 // the node alive.
 template <class T>

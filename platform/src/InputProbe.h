@@ -14,7 +14,7 @@ class Node;
 
 // Nothing when a touch beginning at the world point would be offered to
 // target (or to an ancestor or descendant of it) before anything swallows it;
-// otherwise a description of what swallows it first ("PopUp \"ExitPopUp\"").
+// otherwise a description of what swallows it first ("PopUp \"PopUp\"").
 // A swallowing widget claims where it hit-tests; any other swallowing node
 // where its bounding box lies (a full-screen layer: everywhere).
 std::optional<std::string> touchCoveredBy(const Node* target, Vec2 worldPoint);

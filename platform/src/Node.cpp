@@ -334,6 +334,7 @@ void Node::enter() {
         WalkGuard walking(m_walking);
         for (const Ptr<Node>& child : m_children) child->enter();
     }
+    enterBookkeeping();
     onEnter();
 }
 

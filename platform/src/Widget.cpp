@@ -18,7 +18,7 @@ bool Widget::init() {
     return true;
 }
 
-void Widget::onEnter() { ensureListener(); }
+void Widget::enterBookkeeping() { ensureListener(); }
 
 void Widget::setTouchEnabled(bool enabled) {
     assertMainThread("Widget::setTouchEnabled");

@@ -31,7 +31,7 @@ protected:
 
     pf::Driver& driver() { return env->driver(); }
     pf::Node* node(const char* name) const { return menu->getChildByName(name); }
-    PopUp* exitPopUp() const { return pf::nodeCast<PopUp>(menu->getChildByName("ExitPopUp")); }
+    PopUp* exitPopUp() const { return pf::nodeCast<PopUp>(menu->getChildByName("PopUp")); }
     size_t popUpCount() const {
         size_t count = 0;
         for (const auto& child : menu->getChildren())

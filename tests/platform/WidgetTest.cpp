@@ -186,6 +186,30 @@ TEST_F(WidgetTest, ButtonTakesTouchesAgainAfterACleanupAndReAdding) {
     EXPECT_EQ(recorder.calls, (std::vector<std::string>{"began", "ended", "click"}));
 }
 
+// A button kind whose onEnter does its own thing and never calls the base.
+class ForgetfulButton : public pf::Button {
+    PF_NODE_TYPE(ForgetfulButton)
+    static pf::Ptr<ForgetfulButton> create() { return pf::createNode<ForgetfulButton>("", "", ""); }
+    int enters = 0;
+
+protected:
+    ForgetfulButton() = default;
+    void onEnter() override { ++enters; }
+};
+
+TEST_F(WidgetTest, ASubclassOnEnterWithoutTheBaseKeepsTheTouchListener) {
+    auto button = ForgetfulButton::create();
+    button->setContentSize(pf::Size(100, 50));
+    button->setPosition(200, 300);
+    recorder.attach(*button);
+    scene->addChild(button);
+    button->removeFromParent();
+    scene->addChild(button);
+    tap({200, 300});
+    EXPECT_EQ(button->enters, 2);
+    EXPECT_EQ(recorder.clicks(), 1);
+}
+
 TEST_F(WidgetTest, ClickHandlerMayRemoveTheButton) {
     auto button = addButton();
     button->addClickEventListener([](pf::Widget* w) { w->removeFromParent(); });

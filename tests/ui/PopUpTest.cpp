@@ -56,6 +56,30 @@ TEST_F(PopUpTest, YesCallbackReplacesClosing) {
     EXPECT_TRUE(isOpen(popUp));
 }
 
+// The yes button's callback closes the pop-up and goes on using it: the pop-up
+// must outlive the callback (the button's click handler runs on inside it),
+// then go.
+TEST_F(PopUpTest, APopUpClosingItselfInItsOwnClickIsFreedAfterTheClick) {
+    std::weak_ptr<PopUp> weak;
+    bool aliveAfterClose = false;
+    bool outOfTheTree = false;
+    pf::Rect yes;
+    {
+        auto popUp = show("Закрыть приложение?");
+        weak = popUp;
+        yes = popUp->getYesButton()->getWorldBoundingBox();
+        popUp->setupYesCallback([&](pf::Widget*) {
+            weak.lock()->close();
+            aliveAfterClose = !weak.expired();
+            outOfTheTree = aliveAfterClose && weak.lock()->getParent() == nullptr;
+        });
+    }
+    driver().tapDesign(pf::Vec2(yes.getMidX(), yes.getMidY()));
+    EXPECT_TRUE(aliveAfterClose) << "freed inside its own click";
+    EXPECT_TRUE(outOfTheTree);
+    EXPECT_TRUE(weak.expired()) << "the next frame frees it";
+}
+
 TEST_F(PopUpTest, LongMessageIsScaledToNinetyPercentOfTheWidth) {
     auto popUp = show(std::string(40, 'W') + " очень длинное сообщение, которое не помещается на экране");
     auto* message = pf::nodeCast<pf::RichText>(popUp->getChildByName("PopUpMessage"));

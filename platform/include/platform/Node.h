@@ -201,6 +201,11 @@ protected:
     virtual void onContentSizeChanged() {}
 
 private:
+    // The framework's own part of entering, for node kinds of the platform
+    // (a widget's touch listener), run before onEnter. Subclasses of those
+    // kinds cannot override it, so an onEnter that forgets its base breaks
+    // nothing.
+    virtual void enterBookkeeping() {}
     void detachChild(size_t index, bool cleanup);
     void setRunningRecursive(bool running);
 

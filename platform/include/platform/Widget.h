@@ -21,8 +21,9 @@ class ListView;
 // The anchor point of a widget starts at the middle (a ListView's at the
 // bottom left).
 //
-// NOTE: a subclass that overrides onEnter must call Widget::onEnter, which
-// registers the touch listener again after a clean-up removed it.
+// Entering the running scene registers the touch listener again after a
+// clean-up removed it; that is the widget's own bookkeeping, so a subclass's
+// onEnter need not call the base.
 class Widget : public Node {
     PF_NODE_TYPE(Widget)
     enum class TouchEventType { BEGAN, MOVED, ENDED, CANCELED };
@@ -57,7 +58,6 @@ class Widget : public Node {
 protected:
     Widget() = default;
     bool init() override;
-    void onEnter() override;
     // Hooks for subclasses (the look of the states).
     virtual void onPressStateChanged(bool pressed) { (void)pressed; }
     virtual void onEnabledChanged(bool enabled) { (void)enabled; }
@@ -74,6 +74,7 @@ protected:
     ClickCallback m_onClick;
 
 private:
+    void enterBookkeeping() final;
     // The listener's entry points: bookkeeping (claim conditions, hand-over to
     // an enclosing list view) around the virtual phases.
     bool handleTouchBegan(Touch* touch, Event* event);
