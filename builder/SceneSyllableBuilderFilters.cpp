@@ -300,6 +300,7 @@ void SceneSyllableBuilder::clearWordData() {
     m_searchInFlight.reset();
     m_filterInFlight.reset();
     changeButtonState(false);
+    if (m_toTrainingsButton) m_toTrainingsButton->setEnabled(false);
     blockOptions(true);
     clearFilters();
 }

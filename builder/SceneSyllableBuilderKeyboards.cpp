@@ -173,7 +173,13 @@ void SceneSyllableBuilder::initProfessionalKeyboard() {
     startKeyboard();
     const VisibleArea area = VisibleArea::current();
     const float g = 0.01f * area.width();
-    const float w = (area.width() - 2 * g) / 10 - g;
+    // NOTE: keys sized by the width alone run off the bottom of a screen
+    // wider than 9:16 (a 3:4 tablet loses the last grid row); there they
+    // get as wide as still lets that row fit, half a gap above the edge.
+    const pf::Size image = probeSize(0);
+    const float aspect = image.width > 0 ? image.height / image.width : 1.f;
+    const float fitting = (0.42f * area.height() - 5.5f * g) / (5.5f * aspect);
+    const float w = std::min((area.width() - 2 * g) / 10 - g, fitting);
     const float step = 2 * g + w;
     const pf::Size probe = probeSize(w);
     const float x0 = area.origin.x + 2 * g + 0.5f * w;

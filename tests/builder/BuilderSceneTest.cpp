@@ -8,7 +8,7 @@
 
 void BuilderSceneTest::SetUp() {
     harness::EnvironmentOptions options;
-    options.frame = {768, 1024};
+    options.frame = frame();
     options.withView = false;  // the launch makes its own
     env = std::make_unique<harness::TestEnvironment>(options);
     // Not the first launch, which would open the builder by itself.

@@ -20,6 +20,8 @@
 
 class BuilderSceneTest : public ::testing::Test {
 protected:
+    // The frame the application is launched with.
+    virtual pf::Size frame() const { return {768, 1024}; }
     void SetUp() override;
     void TearDown() override;
 

@@ -31,19 +31,22 @@ std::string count(const char* format, unsigned long n) {
     return text;
 }
 
-// Holds the search worker after its preparation until the abort flag is
-// raised (or a few seconds pass), so that a test can act while it runs.
+// Holds the search worker after its preparation, and the filter worker at
+// its first stage, until the abort flag is raised (or a few seconds pass), so
+// that a test can act while a worker runs.
 class HeldSearch {
 public:
     HeldSearch() {
         WorkerHooks hooks = workerHooks();
         m_saved = hooks;
-        hooks.tickTimer = [](const std::string&, bool, const std::string&) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (!m_abortParseAsync.load() && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        };
+        hooks.tickTimer = [](const std::string&, bool, const std::string&) { holdUntilAborted(); };
+        hooks.setFiltresApplying = [] { holdUntilAborted(); };
         setWorkerHooks(hooks);
+    }
+    static void holdUntilAborted() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!m_abortParseAsync.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~HeldSearch() {
         while (m_parseInProcess.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -75,10 +78,12 @@ TEST_F(SceneSyllableBuilderTest, OpensWithThePromptTheKeyboardAndOnlyBackMenuAnd
 TEST_F(SceneSyllableBuilderTest, ProfessionalKeyboardHasItsPairsAndGridWithGaps) {
     const VisibleArea area = VisibleArea::current();
     const float g = 0.01f * area.width();
-    const float w = (area.width() - 2 * g) / 10 - g;
     BaseHolder* a = key(SYLLABLE_ELEMENT_LETTER, "а");
     BaseHolder* ya = key(SYLLABLE_ELEMENT_LETTER, "я");
     ASSERT_TRUE(a && ya);
+    // On this 3:4 screen the width would let the keys run off the bottom.
+    const float w = a->getTileWidth();
+    EXPECT_LT(w, (area.width() - 2 * g) / 10 - g);
     EXPECT_NEAR(ya->getPositionX() - a->getPositionX(), 2 * g + w, 0.01f);
     EXPECT_NEAR(a->getPositionY(), 0.42f * area.height() + area.origin.y, 0.01f);
     // Row 1 of the grid: (empty) б п (empty), right-aligned, above the vowels.
@@ -426,21 +431,38 @@ TEST_F(SceneSyllableBuilderTest, AbortedFilterRunUnderAnExclusionUnlocksTheKeys)
     toFilters();
     tick(builder()->getExcludeSoundOption());
     {
-        HeldSearch held;  // holds nothing here: the filters do not tick the timer
+        HeldSearch held;
         tap(key(SYLLABLE_ELEMENT_LETTER, "р")->getContainer());
+        ASSERT_NE(LoaderSpinner::getIncstance(), nullptr);
         driver().keyBack();
         settle();
     }
-    // Aborted or not, the run ends; when it ends without a filter the keys
-    // must be free again.
-    if (builder()->getRequest()->excludedSound.empty()) {
-        EXPECT_EQ(builder()->getExclusionState(), 0);
-        EXPECT_TRUE(allKeysActive(true));
-        EXPECT_FALSE(builder()->getExcludeSoundOption()->isSelected());
-        EXPECT_EQ(builder()->getExcludeSoundOption()->getParent(), builder()->getFiltersPage());
-    } else {
-        EXPECT_EQ(builder()->getExclusionState(), 2);
+    // The aborted run leaves the request without filters: no exclusion stands.
+    EXPECT_TRUE(builder()->getRequest()->excludedSound.empty());
+    EXPECT_EQ(builder()->getExclusionState(), 0);
+    EXPECT_TRUE(allKeysActive(true));
+    EXPECT_TRUE(key(SYLLABLE_ELEMENT_VOWEL)->isVisible());
+    EXPECT_FALSE(builder()->getExcludeSoundOption()->isSelected());
+    EXPECT_EQ(builder()->getExcludeSoundOption()->getParent(), builder()->getFiltersPage());
+    EXPECT_EQ(slotText(), "Л");
+    EXPECT_EQ(wordsLabel(), count("Найдено слов: %lu", vocabularyWordsContaining("л")));
+}
+
+TEST_F(SceneSyllableBuilderTest, RequestDroppedWhileItsSearchRunsIsNeverTouchedAgain) {
+    press("р");
+    {
+        HeldSearch held;
+        tap(key(SYLLABLE_ELEMENT_LETTER, "о")->getContainer());
+        const std::weak_ptr<WordsData> running = builder()->getRequest();
+        builder()->clearWordData();
+        EXPECT_EQ(builder()->getRequest(), nullptr);
+        EXPECT_FALSE(running.expired()) << "the worker keeps its own reference";
+        for (OptionWithCheckBox* option : builder()->getOptions()) EXPECT_TRUE(option->isBlocked());
+        settle();
     }
+    EXPECT_EQ(LoaderSpinner::getIncstance(), nullptr);
+    EXPECT_EQ(builder()->getRequest(), nullptr);
+    EXPECT_FALSE(builder()->getToTrainingsButton()->isEnabled());
 }
 
 TEST_F(SceneSyllableBuilderTest, TickIgnoredWhileBusyIsPutBack) {

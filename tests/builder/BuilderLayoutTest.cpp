@@ -1,0 +1,81 @@
+// Where the builder puts its nodes on screens of other shapes; a frame
+// narrower than the design has a visible origin away from 0, which shows a
+// position that counts the origin twice.
+#include <gtest/gtest.h>
+
+#include "builder/BuilderSceneTest.h"
+#include "platform/Director.h"
+#include "ui/ScreenParts.h"
+
+namespace {
+
+class BuilderLayoutTest : public BuilderSceneTest, public ::testing::WithParamInterface<pf::Size> {
+protected:
+    pf::Size frame() const override { return GetParam(); }
+    // The node's box as it shows once its page is on screen.
+    static pf::Rect onScreen(pf::Node* node, pf::Node* page) {
+        pf::Rect box = node->getWorldBoundingBox();
+        box.origin = box.origin - page->getPosition();
+        return box;
+    }
+    static bool inside(const pf::Rect& box, const pf::Rect& area) {
+        const float slack = 0.5f;
+        return box.getMinX() >= area.getMinX() - slack && box.getMaxX() <= area.getMaxX() + slack &&
+               box.getMinY() >= area.getMinY() - slack && box.getMaxY() <= area.getMaxY() + slack;
+    }
+};
+
+TEST_P(BuilderLayoutTest, PagesButtonsAndLabelsSitWhereTheyBelongOnScreen) {
+    press("р");
+    const VisibleArea area = VisibleArea::current();
+    SceneSyllableBuilder* b = builder();
+    EXPECT_EQ(b->getTrainWordsButton()->getPosition(), area.at(0.75f, 0.15f));
+    EXPECT_FLOAT_EQ(b->getTrainSyllablesButton()->getPositionY(), b->getTrainWordsButton()->getPositionY());
+    EXPECT_FLOAT_EQ(b->getTrainSyllablesButton()->getPositionX(), area.at(0.25f, 0).x);
+    const SyllablePlaceholder* slot = b->getSlot();
+    EXPECT_EQ(slot->getPosition(), area.at(0.5f, 0.7f));
+    EXPECT_NEAR(b->getSaveButton()->getPositionY(),
+                slot->getPositionY() - 0.5f * slot->getContentSize().height -
+                    1.5f * b->getSaveButton()->getContentSize().height,
+                0.01f);
+    EXPECT_FLOAT_EQ(b->getSaveButton()->getPositionX(), area.centre().x);
+    pf::Node* back = b->getChildByName("BuilderBack");
+    EXPECT_FLOAT_EQ(b->getWordsCountLabel()->getPositionX(), area.at(0.02f, 0).x);
+    EXPECT_NEAR(b->getWordsCountLabel()->getPositionY(), back->getPositionY() - 2 * back->getContentSize().height,
+                0.01f);
+
+    const pf::Rect screen = area.rect();
+    for (pf::Node* node : std::vector<pf::Node*>{b->getTrainWordsButton(), b->getTrainSyllablesButton(),
+                                                 b->getSaveButton()})
+        EXPECT_TRUE(inside(onScreen(node, b->getFiltersPage()), screen)) << node->getName();
+    for (OptionWithCheckBox* option : b->getOptions())
+        EXPECT_TRUE(inside(onScreen(option, b->getFiltersPage()), screen)) << option->getName();
+    for (const auto& tile : b->getKeys())
+        EXPECT_TRUE(inside(onScreen(tile->getContainer(), b->getKeyboardPage()), screen)) << tile->getContent();
+    EXPECT_TRUE(inside(onScreen(b->getToTrainingsButton(), b->getKeyboardPage()), screen));
+    for (pf::Node* node : std::vector<pf::Node*>{b->getWordsCountLabel(), b->getSyllablesCountLabel(), back,
+                                                 b->getChildByName("BuilderMenu"), b->getChildByName("BuilderHelp")})
+        EXPECT_TRUE(inside(node->getWorldBoundingBox(), screen)) << node->getName();
+
+    // The lowest option stays above the training buttons.
+    EXPECT_GT(onScreen(b->getOptions().back(), b->getFiltersPage()).getMinY(),
+              onScreen(b->getTrainWordsButton(), b->getFiltersPage()).getMaxY());
+    // The way on does not run into a wildcard caption.
+    const pf::Rect toTrainings = onScreen(b->getToTrainingsButton(), b->getKeyboardPage());
+    for (const auto& tile : b->getKeys()) {
+        for (const auto& child : tile->getChildren()) {
+            if (child->getName() == "WildcardCaption") {
+                EXPECT_FALSE(child->getWorldBoundingBox().intersectsRect(toTrainings));
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, BuilderLayoutTest,
+                         ::testing::Values(pf::Size(1080, 1920), pf::Size(768, 1024), pf::Size(320, 480)),
+                         [](const auto& info) {
+                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.height));
+                         });
+
+}  // namespace
