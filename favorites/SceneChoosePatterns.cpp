@@ -396,6 +396,8 @@ void SceneChoosePatterns::onMergeDone(int sceneType) {
         endNavigation();
         return;
     }
+    pf::log("merged %zu words and %zu syllables of %zu saved patterns", request->words.size(),
+            request->fullPatterns.size(), request->savedPaths.size());
     if (!replaceWith(sceneType, request)) {
         removeOverlay();
         endNavigation();

@@ -3,8 +3,10 @@
 // test; a failed check fails the run with the script's line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "menu/LinkAddresses.h"
@@ -53,10 +55,24 @@ protected:
     std::string dataDir;
 };
 
+// The dump lines of the tiles showing `letter`, in the order of the dumps.
+std::vector<std::string> tileLines(const std::string& dump, const std::string& letter) {
+    std::vector<std::string> lines;
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\"baseHolderLabel\" text=\"" + letter + "\"") != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
 TEST_F(AppScriptsTest, SettingsFromEveryScreen) {
     const harness::ProcessResult result =
         run("settings-every-screen.script", {{"PRIVACY_URL", PRIVACY_POLICY_URL}, {"STORE_URL", STORE_PAGE_URL}});
-    EXPECT_EQ(result.exitCode, 0) << result.err;
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    // The builder re-read the keyboard kind when the settings closed.
+    const std::vector<std::string> tiles = tileLines(result.out, "А");
+    ASSERT_EQ(tiles.size(), 2u) << result.out;
+    EXPECT_NE(tiles[0].find("colour=#fc4349"), std::string::npos) << tiles[0];
+    EXPECT_EQ(tiles[1].find("colour=#fc4349"), std::string::npos) << tiles[1];
 }
 
 // The typical request on both keyboards, each from a first launch, with the
@@ -94,5 +110,6 @@ TEST_P(TypicalRequestScriptTest, FromTheFirstLaunchToTheFavorites) {
 
 INSTANTIATE_TEST_SUITE_P(Keyboards, TypicalRequestScriptTest, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 1 ? "Standard" : "Professional"; });
+
 
 }  // namespace
