@@ -5,6 +5,7 @@
 #include "favorites/SceneChoosePatterns.h"
 #include "menu/MainScene.h"
 #include "menu/SettingsScene.h"
+#include "trainer/TrainerScene.h"
 #include "ui/Navigation.h"
 
 // One line per scene type; the scene folders add theirs here.
@@ -14,4 +15,6 @@ void registerScenes() {
     Navigation::registerScene(SCENE_SETTINGS,
                               [](const SceneRequest& request) { return SettingsScene::createScene(request.opener); });
     Navigation::registerScene(SCENE_BUILDER, [](const SceneRequest&) { return SceneSyllableBuilder::createScene(); });
+    for (int mode : {SCENE_WORDS, SCENE_SYLLABLES, SCENE_TWISTERS, SCENE_LIGURIA})
+        Navigation::registerScene(mode, [](const SceneRequest& request) { return TrainerScene::createForRequest(request); });
 }

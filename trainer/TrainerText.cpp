@@ -1,0 +1,80 @@
+#include "trainer/TrainerText.h"
+
+namespace {
+
+void appendRun(std::vector<TextRun>& runs, WString text, bool marked) {
+    if (!text.empty()) runs.push_back({std::move(text), marked});
+}
+
+}  // namespace
+
+WString applyCapitalMode(const WString& text, int mode) {
+    if (mode == 1) return ws2uppercase(text, true);
+    if (mode == 2) return ws2uppercase(text, false);
+    return text;
+}
+
+std::vector<TextRun> markSyllable(const WString& word, const WString& syllable, int capitalMode) {
+    const WString shown = applyCapitalMode(word, capitalMode);
+    std::vector<TextRun> runs;
+    size_t from = 0;
+    if (!syllable.empty()) {
+        // Searched in the stored word: capitals would hide the first occurrence.
+        for (size_t at = word.find(syllable); at != WString::npos; at = word.find(syllable, from)) {
+            appendRun(runs, shown.substr(from, at - from), false);
+            appendRun(runs, shown.substr(at, syllable.size()), true);
+            from = at + syllable.size();
+        }
+    }
+    appendRun(runs, shown.substr(from), false);
+    return runs;
+}
+
+std::vector<TextRun> markLetter(const WString& line, const WString& letter) {
+    std::vector<TextRun> runs;
+    if (letter.empty()) {
+        appendRun(runs, line, false);
+        return runs;
+    }
+    const WString upperLine = ws2uppercase(line, false);
+    const WString upperLetter = ws2uppercase(letter, false);
+    size_t from = 0;
+    for (size_t at = upperLine.find(upperLetter); at != WString::npos; at = upperLine.find(upperLetter, at + 1)) {
+        appendRun(runs, line.substr(from, at - from), false);
+        appendRun(runs, line.substr(at, upperLetter.size()), true);
+        from = at + upperLetter.size();
+    }
+    appendRun(runs, line.substr(from), false);
+    return runs;
+}
+
+WString withMirror(const WString& syllable) {
+    return syllable + U" - " + WString(syllable.rbegin(), syllable.rend());
+}
+
+std::vector<WString> breakLines(const WString& text, float width, const MeasureText& measure) {
+    std::vector<WString> lines;
+    WString line;
+    bool open = false;  // a line has been started (it may be a single empty word)
+    size_t begin = 0;
+    while (begin <= text.size()) {
+        size_t end = text.find(U' ', begin);
+        if (end == WString::npos) end = text.size();
+        const WString word = text.substr(begin, end - begin);
+        if (!open) {
+            line = word;
+            open = true;
+        } else {
+            WString candidate = line + U' ' + word;
+            if (measure(candidate) <= width) {
+                line = std::move(candidate);
+            } else {
+                if (!line.empty()) lines.push_back(line);
+                line = word;
+            }
+        }
+        begin = end + 1;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
