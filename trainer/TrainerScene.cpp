@@ -237,6 +237,19 @@ void TrainerScene::closeScene() {
 
 void TrainerScene::onKey(pf::KeyCode key, pf::Event* /*event*/) {
     pf::log("keyCode %d", static_cast<int>(key));
+    if (isBusy()) return;
+    if (!paged()) {
+        // The liguria list has no pages; the page keys scroll it by one view.
+        if (!m_liguriaList || (key != pf::KeyCode::PAGE_DOWN && key != pf::KeyCode::PAGE_UP)) return;
+        const float view = m_liguriaList->getContentSize().height;
+        const float offset = m_liguriaList->getScrollOffset();
+        m_liguriaList->setScrollOffset(key == pf::KeyCode::PAGE_DOWN ? offset + view : offset - view);
+        return;
+    }
+    // The keys turn pages as the swipes do: right or Page Down like a swipe
+    // to the left (the next page), left or Page Up like one to the right.
+    if (key == pf::KeyCode::RIGHT || key == pf::KeyCode::PAGE_DOWN) updatePage(SCROLL_FORWARD);
+    else if (key == pf::KeyCode::LEFT || key == pf::KeyCode::PAGE_UP) updatePage(SCROLL_BACKWARD);
 }
 
 void TrainerScene::shuffle() {
