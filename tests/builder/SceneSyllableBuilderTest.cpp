@@ -224,6 +224,7 @@ TEST_F(SceneSyllableBuilderTest, WordsAndSyllablesButtonsOpenTheTrainerWithTheLi
 }
 
 TEST_F(SceneSyllableBuilderTest, WithoutATrainerTheButtonsChangeNothing) {
+    Navigation::reset();  // the launch registered the trainer; this build of the scene table has none
     harness::LogCapture log(true);
     press("р");
     toFilters();
