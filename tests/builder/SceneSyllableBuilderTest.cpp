@@ -58,6 +58,9 @@ private:
 };
 
 class SceneSyllableBuilderTest : public BuilderSceneTest {};
+// The cases where the main thread acts while a worker runs (also run under
+// ThreadSanitizer).
+class BuilderWorkerThreadTest : public BuilderSceneTest {};
 
 TEST_F(SceneSyllableBuilderTest, OpensWithThePromptTheKeyboardAndOnlyBackMenuAndHelp) {
     EXPECT_EQ(slotText(), "Выберите звуки");
@@ -137,7 +140,7 @@ TEST_F(SceneSyllableBuilderTest, NothingFoundLocksEveryKeyUntilTheDeleteButton) 
     EXPECT_EQ(builder()->getRequest(), nullptr);
 }
 
-TEST_F(SceneSyllableBuilderTest, BackKeyDuringAFiveWildcardSearchAbortsItAndTheNextPressSearchesAgain) {
+TEST_F(BuilderWorkerThreadTest, BackKeyDuringAFiveWildcardSearchAbortsItAndTheNextPressSearchesAgain) {
     pressVowel();
     pressConsonant();
     pressVowel();
@@ -164,7 +167,7 @@ TEST_F(SceneSyllableBuilderTest, BackKeyDuringAFiveWildcardSearchAbortsItAndTheN
     EXPECT_TRUE(log.contains("After parse")) << "searched, not read from a cache";
 }
 
-TEST_F(SceneSyllableBuilderTest, FastSearchUpdatesTheCountsAndNeverShowsTheOverlay) {
+TEST_F(BuilderWorkerThreadTest, FastSearchUpdatesTheCountsAndNeverShowsTheOverlay) {
     press("р");
     tap(builder()->getSlot()->getDeleteButton());
     // The second time the result comes from its cache file at once.
@@ -427,7 +430,7 @@ TEST_F(SceneSyllableBuilderTest, ReturningWithoutChoosingASoundCancelsTheChoice)
     EXPECT_EQ(builder()->getRequest()->filteredWords, filtered);
 }
 
-TEST_F(SceneSyllableBuilderTest, AbortedFilterRunUnderAnExclusionUnlocksTheKeys) {
+TEST_F(BuilderWorkerThreadTest, AbortedFilterRunUnderAnExclusionUnlocksTheKeys) {
     press("л");
     toFilters();
     tick(builder()->getExcludeSoundOption());
@@ -449,7 +452,7 @@ TEST_F(SceneSyllableBuilderTest, AbortedFilterRunUnderAnExclusionUnlocksTheKeys)
     EXPECT_EQ(wordsLabel(), count("Найдено слов: %lu", vocabularyWordsContaining("л")));
 }
 
-TEST_F(SceneSyllableBuilderTest, RequestDroppedWhileItsSearchRunsIsNeverTouchedAgain) {
+TEST_F(BuilderWorkerThreadTest, RequestDroppedWhileItsSearchRunsIsNeverTouchedAgain) {
     press("р");
     {
         HeldSearch held;
