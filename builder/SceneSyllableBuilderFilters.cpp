@@ -5,6 +5,7 @@
 //
 // exclusionState: 0 none, 1 the keyboard is shown to pick the sound, 2 an
 // exclusion has been applied (the keys stay locked while it stands).
+#include <algorithm>
 #include <cstdio>
 
 #include "app/Common.h"
@@ -46,6 +47,17 @@ void SceneSyllableBuilder::initWordsOptions() {
     initStartFromTemplate();
     initTemplateOnMiddle();
     initEndOnTemplate();
+    // Each caption shrinks on its own to fit its row; the page reads as one
+    // list only when all six share the size of the one that had to shrink most.
+    float size = 0;
+    for (OptionWithCheckBox* option : getOptions()) {
+        if (!option) continue;
+        const float own = option->getLabel()->getRenderedFontSize();
+        size = size == 0 ? own : std::min(size, own);
+    }
+    for (OptionWithCheckBox* option : getOptions()) {
+        if (option) option->getLabel()->setFontSize(size);
+    }
 }
 
 namespace {

@@ -57,6 +57,14 @@ TEST_P(BuilderLayoutTest, PagesButtonsAndLabelsSitWhereTheyBelongOnScreen) {
                                                  b->getChildByName("BuilderMenu"), b->getChildByName("BuilderHelp")})
         EXPECT_TRUE(inside(node->getWorldBoundingBox(), screen)) << node->getName();
 
+    // One font size for the six captions, each fitting its row.
+    const float captionSize = b->getOptions()[0]->getLabel()->getRenderedFontSize();
+    for (OptionWithCheckBox* option : b->getOptions()) {
+        EXPECT_FLOAT_EQ(option->getLabel()->getRenderedFontSize(), captionSize) << option->getName();
+        EXPECT_LE(pf::measureText(option->getName(), FONT_LIGHT, captionSize).width,
+                  option->getLabel()->getDimensions().width + 0.5f)
+            << option->getName();
+    }
     // The lowest option stays above the training buttons.
     EXPECT_GT(onScreen(b->getOptions().back(), b->getFiltersPage()).getMinY(),
               onScreen(b->getTrainWordsButton(), b->getFiltersPage()).getMaxY());
