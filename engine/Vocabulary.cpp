@@ -1,7 +1,6 @@
 #include "engine/Vocabulary.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <cstdlib>
 #include <limits>
@@ -38,7 +37,10 @@ size_t countNewlines(std::string_view text)
         uint64_t x;
         std::memcpy(&x, text.data() + i, 8);
         x ^= kNewlines;
-        count += size_t(std::popcount(~(((x & kLow7) + kLow7) | x | kLow7)));
+        // One high bit per line end; shifted down and multiplied, the bytes
+        // add up in the top one (no popcount instruction is assumed).
+        const uint64_t ends = ~(((x & kLow7) + kLow7) | x | kLow7) >> 7;
+        count += size_t((ends * 0x0101010101010101ull) >> 56);
     }
     for (; i < text.size(); ++i)
         count += text[i] == '\n';

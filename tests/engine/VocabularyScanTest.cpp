@@ -90,6 +90,20 @@ TEST_F(VocabularyScanTest, AHeaderCountBeyondTheLinesReservesOnlyForTheLines)
     auto request = std::make_shared<WordsData>();
     EXPECT_EQ(searchElement(request, elementKind("р"), "р"), EVENT_PATTERN_CHANGE);
     EXPECT_EQ(request->words.size(), 3u);
+
+    // Lines are counted eight bytes at a time: every length and position of
+    // the line ends around those steps, with and without a last "\n".
+    for (int lines = 0; lines < 12; ++lines)
+        for (int width = 1; width <= 9; ++width)
+            for (bool lastEnd : {true, false}) {
+                std::string words;
+                for (int i = 0; i < lines; ++i)
+                    words += std::string(size_t(width + i % 3), 'a') + (i + 1 < lines || lastEnd ? "\n" : "");
+                c_work_vocabulary_path.clear();
+                writeFile("res/all_words.txt", "1\n2147483647\n" + words);
+                PrepareVocabulary(false);
+                EXPECT_EQ(VocabularyReserveLines(), lines) << lines << " lines of " << width << "+ bytes";
+            }
 }
 
 TEST_F(VocabularyScanTest, CarriageReturnsAreDroppedAndLinesThatAreNotUtf8Skipped)

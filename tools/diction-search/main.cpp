@@ -31,7 +31,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     pf::setLogToStderr(options.verbose);
-    SearchSession session;
+    // NOTE: the session is never destroyed: freeing its 140,000 words one by
+    // one at exit took a tenth of a whole run, and the system takes the
+    // memory back at once. Reachable from this static, it is no leak.
+    static SearchSession& session = *new SearchSession;
     if (!session.prepare(options.vocabulary, error))
         return fail(options.vocabulary.empty() ? 1 : 2, error);
     if (!session.run(options, error))
