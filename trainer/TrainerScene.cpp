@@ -360,6 +360,10 @@ bool TrainerScene::onTouchBegan(pf::Touch* touch) {
     const pf::Vec2 at = convertToNodeSpace(touch->getLocation());
     if (!(m_bottom.y < at.y && at.y < m_top.y)) return false;  // the buttons' part of the screen
     m_touchTravel = 0;
+    // NOTE: the speech engine starts on its own thread at launch and may
+    // become ready after this scene was built; a tap then must not stay
+    // silent until the next visit to the settings.
+    if (!m_speechAvailable) readSpeechState();
     if (m_sceneType == SCENE_WORDS && m_speechAvailable) {
         if (const WordContainer* cell = cellAt(touch->getLocation())) m_touchedWord = cell->word;
     }

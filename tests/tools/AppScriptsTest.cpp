@@ -3,6 +3,7 @@
 // test; a failed check fails the run with the script's line.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -106,6 +107,31 @@ TEST_P(TypicalRequestScriptTest, FromTheFirstLaunchToTheFavorites) {
              {"WORDS_START_RV", searchCount({"--start", "р", "V"})},
              {"FAVORITES", "result_2_р_ы result_р_2_21"}});
     EXPECT_EQ(result.exitCode, 0) << result.err;
+    // The trainer's first word, its found syllable in the mark colour.
+    EXPECT_NE(result.out.find("\"TrainerCell\" text=\"Раб\""), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("runs=[#8e001c \"Ра\", #424242 \"б\"]"), std::string::npos) << result.out;
+}
+
+TEST_F(AppScriptsTest, TwistersAndLiguriaFromTheMainMenu) {
+    constexpr int kTwisters = 302;  // the shipped asset
+    auto percent = [](int shown) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.1f%%", static_cast<double>(static_cast<float>(shown) / kTwisters * 100.f));
+        return std::string(text);
+    };
+    std::string pageDowns;
+    for (int i = 0; i < 60; ++i) pageDowns += "key pagedown\n";
+    const std::string shots = env().tempPath("");
+    const harness::ProcessResult result = run("twisters-and-liguria.script", {{"TWISTERS", std::to_string(kTwisters)},
+                                                                               {"FIRST_PERCENT", percent(1)},
+                                                                               {"SECOND_PERCENT", percent(2)},
+                                                                               {"SHOTS", shots},
+                                                                               {"PAGE_DOWNS", pageDowns}});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    // Paged to its end, the list shows the last line of the text.
+    EXPECT_NE(result.out.find("не пытка!\""), std::string::npos) << result.out;
+    EXPECT_TRUE(std::filesystem::exists(shots + "twisters.png"));
+    EXPECT_TRUE(std::filesystem::exists(shots + "liguria.png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keyboards, TypicalRequestScriptTest, ::testing::Values(0, 1),

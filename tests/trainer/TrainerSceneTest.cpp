@@ -390,7 +390,10 @@ TEST_F(TrainerTest, LiguriaIsOneListOfAllItsLinesWithTheSoundMarked) {
 
     const float before = list->getScrollOffset();
     driver().key(pf::KeyCode::PAGE_DOWN);
-    EXPECT_GT(list->getScrollOffset(), before);
+    const float paged = list->getScrollOffset();
+    EXPECT_GT(paged, before);
+    EXPECT_TRUE(pf::ListView::scrollAt(bandPoint(0.5f), 60)) << "the mouse wheel over the list";
+    EXPECT_GT(list->getScrollOffset(), paged);
 }
 
 // --- The clock, in the whole application --------------------------------------------
