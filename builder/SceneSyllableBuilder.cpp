@@ -164,8 +164,14 @@ bool SceneSyllableBuilder::addCountLabels(const pf::Vec2& backPosition, float ba
 
 void SceneSyllableBuilder::listen(const char* event, void (SceneSyllableBuilder::*handler)()) {
     // Removed by handle in the destructor, so the listener never outlives us.
+    // An event that names a sender (the slot's) is only ours when the sender is.
     m_listeners.push_back(pf::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-        event, [this, handler](pf::EventCustom*) { (this->*handler)(); }, 1));
+        event,
+        [this, handler](pf::EventCustom* custom) {
+            if (custom->getUserData() && custom->getUserData() != m_slot.get()) return;
+            (this->*handler)();
+        },
+        1));
 }
 
 void SceneSyllableBuilder::addListeners() {

@@ -226,7 +226,7 @@ void SceneSyllableBuilder::initProfessionalKeyboard() {
 // progress overlay.
 void SceneSyllableBuilder::onKeyPressed(pf::EventCustom* event) {
     auto* key = static_cast<BaseHolder*>(event->getUserData());
-    if (!key) return;
+    if (!key || key->getScene() != getScene()) return;
     if (!m_request) {
         m_request = std::make_shared<WordsData>();
         m_request->clear();

@@ -78,7 +78,8 @@ bool SyllablePlaceholder::init() {
 
 void SyllablePlaceholder::onKeyPressed(pf::EventCustom* event) {
     auto* tile = static_cast<BaseHolder*>(event->getUserData());
-    if (!tile) return;
+    // A tile of another scene (a second builder on its way in) is not ours.
+    if (!tile || tile->getScene() != getScene()) return;
     pf::log("start serach for %s", tile->getContent().c_str());
     Common::getInstance()->initTimerInstance(SEARCH_TIMER, true, "");
     if (getParent() && !LoaderSpinner::getIncstance()) {
@@ -144,8 +145,9 @@ void SyllablePlaceholder::clearHolder() {
     m_elements.clear();
     showPrompt();
     auto* dispatcher = pf::Director::getInstance()->getEventDispatcher();
-    dispatcher->dispatchCustomEvent(EVENT_UNLOCK_KEYBOARD);
-    dispatcher->dispatchCustomEvent(EVENT_CLEAR_PATTERNS);
+    // The slot goes as the payload, so that a builder reacts to its own slot only.
+    dispatcher->dispatchCustomEvent(EVENT_UNLOCK_KEYBOARD, this);
+    dispatcher->dispatchCustomEvent(EVENT_CLEAR_PATTERNS, this);
 }
 
 void SyllablePlaceholder::dimText(bool dim) { m_richText->setOpacity(dim ? 128 : 255); }
