@@ -43,15 +43,10 @@ public:
     // Pair `i` of the previous result.
     void testPrevious(const std::vector<WordPair>& words, size_t i) { note(words[i].first, i); }
 
-    void reportProgress(float percent, const std::string& word) const
-    {
-        if (m_reportsProgress)
-            workerHooks().setProgress(percent, m_matches.size(), m_found, word);
-    }
     void reportProgress(float percent, std::string_view word) const
     {
         if (m_reportsProgress)
-            workerHooks().setProgress(percent, m_matches.size(), m_found, std::string(word));
+            workerHooks().setProgress(percent, m_matches.size(), m_found, word);
     }
 
     // The pairs of a scan of vocabulary lines.

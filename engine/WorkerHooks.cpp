@@ -9,7 +9,7 @@ namespace {
 WorkerHooks withDefaults(WorkerHooks hooks)
 {
     if (!hooks.setProgress)
-        hooks.setProgress = [](float, unsigned long, unsigned long, const std::string&) {};
+        hooks.setProgress = [](float, unsigned long, unsigned long, std::string_view) {};
     if (!hooks.setupInfo)
         hooks.setupInfo = [](int, int) {};
     if (!hooks.setCacheReading)

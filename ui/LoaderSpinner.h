@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/Events.h"
 #include "platform/Label.h"
@@ -32,7 +33,7 @@ class LoaderSpinner : public pf::Layer {
     static void setAbortHook(std::function<void()> hook);
 
     // --- Worker-side reports (any thread; nothing without a ready overlay) --
-    static void setProgress(float percent, unsigned long words, unsigned long syllables, const std::string& text);
+    static void setProgress(float percent, unsigned long words, unsigned long syllables, std::string_view text);
     static void setupInfo(int syllables, int words);
     static void setCacheReading();
     static void setFiltresApplying();

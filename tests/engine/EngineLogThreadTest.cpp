@@ -154,7 +154,7 @@ TEST_F(EngineLogThreadTest, AbortWhileExtendingFullPatternsSkipsTheActiveOnes)
     auto request = std::make_shared<WordsData>();
     ASSERT_EQ(searchElement(request, 0, "ж"), EVENT_PATTERN_CHANGE);
     WorkerHooks hooks;
-    hooks.setProgress = [](float, unsigned long, unsigned long, const std::string&) { AbortParseAsync(); };
+    hooks.setProgress = [](float, unsigned long, unsigned long, std::string_view) { AbortParseAsync(); };
     setWorkerHooks(hooks);
     EXPECT_EQ(logOf([&] { ASSERT_EQ(searchElement(request, 3, "[•]"), EVENT_PATTERN_REMOVE_LAST); }),
               Lines{"syllables skiped 0 from 23"});

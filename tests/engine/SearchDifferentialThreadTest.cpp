@@ -67,7 +67,7 @@ int progressReports(const WordsData& request, const std::string& element)
     copy.elementAlternatives = getPatternsForType(elementKind(element), element);
     int reports = 0;
     WorkerHooks hooks;
-    hooks.setProgress = [&reports](float, unsigned long, unsigned long, const std::string&) { ++reports; };
+    hooks.setProgress = [&reports](float, unsigned long, unsigned long, std::string_view) { ++reports; };
     setWorkerHooks(hooks);
     runSearch(copy);
     setWorkerHooks({});
@@ -119,7 +119,7 @@ protected:
         makePatternName(before, elementKind(element), element);  // an empty name becomes "result"
         int step = std::uniform_int_distribution<int>(0, steps - 1)(rng);
         WorkerHooks hooks;
-        hooks.setProgress = [step, calls = 0](float, unsigned long, unsigned long, const std::string&) mutable {
+        hooks.setProgress = [step, calls = 0](float, unsigned long, unsigned long, std::string_view) mutable {
             if (calls++ == step)
                 AbortParseAsync();
         };

@@ -86,7 +86,7 @@ TEST_F(SearchWorkerThreadTest, AbortDuringScanLeavesRequestAndCacheUnchanged)
     auto request = std::make_shared<WordsData>();
     ASSERT_EQ(searchElement(request, 0, "р"), EVENT_PATTERN_CHANGE);
     WorkerHooks hooks;
-    hooks.setProgress = [](float, unsigned long, unsigned long, const std::string& text) {
+    hooks.setProgress = [](float, unsigned long, unsigned long, std::string_view text) {
         if (!text.empty())  // the scan's first pair, after the preparation
             AbortParseAsync();
     };
@@ -135,9 +135,9 @@ TEST_F(SearchWorkerThreadTest, ProgressIsReportedForEveryLineAndPair)
     auto reports = std::make_shared<std::vector<Report>>();
     auto mutex = std::make_shared<std::mutex>();
     WorkerHooks hooks;
-    hooks.setProgress = [reports, mutex](float percent, unsigned long, unsigned long, const std::string& text) {
+    hooks.setProgress = [reports, mutex](float percent, unsigned long, unsigned long, std::string_view text) {
         std::lock_guard<std::mutex> lock(*mutex);
-        reports->push_back({percent, text});
+        reports->push_back({percent, std::string(text)});
     };
     setWorkerHooks(hooks);
     auto takeReports = [&] {
