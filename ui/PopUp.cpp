@@ -3,6 +3,8 @@
 #include "app/Common.h"
 #include "app/Constants.h"
 #include "platform/Actions.h"
+#include "platform/Director.h"
+#include "platform/FocusRing.h"
 #include "platform/RichText.h"
 #include "ui/ScreenParts.h"
 
@@ -38,6 +40,8 @@ bool PopUp::build(float panelHeightInMessageSizes, bool fadeIn) {
     setupNoCallback(nullptr);
     addChild(m_yes);
     addChild(m_no);
+    // Enter on a question just opened answers no; Tab reaches yes.
+    pf::Director::getInstance()->getFocusRing()->preferFocus(m_no.get());
     // NOTE: the panel's position already holds the visible origin; the rules
     // are placed from it, not from at(), which would add the origin twice on
     // a landscape frame.

@@ -18,6 +18,7 @@
 #include "platform/Director.h"
 #include "platform/Driver.h"
 #include "platform/Files.h"
+#include "platform/FocusRing.h"
 #include "platform/HostServices.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
@@ -164,7 +165,20 @@ int runWindowLoop(Application& app) {
         }
         if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_F11) return;
         if (view) view->noteWindowEvent(event);
+        if (view && event.type == SDL_MOUSEMOTION)
+            director->getFocusRing()->hoverAt(view->frameToDesign(Vec2(float(event.motion.x), float(event.motion.y))));
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE)
+            director->getFocusRing()->clearHover();
         input.translate(event);
+    };
+    // The hover look's other half: a hand over what can be pressed.
+    SDL_Cursor* arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    SDL_Cursor* hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    SDL_Cursor* shown = nullptr;
+    auto updateCursor = [&] {
+        SDL_Cursor* wanted = director->getFocusRing()->hovered() ? hand : arrow;
+        if (wanted && wanted != shown) SDL_SetCursor(wanted);
+        shown = wanted;
     };
     FrameLoop loop([&](double seconds) {
         SDL_Event event;
@@ -172,12 +186,15 @@ int runWindowLoop(Application& app) {
         handle(event);
         while (SDL_PollEvent(&event)) handle(event);
         input.deliver();
+        updateCursor();
         return true;
     });
     director->restartFrameTiming();
     while (!director->hasEnded() && !input.quitRequested()) loop.runOnce();
     director->getScheduler()->setWakeHook(nullptr);
     if (view) view->rememberGeometry();
+    if (arrow) SDL_FreeCursor(arrow);
+    if (hand) SDL_FreeCursor(hand);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "DirectorAccess.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
+#include "platform/FocusRing.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
 
@@ -103,7 +104,9 @@ Director* Director::getInstance() {
 }
 
 Director::Director()
-    : m_scheduler(std::make_unique<Scheduler>()), m_dispatcher(std::make_unique<EventDispatcher>()) {
+    : m_scheduler(std::make_unique<Scheduler>()),
+      m_dispatcher(std::make_unique<EventDispatcher>()),
+      m_focusRing(std::make_unique<FocusRing>(*m_dispatcher)) {
     recordMainThread();
     m_lastMicros = clock().nowMicros();
 }
@@ -326,6 +329,7 @@ void Director::drawScene() {
 void Director::drawTree(Canvas& canvas) {
     // World coordinates are scene coordinates; the canvas maps them to pixels.
     for (Scene* scene : getScenesInDrawingOrder()) scene->visit(canvas, Transform::IDENTITY, 255);
+    m_focusRing->draw(canvas);
 }
 
 }  // namespace pf

@@ -316,7 +316,7 @@ KeyCode keyCodeFromName(const std::string& name) {
         {"right", KeyCode::RIGHT},        {"up", KeyCode::UP},              {"down", KeyCode::DOWN},
         {"enter", KeyCode::ENTER},        {"space", KeyCode::SPACE},        {"backspace", KeyCode::BACKSPACE},
         {"pageup", KeyCode::PAGE_UP},     {"pagedown", KeyCode::PAGE_DOWN}, {"home", KeyCode::HOME},
-        {"end", KeyCode::END},
+        {"end", KeyCode::END},            {"tab", KeyCode::TAB},            {"shift+tab", KeyCode::BACK_TAB},
     };
     for (const auto& [word, key] : names)
         if (name == word) return key;

@@ -89,7 +89,8 @@ void SdlInput::translate(const SDL_Event& event) {
 // NOTE: a held key repeats, and a repeated back would close scene after
 // scene; only the editing and moving keys repeat.
 void SdlInput::translateKey(const SDL_Event& event) {
-    const KeyCode key = keyCodeOf(event.key.keysym.sym);
+    KeyCode key = keyCodeOf(event.key.keysym.sym);
+    if (event.key.keysym.sym == SDLK_TAB) key = (event.key.keysym.mod & KMOD_SHIFT) ? KeyCode::BACK_TAB : KeyCode::TAB;
     if (key == KeyCode::NONE) return;
     if (event.key.repeat && (key == KeyCode::BACK || key == KeyCode::ENTER || key == KeyCode::SPACE)) return;
     Pending pending{Kind::KEY};

@@ -206,6 +206,7 @@ TEST_F(EventDispatcherTest, CustomEventsCarryTheirPayloadInPriorityOrder) {
 }
 
 TEST_F(EventDispatcherTest, CustomListenersAreRemovedByName) {
+    const size_t own = dispatcher->getListenerCount();  // the director's focus ring has its own
     dispatcher->addCustomEventListener("A", [this](EventCustom*) { calls.push_back("a1"); });
     dispatcher->addCustomEventListener("A", [this](EventCustom*) { calls.push_back("a2"); }, 4);
     auto b = dispatcher->addCustomEventListener("B", [this](EventCustom*) { calls.push_back("b"); });
@@ -217,7 +218,7 @@ TEST_F(EventDispatcherTest, CustomListenersAreRemovedByName) {
     dispatcher->dispatchCustomEvent("A");
     dispatcher->dispatchCustomEvent("B");
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(dispatcher->getListenerCount(), 1u);
+    EXPECT_EQ(dispatcher->getListenerCount(), own + 1);
 }
 
 using EventDispatcherDeathTest = EventDispatcherTest;

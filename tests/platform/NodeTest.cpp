@@ -160,6 +160,7 @@ TEST_F(NodeTest, RemovalWithCleanupStopsActionsSchedulesAndListenersOfTheSubtree
 }
 
 TEST_F(NodeTest, FreeingANodeDetachesItsChildrenAndDropsItsEntries) {
+    const size_t own = director()->getEventDispatcher()->getListenerCount();  // the focus ring's
     auto child = Node::create();
     {
         auto parent = Node::create();
@@ -167,10 +168,10 @@ TEST_F(NodeTest, FreeingANodeDetachesItsChildrenAndDropsItsEntries) {
         parent->schedule([](float) {}, 0, "x");
         auto listener = EventListenerKeyboard::create();
         director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, parent.get());
-        EXPECT_EQ(director()->getEventDispatcher()->getListenerCount(), 1u);
+        EXPECT_EQ(director()->getEventDispatcher()->getListenerCount(), own + 1);
     }
     EXPECT_EQ(child->getParent(), nullptr);
-    EXPECT_EQ(director()->getEventDispatcher()->getListenerCount(), 0u);
+    EXPECT_EQ(director()->getEventDispatcher()->getListenerCount(), own);
 }
 
 TEST_F(NodeTest, ANodeMayRemoveItselfFromItsOwnCallback) {

@@ -49,10 +49,11 @@ SDL_Event mouseMotion(int x, int y) {
     return e;
 }
 
-SDL_Event key(Uint32 type, SDL_Keycode code, Uint8 repeat = 0) {
+SDL_Event key(Uint32 type, SDL_Keycode code, Uint8 repeat = 0, Uint16 mod = KMOD_NONE) {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.sym = code;
+    e.key.keysym.mod = mod;
     e.key.repeat = repeat;
     return e;
 }
@@ -172,6 +173,10 @@ TEST_F(SdlInputTest, WindowEventsBecomeTouchesBackKeysNotificationsAndQuit) {
           key(SDL_KEYDOWN, SDLK_RETURN, 1)},
          {"key 26 up", "key 27 up", "key 28 up", "key 29 up", "key 38 up", "key 39 up", "key 36 up", "key 37 up",
           "key 35 up", "key 35 up", "key 59 up", "key 7 down", "key 7 down"},
+         false},
+        {"Tab moves the focus forwards, with either Shift backwards",
+         {key(SDL_KEYDOWN, SDLK_TAB), key(SDL_KEYDOWN, SDLK_TAB, 0, KMOD_LSHIFT), key(SDL_KEYUP, SDLK_TAB, 0, KMOD_RSHIFT)},
+         {"key 40 down", "key 41 down", "key 41 up"},
          false},
         {"typed text arrives as UTF-8, Cyrillic included", {textInput("ж"), textInput("Щ1")},
          {"text ж", "text Щ1"}, false},

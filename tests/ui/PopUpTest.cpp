@@ -80,6 +80,24 @@ TEST_F(PopUpTest, APopUpClosingItselfInItsOwnClickIsFreedAfterTheClick) {
     EXPECT_TRUE(weak.expired()) << "the next frame frees it";
 }
 
+// On the keyboard: Enter answers what is ringed, which is no until Tab moves
+// the ring to yes; Escape is no.
+TEST_F(PopUpTest, EnterAnswersTheRingedButtonStartingWithNo) {
+    auto popUp = show("Закрыть приложение?");
+    int yes = 0;
+    popUp->setupYesCallback([&](pf::Widget*) { ++yes; });
+    driver().key(pf::KeyCode::ENTER);
+    EXPECT_FALSE(isOpen(popUp));
+    EXPECT_EQ(yes, 0);
+    EXPECT_EQ(baseKeys, 0);
+
+    popUp = show("Закрыть приложение?");
+    popUp->setupYesCallback([&](pf::Widget*) { ++yes; });
+    driver().key(pf::KeyCode::TAB);
+    driver().key(pf::KeyCode::ENTER);
+    EXPECT_EQ(yes, 1);
+}
+
 TEST_F(PopUpTest, LongMessageIsScaledToNinetyPercentOfTheWidth) {
     auto popUp = show(std::string(40, 'W') + " очень длинное сообщение, которое не помещается на экране");
     auto* message = pf::nodeCast<pf::RichText>(popUp->getChildByName("PopUpMessage"));

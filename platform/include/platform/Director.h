@@ -15,6 +15,7 @@ namespace pf {
 class Scheduler;
 class EventDispatcher;
 class Canvas;
+class FocusRing;
 
 enum class ResolutionPolicy {
     NO_BORDER,  // scale to fill the frame keeping the aspect ratio; crop the overflow
@@ -179,6 +180,8 @@ public:
 
     Scheduler* getScheduler() const { return m_scheduler.get(); }
     EventDispatcher* getEventDispatcher() const { return m_dispatcher.get(); }
+    // Keyboard focus and hover over the screen in front, drawn over it.
+    FocusRing* getFocusRing() const { return m_focusRing.get(); }
     uint64_t getTotalFrames() const { return m_frames; }
 
 private:
@@ -197,6 +200,7 @@ private:
     std::shared_ptr<View> m_view;
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<EventDispatcher> m_dispatcher;
+    std::unique_ptr<FocusRing> m_focusRing;  // after the dispatcher: it leaves its listeners there
     std::vector<Ptr<Scene>> m_stack;
     Ptr<Scene> m_running;           // the scene entered and in front
     Ptr<Scene> m_next;              // requested (maybe a transition), applied at the next frame

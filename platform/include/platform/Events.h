@@ -80,13 +80,16 @@ enum class KeyCode : int {
     END = 37,
     PAGE_UP = 38,
     PAGE_DOWN = 39,
+    TAB = 40,
+    BACK_TAB = 41,  // Shift+Tab: the keyboard focus moves backwards
     SPACE = 59,
     OTHER = 1000,
 };
 
 // The key of a name as scripts write it ("back", "escape", "left", "right",
 // "up", "down", "enter", "space", "backspace", "pageup", "pagedown", "home",
-// "end"); NONE for any other. "escape" is BACK, as on a desktop.
+// "end", "tab", "shift+tab"); NONE for any other. "escape" is BACK, as on a
+// desktop.
 KeyCode keyCodeFromName(const std::string& name);
 
 class EventKeyboard : public Event {

@@ -1,0 +1,270 @@
+#include "platform/FocusRing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Canvas.h"
+#include "DirectorAccess.h"
+#include "platform/Director.h"
+#include "platform/ListView.h"
+#include "platform/Widget.h"
+
+namespace pf {
+
+namespace {
+
+constexpr Color4F kRingColour{142 / 255.f, 0.f, 28 / 255.f, 0.9f};
+constexpr Color4F kHoverColour{142 / 255.f, 0.f, 28 / 255.f, 0.35f};
+
+bool shownUpTo(const Node* node) {
+    for (const Node* n = node; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+bool isInside(const Node* node, const Node* root) {
+    for (const Node* n = node; n; n = n->getParent())
+        if (n == root) return true;
+    return false;
+}
+
+// Rows: centres within half the smaller height of the row's first member.
+std::vector<Widget*> inReadingOrder(std::vector<Widget*> widgets) {
+    auto centre = [](const Widget* w) {
+        const Rect box = w->getWorldBoundingBox();
+        return Vec2(box.getMidX(), box.getMidY());
+    };
+    std::stable_sort(widgets.begin(), widgets.end(),
+                     [&](const Widget* a, const Widget* b) { return centre(a).y > centre(b).y; });
+    std::vector<Widget*> ordered;
+    for (size_t start = 0; start < widgets.size();) {
+        const Rect first = widgets[start]->getWorldBoundingBox();
+        size_t end = start + 1;
+        while (end < widgets.size()) {
+            const Rect box = widgets[end]->getWorldBoundingBox();
+            if (first.getMidY() - box.getMidY() > 0.5f * std::min(first.size.height, box.size.height)) break;
+            ++end;
+        }
+        std::stable_sort(widgets.begin() + long(start), widgets.begin() + long(end),
+                         [&](const Widget* a, const Widget* b) { return centre(a).x < centre(b).x; });
+        ordered.insert(ordered.end(), widgets.begin() + long(start), widgets.begin() + long(end));
+        start = end;
+    }
+    return ordered;
+}
+
+// A rounded outline `margin` outside the box, as round as its short side
+// allows (pills and round buttons get a ring of their own shape).
+void strokeAround(Canvas& canvas, const Rect& box, float margin, float width, const Color4F& colour) {
+    const float x0 = box.getMinX() - margin, x1 = box.getMaxX() + margin;
+    const float y0 = box.getMinY() - margin, y1 = box.getMaxY() + margin;
+    const float r = 0.5f * std::min(x1 - x0, y1 - y0);
+    const Transform& id = Transform::IDENTITY;
+    canvas.drawLine(id, {x0 + r, y0}, {x1 - r, y0}, width, colour);
+    canvas.drawLine(id, {x0 + r, y1}, {x1 - r, y1}, width, colour);
+    canvas.drawLine(id, {x0, y0 + r}, {x0, y1 - r}, width, colour);
+    canvas.drawLine(id, {x1, y0 + r}, {x1, y1 - r}, width, colour);
+    const Vec2 centres[] = {{x1 - r, y1 - r}, {x0 + r, y1 - r}, {x0 + r, y0 + r}, {x1 - r, y0 + r}};
+    constexpr int kSegments = 8;
+    for (int corner = 0; corner < 4; ++corner) {
+        const float from = float(corner) * float(M_PI) / 2;
+        for (int i = 0; i < kSegments; ++i) {
+            const float a = from + float(i) * float(M_PI) / 2 / kSegments;
+            const float b = a + float(M_PI) / 2 / kSegments;
+            canvas.drawLine(id, centres[corner] + Vec2(r * std::cos(a), r * std::sin(a)),
+                            centres[corner] + Vec2(r * std::cos(b), r * std::sin(b)), width, colour);
+        }
+    }
+}
+
+void redraw() {
+    if (Director* director = directorIfExists()) director->setNeedsRedraw();
+}
+
+}  // namespace
+
+FocusRing::FocusRing(EventDispatcher& dispatcher) : m_dispatcher(dispatcher) {
+    m_keys = EventListenerKeyboard::create();
+    // Tab moves on the press (and its repeats); Enter and Space press the
+    // widget on the release, as a click ends on the release. Either way the
+    // key goes no further while a widget holds the ring.
+    // With nothing to focus on the screen, Tab goes on to the scene.
+    m_keys->onKeyPressed = [this](KeyCode key, Event* event) {
+        if (key == KeyCode::TAB || key == KeyCode::BACK_TAB) {
+            if (focusables().empty()) return;
+            move(key == KeyCode::TAB);
+            event->stopPropagation();
+        } else if ((key == KeyCode::ENTER || key == KeyCode::SPACE) && focused()) {
+            event->stopPropagation();
+        }
+    };
+    m_keys->onKeyReleased = [this](KeyCode key, Event* event) {
+        if (key == KeyCode::TAB || key == KeyCode::BACK_TAB) {
+            if (!focusables().empty()) event->stopPropagation();
+        } else if ((key == KeyCode::ENTER || key == KeyCode::SPACE) && focused()) {
+            event->stopPropagation();
+            activate();
+        }
+    };
+    m_dispatcher.addEventListenerWithFixedPriority(m_keys, -1000);
+    // A touch means the mouse (or a finger) is in use: the ring steps aside.
+    // The listener never claims, so the touch goes on as before.
+    m_touches = EventListenerTouchOneByOne::create();
+    m_touches->onTouchBegan = [this](Touch*, Event*) {
+        if (!m_focused.expired()) {
+            m_focused.reset();
+            if (Director* director = directorIfExists()) director->setNeedsRedraw();
+        }
+        return false;
+    };
+    m_dispatcher.addEventListenerWithFixedPriority(m_touches, -1000);
+}
+
+FocusRing::~FocusRing() {
+    m_dispatcher.removeEventListener(m_keys);
+    m_dispatcher.removeEventListener(m_touches);
+}
+
+void FocusRing::preferFocus(Node* node) {
+    m_preferred = node ? node->weak_from_this() : WeakPtr<Node>();
+    // Applied when its layer is found in front (at the next key or frame).
+    m_rootKnown = false;
+}
+
+Node* FocusRing::frontRoot() const {
+    // The first listener offered a touch that swallows it and belongs to no
+    // widget is a layer taking every touch: the screen in front.
+    for (EventListenerTouchOneByOne* listener : m_dispatcher.activeTouchListeners()) {
+        Node* node = listener->getSceneGraphNode();
+        if (node && listener->isSwallowTouches() && !nodeCast<Widget>(node)) return node;
+    }
+    Director* director = directorIfExists();
+    return director ? director->getRunningScene() : nullptr;
+}
+
+std::vector<Widget*> FocusRing::focusables() const {
+    Node* root = frontRoot();
+    std::vector<Widget*> widgets;
+    if (!root) return widgets;
+    for (EventListenerTouchOneByOne* listener : m_dispatcher.activeTouchListeners()) {
+        auto* widget = nodeCast<Widget>(listener->getSceneGraphNode());
+        if (!widget || nodeCast<ListView>(widget) || !widget->isEnabled() || !shownUpTo(widget)) continue;
+        if (!isInside(widget, root) || std::find(widgets.begin(), widgets.end(), widget) != widgets.end()) continue;
+        widgets.push_back(widget);
+    }
+    // A widget inside another one is part of that one.
+    std::vector<Widget*> outer;
+    for (Widget* widget : widgets) {
+        bool nested = false;
+        for (const Node* n = widget->getParent(); n && !nested; n = n->getParent())
+            nested = std::find(widgets.begin(), widgets.end(), n) != widgets.end();
+        if (!nested) outer.push_back(widget);
+    }
+    return inReadingOrder(std::move(outer));
+}
+
+void FocusRing::refresh() {
+    Node* root = frontRoot();
+    Ptr<Node> known = m_root.lock();
+    if (m_rootKnown && known.get() == root) return;
+    m_root = root ? root->weak_from_this() : WeakPtr<Node>();
+    m_rootKnown = true;
+    m_focused.reset();
+    Ptr<Node> preferred = m_preferred.lock();
+    if (preferred && root && isInside(preferred.get(), root)) {
+        const std::vector<Widget*> stops = focusables();
+        if (std::find(stops.begin(), stops.end(), preferred.get()) != stops.end()) {
+            m_focused = preferred;
+            m_preferred.reset();
+        }
+    }
+}
+
+Widget* FocusRing::focused() {
+    refresh();
+    Ptr<Node> node = m_focused.lock();
+    if (!node) return nullptr;
+    const std::vector<Widget*> stops = focusables();
+    auto it = std::find(stops.begin(), stops.end(), node.get());
+    if (it == stops.end()) {
+        m_focused.reset();
+        return nullptr;
+    }
+    return *it;
+}
+
+void FocusRing::move(bool forwards) {
+    const std::vector<Widget*> stops = focusables();
+    Widget* current = focused();
+    if (stops.empty()) return;
+    long index = current ? long(std::find(stops.begin(), stops.end(), current) - stops.begin()) : -1;
+    const long count = long(stops.size());
+    if (index < 0) {
+        index = forwards ? 0 : count - 1;
+    } else {
+        index = ((forwards ? index + 1 : index - 1) % count + count) % count;
+    }
+    Widget* next = stops[size_t(index)];
+    m_focused = next->weak_from_this();
+    if (ListView* list = ListView::enclosing(next)) list->scrollToShow(next);
+    redraw();
+}
+
+bool FocusRing::activate() {
+    Widget* widget = focused();
+    if (!widget) return false;
+    Ptr<Node> keep = widget->shared_from_this();
+    if (widget->isTouchEnabled()) {
+        widget->performClick();
+    } else {
+        // A row with a touch listener of its own: a tap in its middle.
+        const Rect box = widget->getWorldBoundingBox();
+        const Vec2 middle(box.getMidX(), box.getMidY());
+        m_dispatcher.dispatchTouch(EventTouch::Phase::BEGAN, middle);
+        m_dispatcher.dispatchTouch(EventTouch::Phase::ENDED, middle);
+    }
+    redraw();
+    return true;
+}
+
+void FocusRing::hoverAt(Vec2 designPoint) {
+    Widget* under = nullptr;
+    float smallest = 0;
+    for (Widget* widget : focusables()) {
+        if (!widget->hitTest(designPoint)) continue;
+        const Rect box = widget->getWorldBoundingBox();
+        const float area = box.size.width * box.size.height;
+        if (!under || area < smallest) {
+            under = widget;
+            smallest = area;
+        }
+    }
+    if (under == hovered()) return;
+    m_hovered = under ? under->weak_from_this() : WeakPtr<Node>();
+    redraw();
+}
+
+void FocusRing::clearHover() {
+    if (m_hovered.expired()) return;
+    m_hovered.reset();
+    redraw();
+}
+
+Widget* FocusRing::hovered() {
+    Ptr<Node> node = m_hovered.lock();
+    if (!node) return nullptr;
+    const std::vector<Widget*> stops = focusables();
+    auto it = std::find(stops.begin(), stops.end(), node.get());
+    return it == stops.end() ? nullptr : *it;
+}
+
+void FocusRing::draw(Canvas& canvas) {
+    // Widths in device pixels, whatever the scale.
+    const float pixel = 1.f / std::max(0.01f, canvas.pixelsPerPoint());
+    Widget* ring = focused();
+    Widget* hover = hovered();
+    if (hover && hover != ring) strokeAround(canvas, hover->getWorldBoundingBox(), 3 * pixel, 2 * pixel, kHoverColour);
+    if (ring) strokeAround(canvas, ring->getWorldBoundingBox(), 4 * pixel, 3 * pixel, kRingColour);
+}
+
+}  // namespace pf
