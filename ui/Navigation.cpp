@@ -74,9 +74,19 @@ pf::Ptr<pf::Scene> Navigation::build(const SceneRequest& request) {
 bool Navigation::open(const SceneRequest& request, OpenMode mode) {
     pf::Director* director = pf::Director::getInstance();
     if (director->getSceneStackSize() == 0) return start(request);
-    auto scene = build(request);
-    if (!scene) return false;
+    // NOTE: the switch is recorded before the creator runs: a scene's set-up
+    // reads previousScene to learn its opener (the trainer's "open_from").
+    // A creator that fails leaves both ids as they were.
+    Common* common = Common::getInstance();
+    const int previous = common->previousScene;
+    const int current = common->currentScene;
     recordSwitch(request.type);
+    auto scene = build(request);
+    if (!scene) {
+        common->previousScene = previous;
+        common->currentScene = current;
+        return false;
+    }
     instance().remember(scene, request.type, mode == OpenMode::PUSH);
     auto transition = pf::TransitionMoveInR::create(TRANSITION_SECONDS, scene);
     if (mode == OpenMode::PUSH) director->pushScene(transition);

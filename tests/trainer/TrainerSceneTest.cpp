@@ -17,6 +17,7 @@
 #include "support/TestEnvironment.h"
 #include "trainer/LiguriaText.h"
 #include "trainer/TrainerFixture.h"
+#include "ui/HelpPopUp.h"
 
 namespace {
 
@@ -266,6 +267,69 @@ TEST_F(TrainerTest, WhileLeavingTouchesAndShuffleAreIgnored) {
     EXPECT_EQ(trainer->cellWords(), first);
     ASSERT_TRUE(driver().waitIdle());
     EXPECT_EQ(TrainerScene::getInstance(), nullptr);
+}
+
+// --- Opening ----------------------------------------------------------------------
+
+TEST_F(TrainerTest, EachSetUpReportsItsTrainingAndWhereItWasOpenedFrom) {
+    struct Case {
+        int type;
+        int opener;
+        const char* event;
+    };
+    const Case cases[] = {
+        {SCENE_WORDS, SCENE_BUILDER, "start_training_words open_from=scene_new_patter"},
+        {SCENE_WORDS, SCENE_FAVORITES, "start_training_words open_from=scene_favorites"},
+        {SCENE_SYLLABLES, SCENE_MAIN_MENU, "start_training_syllable open_from="},
+        {SCENE_TWISTERS, SCENE_MAIN_MENU, "start_training_twisters"},
+        {SCENE_LIGURIA, SCENE_MAIN_MENU, "start_training_liguria"},
+    };
+    for (const Case& c : cases) {
+        pf::Analytics::clearLoggedEvents();
+        auto data = std::make_shared<WordsData>();
+        data->words = numberedWords(2);
+        open(c.type, data, OpenMode::PUSH, c.opener);
+        const auto& events = pf::Analytics::loggedEvents();
+        EXPECT_NE(std::find(events.begin(), events.end(), c.event), events.end()) << c.event;
+        driver().keyBack();
+        ASSERT_TRUE(driver().waitIdle());
+    }
+}
+
+TEST_F(TrainerTest, TheSwipeTipShowsOnTheFirstFourPagedOpeningsAndNeverInLiguria) {
+    setSetting("tutorial_trScene_counter", 0);
+    for (int opening = 1; opening <= 5; ++opening) {
+        open(SCENE_WORDS, nullptr, OpenMode::PUSH);
+        EXPECT_EQ(pf::Settings::getInstance().getIntegerForKey("tutorial_trScene_counter", 0), std::min(opening, 4));
+        driver().keyBack();
+        ASSERT_TRUE(driver().waitIdle());
+    }
+    setSetting("tutorial_trScene_counter", 0);
+    open(SCENE_LIGURIA, nullptr, OpenMode::PUSH);
+    EXPECT_EQ(pf::Settings::getInstance().getIntegerForKey("tutorial_trScene_counter", 0), 0);
+}
+
+TEST_F(TrainerTest, HelpHasAPagePerHintOfTheMode) {
+    const std::pair<int, size_t> modes[] = {
+        {SCENE_WORDS, 3}, {SCENE_SYLLABLES, 2}, {SCENE_TWISTERS, 2}, {SCENE_LIGURIA, 1}};
+    for (const auto& [type, pages] : modes) {
+        TrainerScene* trainer = open(type, nullptr, OpenMode::PUSH);
+        trainer->onHelp();
+        driver().step();
+        auto helps = driver().findAllByType("HelpPopUp", true);
+        ASSERT_EQ(helps.size(), 1u) << type;
+        auto* help = pf::nodeCast<HelpPopUp>(helps.front());
+        size_t shown = 1;
+        while (help->getPageIndex() + 1 < pages && shown < 10) {
+            help->onNext();
+            ++shown;
+        }
+        EXPECT_EQ(shown, pages) << type;
+        EXPECT_EQ(help->getNextButton()->isVisible(), pages > 1) << type;
+        help->hide();
+        driver().keyBack();
+        ASSERT_TRUE(driver().waitIdle());
+    }
 }
 
 // --- Settings ---------------------------------------------------------------------

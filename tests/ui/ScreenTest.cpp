@@ -90,6 +90,19 @@ TEST_F(ScreenTest, ReplacingMovesInAndRecordsTheSwitch) {
     EXPECT_FALSE(Navigation::isTopPushed());
 }
 
+TEST_F(ScreenTest, TheNewScenesSetUpAlreadySeesItsOpenerAsPrevious) {
+    int seenPrevious = -1;
+    int seenCurrent = -1;
+    Navigation::registerScene(SCENE_WORDS, [&](const SceneRequest& request) {
+        seenPrevious = previous();
+        seenCurrent = current();
+        return ProbeScreen::createScene(request.type);
+    });
+    ASSERT_TRUE(Navigation::open(SCENE_WORDS, OpenMode::PUSH));
+    EXPECT_EQ(seenPrevious, SCENE_MAIN_MENU);
+    EXPECT_EQ(seenCurrent, SCENE_WORDS);
+}
+
 TEST_F(ScreenTest, GoingBackPopsOnlyAPushedSceneAndNeverTheLast) {
     auto words = std::shared_ptr<WordsData>();
     ASSERT_TRUE(Navigation::open(SceneRequest(SCENE_WORDS, words), OpenMode::PUSH));
