@@ -93,7 +93,18 @@ ResolutionBucket AppDelegate::chooseResolution() {
     const ResolutionBucket bucket = chooseResolutionBucket(view->getFrameSize().height);
     pf::log("%s", logLineOf(bucket));
     const pf::Size design = designSizeOf(bucket);
-    view->setDesignResolutionSize(design.width, design.height, pf::ResolutionPolicy::NO_BORDER);
+    // The screens are designed upright. A wider-than-tall frame shows the
+    // upright design whole in the middle, the background continued beside
+    // it; an upright frame fills itself and crops the overflow.
+    const pf::Size frame = view->getFrameSize();
+    const auto policy = frame.width > frame.height ? pf::ResolutionPolicy::LETTERBOX : pf::ResolutionPolicy::NO_BORDER;
+    view->setDesignResolutionSize(design.width, design.height, policy);
+    // The scenes are laid out once for this visible area; a window resized
+    // later shows the same area whole and centred.
+    view->keepVisibleArea();
+    director->setLetterboxFill([](const pf::Rect& frameRect) -> pf::Ptr<pf::Node> {
+        return Common::getInstance()->makeBackground(frameRect);
+    });
     if (bucket != ResolutionBucket::HIGH) director->setContentScaleFactor(contentScaleFactorOf(bucket));
     return bucket;
 }

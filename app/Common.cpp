@@ -85,17 +85,24 @@ pf::Vec2 Common::getLayoutPosition(const std::string& name, bool /*flag*/) const
 }
 
 pf::Ptr<pf::Sprite> Common::addBackground() const {
+    const pf::Director* director = pf::Director::getInstance();
+    return makeBackground(pf::Rect(director->getVisibleOrigin(), director->getVisibleSize()));
+}
+
+pf::Ptr<pf::Sprite> Common::makeBackground(const pf::Rect& area) const {
     auto sprite = pf::Sprite::create("res/bg_pattern.png");
     // A missing image is logged by the sprite; a plain white sheet keeps the scene whole.
     if (!sprite) sprite = pf::Sprite::create();
     const pf::Director* director = pf::Director::getInstance();
-    const pf::Size visible = director->getVisibleSize();
     const pf::Vec2 origin = director->getVisibleOrigin();
+    const float top = origin.y + director->getVisibleSize().height;
     sprite->setLinearFiltering(true);
     sprite->setTextureRepeat(true);
-    sprite->setTextureRect(pf::Rect(0, 0, visible.width, visible.height));
+    // The tiles start at the visible area's top-left corner wherever the
+    // sheet lies, so a letterbox continues the scene's own background.
+    sprite->setTextureRect(pf::Rect(area.getMinX() - origin.x, top - area.getMaxY(), area.size.width, area.size.height));
     sprite->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
-    sprite->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
+    sprite->setPosition(area.getMidX(), area.getMidY());
     sprite->setColor(COLOR_WHITE);
     return sprite;
 }

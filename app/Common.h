@@ -64,6 +64,9 @@ public:
     pf::Vec2 getLayoutPosition(const std::string& name, bool flag = false) const;
     // The tiled background over the visible area; the caller adds it.
     pf::Ptr<pf::Sprite> addBackground() const;
+    // The same pattern over any area (the letterbox beside the visible
+    // area), its tiles lined up with the visible area's.
+    pf::Ptr<pf::Sprite> makeBackground(const pf::Rect& area) const;
     // Scales the sprite so that it covers the visible area.
     void scaleToScreen(const pf::Ptr<pf::Sprite>& sprite) const;
     // Pauses or resumes the node and every descendant.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "Canvas.h"
 #include "DirectorAccess.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
@@ -24,12 +25,27 @@ void View::setFrameSize(const Size& frameSize) {
 void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     m_designSize = Size(width, height);
     m_policy = policy;
+    m_fitRect = Rect(0, 0, width, height);
+    m_keepVisibleArea = false;
     updateMetrics();
 }
+
+void View::keepVisibleArea() {
+    m_fitRect = Rect(getVisibleOrigin(), getVisibleSize());
+    m_keepVisibleArea = true;
+    updateMetrics();
+}
+
+bool View::fitsVisibleArea() const { return m_policy == ResolutionPolicy::LETTERBOX || m_keepVisibleArea; }
 
 void View::updateMetrics() {
     if (m_designSize.width <= 0 || m_designSize.height <= 0 || m_frameSize.width <= 0 || m_frameSize.height <= 0) {
         m_scaleX = m_scaleY = 1.f;
+        return;
+    }
+    if (fitsVisibleArea()) {
+        if (m_fitRect.size.width <= 0 || m_fitRect.size.height <= 0) m_fitRect = Rect(0, 0, m_designSize.width, m_designSize.height);
+        m_scaleX = m_scaleY = std::min(m_frameSize.width / m_fitRect.size.width, m_frameSize.height / m_fitRect.size.height);
         return;
     }
     float sx = m_frameSize.width / m_designSize.width;
@@ -40,23 +56,42 @@ void View::updateMetrics() {
     m_scaleX = m_scaleY = scale;
 }
 
-Size View::getVisibleSize() const { return Size(m_frameSize.width / m_scaleX, m_frameSize.height / m_scaleY); }
+Size View::getVisibleSize() const {
+    if (fitsVisibleArea()) return m_fitRect.size;
+    return Size(m_frameSize.width / m_scaleX, m_frameSize.height / m_scaleY);
+}
 
 Vec2 View::getVisibleOrigin() const {
+    if (fitsVisibleArea()) return m_fitRect.origin;
     Size visible = getVisibleSize();
     return Vec2((m_designSize.width - visible.width) / 2, (m_designSize.height - visible.height) / 2);
 }
 
 Rect View::getSafeAreaRect() const { return Rect(getVisibleOrigin(), getVisibleSize()); }
 
+Vec2 View::letterboxOffset() const {
+    if (!fitsVisibleArea()) return Vec2();
+    const Size visible = getVisibleSize();
+    return Vec2((m_frameSize.width - visible.width * m_scaleX) / 2, (m_frameSize.height - visible.height * m_scaleY) / 2);
+}
+
+Rect View::getFrameRect() const {
+    const Vec2 bottomLeft = frameToDesign(Vec2(0, m_frameSize.height));
+    return Rect(bottomLeft, Size(m_frameSize.width / m_scaleX, m_frameSize.height / m_scaleY));
+}
+
 Vec2 View::frameToDesign(Vec2 framePixel) const {
-    Vec2 origin = getVisibleOrigin();
-    return Vec2(origin.x + framePixel.x / m_scaleX, origin.y + (m_frameSize.height - framePixel.y) / m_scaleY);
+    const Vec2 origin = getVisibleOrigin();
+    const Vec2 offset = letterboxOffset();
+    return Vec2(origin.x + (framePixel.x - offset.x) / m_scaleX,
+                origin.y + (m_frameSize.height - framePixel.y - offset.y) / m_scaleY);
 }
 
 Vec2 View::designToFrame(Vec2 designPoint) const {
-    Vec2 origin = getVisibleOrigin();
-    return Vec2((designPoint.x - origin.x) * m_scaleX, m_frameSize.height - (designPoint.y - origin.y) * m_scaleY);
+    const Vec2 origin = getVisibleOrigin();
+    const Vec2 offset = letterboxOffset();
+    return Vec2((designPoint.x - origin.x) * m_scaleX + offset.x,
+                m_frameSize.height - ((designPoint.y - origin.y) * m_scaleY + offset.y));
 }
 
 // --- TransitionMoveInR -------------------------------------------------------------
@@ -125,6 +160,8 @@ void Director::reset() {
 }
 
 void Director::tearDown() {
+    m_letterbox = nullptr;
+    m_letterboxFill = nullptr;
     m_next = nullptr;
     if (m_outScene && m_outScene->isRunning()) m_outScene->exit();
     if (m_running && m_running->isRunning()) m_running->exit();
@@ -326,10 +363,34 @@ void Director::drawScene() {
     ++m_drawnFrames;
 }
 
+void Director::setLetterboxFill(std::function<Ptr<Node>(const Rect& frameRect)> fill) {
+    m_letterboxFill = std::move(fill);
+    m_letterbox = nullptr;
+}
+
+// The letterbox node is rebuilt only when the frame rectangle changes.
+void Director::drawLetterbox(Canvas& canvas) {
+    const Rect frame = m_view->getFrameRect();
+    if (!m_letterbox || !(frame == m_letterboxRect)) {
+        m_letterboxRect = frame;
+        m_letterbox = m_letterboxFill(frame);
+    }
+    if (m_letterbox) m_letterbox->visit(canvas, Transform::IDENTITY, 255);
+}
+
 void Director::drawTree(Canvas& canvas) {
     // World coordinates are scene coordinates; the canvas maps them to pixels.
+    const Rect visible(getVisibleOrigin(), getVisibleSize());
+    const Size frame = m_view->getFrameRect().size;
+    const bool letterboxed = m_view->fitsVisibleArea() &&
+                             (frame.width > visible.size.width + 0.5f || frame.height > visible.size.height + 0.5f);
+    if (letterboxed && m_letterboxFill) drawLetterbox(canvas);
+    // NOTE: a scene moving in from the right would otherwise show in the
+    // letterbox beside the visible area.
+    if (letterboxed) canvas.pushClip(visible);
     for (Scene* scene : getScenesInDrawingOrder()) scene->visit(canvas, Transform::IDENTITY, 255);
     m_focusRing->draw(canvas);
+    if (letterboxed) canvas.popClip();
 }
 
 }  // namespace pf

@@ -154,7 +154,11 @@ void SdlInput::deliver() {
             m_app.enterForeground();
             break;
         case Kind::RESIZE:
-            if (view) view->setFrameSize(Size(item.point.x, item.point.y));
+            if (!view) break;
+            // The metrics follow (a kept visible area is fitted anew) and the
+            // next frame draws at the new size.
+            view->setFrameSize(Size(item.point.x, item.point.y));
+            director->setNeedsRedraw();
             break;
         }
     }

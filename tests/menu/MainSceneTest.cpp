@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/AppDelegate.h"
 #include "app/Common.h"
 #include "platform/Application.h"
 #include "platform/Director.h"
 #include "platform/Settings.h"
+#include "platform/src/HeadlessView.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 #include "ui/Navigation.h"
@@ -38,7 +41,11 @@ protected:
             if (pf::nodeCast<PopUp>(child.get())) ++count;
         return count;
     }
-    bool upright() const { return GetParam().height > GetParam().width; }
+    // Tall enough for the four buttons at their width-bound size.
+    bool tallVisibleArea() const {
+        const pf::Size visible = pf::Director::getInstance()->getVisibleSize();
+        return visible.height >= 1.3f * visible.width;
+    }
     void tap(pf::Node* target) {
         const pf::Rect box = target->getWorldBoundingBox();
         driver().tapDesign(pf::Vec2(box.getMidX(), box.getMidY()));
@@ -63,14 +70,17 @@ TEST_P(MainSceneTest, FourButtonsSitInTheQuartersBetweenTheBorders) {
         EXPECT_FLOAT_EQ(button->getPositionX(), centreX);
         EXPECT_NEAR(button->getPositionY(), top.y - band / 8 - i * band / 4, 0.01f);
         const pf::Rect box = button->getBoundingBox();
-        // A landscape band is too low for four buttons sized by the width;
-        // there only their centres are held to the quarters.
-        if (upright()) {
+        // A band lower than the design's is too low for four buttons sized by
+        // the width; there only their centres are held to the quarters.
+        if (tallVisibleArea()) {
             EXPECT_LE(box.getMaxY(), top.y + 4) << names[i] << " stays below the top border";
             EXPECT_GE(box.getMinY(), bottom.y - 4) << names[i] << " stays above the bottom border";
         }
         EXPECT_LE(box.size.width, 0.9f * pf::Director::getInstance()->getVisibleSize().width + 0.01f);
     }
+    for (int i = 1; i < 4; ++i)
+        EXPECT_FALSE(node(names[i - 1])->getBoundingBox().intersectsRect(node(names[i])->getBoundingBox()))
+            << names[i - 1] << " overlaps " << names[i];
     EXPECT_EQ(node("MainMenuSettings")->getPosition(), common->getLayoutPosition("menuButton", true));
     EXPECT_EQ(node("MainMenuBack")->getPosition(), common->getLayoutPosition("backButton", true));
 }
@@ -138,11 +148,52 @@ TEST_P(MainSceneTest, ScenesNotBuiltYetChangeNothing) {
     EXPECT_EQ(pf::Director::getInstance()->getRunningScene(), menu->getParent());
 }
 
+// A wider-than-tall frame shows the upright design whole, centred, with the
+// background continued beside it (the screenshot is kept for a person to look at).
+TEST_P(MainSceneTest, AWideFrameShowsTheUprightDesignWithTheBackgroundBesideIt) {
+    auto* view = pf::Director::getInstance()->getOpenGLView();
+    const std::string shot = env->tempPath("main-menu.png");
+    ASSERT_TRUE(driver().screenshot(shot));
+    if (GetParam().width <= GetParam().height) {
+        EXPECT_EQ(view->getFrameRect(), pf::Rect(view->getVisibleOrigin(), view->getVisibleSize()));
+        return;
+    }
+    const pf::Size design = view->getDesignResolutionSize();
+    EXPECT_EQ(view->getVisibleSize(), design);
+    const pf::Vec2 left = view->designToFrame(pf::Vec2(0, 0));
+    const pf::Vec2 right = view->designToFrame(pf::Vec2(design.width, 0));
+    EXPECT_NEAR(left.x, GetParam().width - right.x, 1.f) << "centred";
+    // The bar beside the design is the tiled pattern, not the plain clear colour.
+    auto* headless = dynamic_cast<pf::HeadlessView*>(view);
+    ASSERT_NE(headless, nullptr);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < int(GetParam().height); y += 3) {
+        const pf::Color4B c = headless->pixelAt(int(left.x / 2), y);
+        colours.insert(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+    }
+    EXPECT_GT(colours.size(), 2u) << "see " << shot;
+}
+
+// The window is resized at run time: the menu stays whole and centred, and a
+// tap at the button's new place on the frame still reaches it.
+TEST_P(MainSceneTest, TheMenuFollowsAFrameResizedAtRunTime) {
+    auto* view = pf::Director::getInstance()->getOpenGLView();
+    const pf::Rect visible(view->getVisibleOrigin(), view->getVisibleSize());
+    view->setFrameSize(pf::Size(GetParam().height, GetParam().width));
+    driver().step();
+    EXPECT_EQ(pf::Rect(view->getVisibleOrigin(), view->getVisibleSize()), visible);
+    const pf::Rect back = node("MainMenuBack")->getWorldBoundingBox();
+    const pf::Vec2 at = view->designToFrame(pf::Vec2(back.getMidX(), back.getMidY()));
+    driver().tap(at.x, at.y);
+    EXPECT_NE(exitPopUp(), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Frames, MainSceneTest,
-                         // The landscape frame has a visible origin above 0, which
-                         // shows positions that count that origin twice.
+                         // 900x1000 is upright but wider than the design's aspect:
+                         // its visible origin is above 0, which shows positions that
+                         // count that origin twice.
                          ::testing::Values(pf::Size(1080, 1920), pf::Size(768, 1024), pf::Size(320, 480),
-                                           pf::Size(1920, 1080)),
+                                           pf::Size(900, 1000), pf::Size(1920, 1080)),
                          [](const auto& info) {
                              return std::to_string(static_cast<int>(info.param.width)) + "x" +
                                     std::to_string(static_cast<int>(info.param.height));

@@ -61,6 +61,51 @@ TEST(ShowAllMetricsTest, FitsInsideTheFrame) {
     EXPECT_NEAR(view->getVisibleSize().height, 1365.333f, 0.01f);
 }
 
+// A wide frame shows the upright design whole and centred; the bars beside it
+// are outside the visible area.
+TEST(LetterboxMetricsTest, TheDesignAreaIsTheVisibleAreaCentredInTheFrame) {
+    auto view = TestView::make({1920, 1080}, {1536, 2048}, ResolutionPolicy::LETTERBOX);
+    const float scale = 1080.f / 2048.f;
+    EXPECT_NEAR(view->getScaleX(), scale, 1e-5f);
+    EXPECT_EQ(view->getVisibleSize(), Size(1536, 2048));
+    EXPECT_EQ(view->getVisibleOrigin(), Vec2(0, 0));
+    const Vec2 centre = view->frameToDesign({960, 540});
+    EXPECT_NEAR(centre.x, 768.f, 0.01f);
+    EXPECT_NEAR(centre.y, 1024.f, 0.01f);
+    const float bar = (1920 - 1536 * scale) / 2;  // frame pixels left of the design area
+    const Vec2 corner = view->designToFrame({0, 2048});
+    EXPECT_NEAR(corner.x, bar, 0.01f);
+    EXPECT_NEAR(corner.y, 0.f, 0.01f);
+    const Rect frame = view->getFrameRect();
+    EXPECT_NEAR(frame.origin.x, -bar / scale, 0.01f);
+    EXPECT_NEAR(frame.size.width, 1920 / scale, 0.01f);
+    EXPECT_NEAR(frame.size.height, 2048.f, 0.01f);
+}
+
+// A window resized at run time keeps the visible area the scenes were laid
+// out for and fits it whole, whichever way the frame changes.
+TEST(LetterboxMetricsTest, AKeptVisibleAreaFollowsNewFrameSizesWhole) {
+    auto view = TestView::make({540, 960}, {768, 1024});  // NO_BORDER: 576 x 1024 from x 96
+    view->keepVisibleArea();
+    EXPECT_EQ(view->getResolutionPolicy(), ResolutionPolicy::NO_BORDER);
+    const Rect kept(view->getVisibleOrigin(), view->getVisibleSize());
+    struct Case {
+        Size frame;
+        float scale;
+    };
+    for (const Case& c : {Case{{1920, 1080}, 1080.f / 1024}, Case{{540, 1500}, 540.f / 576}, Case{{540, 960}, 960.f / 1024}}) {
+        view->setFrameSize(c.frame);
+        EXPECT_EQ(Rect(view->getVisibleOrigin(), view->getVisibleSize()), kept) << c.frame.width;
+        EXPECT_NEAR(view->getScaleX(), c.scale, 1e-5f) << c.frame.width;
+        const Vec2 middle = view->designToFrame({kept.getMidX(), kept.getMidY()});
+        EXPECT_NEAR(middle.x, c.frame.width / 2, 0.01f) << c.frame.width;
+        EXPECT_NEAR(middle.y, c.frame.height / 2, 0.01f) << c.frame.width;
+        const Vec2 back = view->frameToDesign(view->designToFrame({200, 300}));
+        EXPECT_NEAR(back.x, 200.f, 0.01f);
+        EXPECT_NEAR(back.y, 300.f, 0.01f);
+    }
+}
+
 // --- Scene stack ---------------------------------------------------------------------------
 
 class DirectorTest : public coretest::CoreTest {

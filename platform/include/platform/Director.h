@@ -3,6 +3,7 @@
 // every node reaches (scheduler, event dispatcher).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@ class FocusRing;
 
 enum class ResolutionPolicy {
     NO_BORDER,  // scale to fill the frame keeping the aspect ratio; crop the overflow
-    SHOW_ALL,   // scale to fit inside the frame; letterbox
+    SHOW_ALL,   // scale to fit inside the frame; the visible area takes in the bars
+    LETTERBOX,  // scale to fit inside the frame; the visible area is the design
+                // area alone, centred, and the bars beside it are the letterbox
 };
 
 // Attributes of the drawing surface, given before it is created.
@@ -42,6 +45,12 @@ public:
     virtual ~View() = default;
     Size getFrameSize() const { return m_frameSize; }
     void setFrameSize(const Size& frameSize);  // recomputes the metrics
+    // From now on a new frame size keeps the visible area as it is and fits
+    // it whole and centred into the frame (LETTERBOX around it), so scenes
+    // laid out for it stay right in a window resized at run time.
+    void keepVisibleArea();
+    // LETTERBOX, or the visible area kept: frames fit it, bars beside it.
+    bool fitsVisibleArea() const;
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const { return m_designSize; }
     ResolutionPolicy getResolutionPolicy() const { return m_policy; }
@@ -52,6 +61,8 @@ public:
     Vec2 getVisibleOrigin() const;
     // The rectangle free of notches and bars; on a desktop the visible area.
     Rect getSafeAreaRect() const;
+    // The whole frame in design points: the visible area and the letterbox.
+    Rect getFrameRect() const;
     // Frame pixel (origin top left) to design point (origin bottom left) and back.
     Vec2 frameToDesign(Vec2 framePixel) const;
     Vec2 designToFrame(Vec2 designPoint) const;
@@ -74,6 +85,12 @@ protected:
     Size m_designSize{540, 960};
     ResolutionPolicy m_policy = ResolutionPolicy::NO_BORDER;
     float m_scaleX = 1.f, m_scaleY = 1.f;
+    Rect m_fitRect;  // the design rectangle fitted into the frame (fitsVisibleArea)
+    bool m_keepVisibleArea = false;
+
+private:
+    // Frame pixels between the frame's bottom-left corner and the visible area's.
+    Vec2 letterboxOffset() const;
 };
 
 // A scene that replaces or covers another by moving in from the right over
@@ -118,6 +135,10 @@ public:
     void setAnimationInterval(double seconds) { m_interval = seconds; }
     double getAnimationInterval() const { return m_interval; }
     void setClearColor(const Color4F& color) { m_clearColor = color; }
+    // What fills the letterbox: built for the frame rectangle (design points)
+    // whenever it changes, drawn before the scenes, which are clipped to the
+    // visible area while there is a letterbox.
+    void setLetterboxFill(std::function<Ptr<Node>(const Rect& frameRect)> fill);
     const Color4F& getClearColor() const { return m_clearColor; }
 
     // --- Scenes ------------------------------------------------------------
@@ -195,6 +216,7 @@ private:
     void updateTransition(float dt);
     void finishTransition();
     void drawTree(Canvas& canvas);
+    void drawLetterbox(Canvas& canvas);
     void tearDown();
 
     std::shared_ptr<View> m_view;
@@ -212,6 +234,9 @@ private:
     float m_contentScaleFactor = 1.f;
     double m_interval = 1.0 / 60;
     Color4F m_clearColor{0, 0, 0, 1};
+    std::function<Ptr<Node>(const Rect&)> m_letterboxFill;
+    Ptr<Node> m_letterbox;
+    Rect m_letterboxRect;
     bool m_animating = true;
     bool m_ended = false;
     int64_t m_lastMicros = -1;
