@@ -17,9 +17,9 @@
 #include "platform/Log.h"
 #include "platform/RichText.h"
 #include "platform/Settings.h"
+#include "ui/HelpPopUp.h"
 #include "ui/InfoPopUp.h"
 #include "ui/LoaderSpinner.h"
-#include "ui/HelpPopUp.h"
 #include "ui/Navigation.h"
 #include "ui/ScreenParts.h"
 

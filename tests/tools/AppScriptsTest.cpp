@@ -3,6 +3,7 @@
 // test; a failed check fails the run with the script's line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,9 @@
 #include <set>
 #include <sstream>
 
+#include <rapidjson/document.h>
+
+#include "engine/Utf8.h"
 #include "menu/LinkAddresses.h"
 #include "platform/Files.h"
 #include "support/HeadlessTest.h"
@@ -65,15 +69,72 @@ std::vector<std::string> tileLines(const std::string& dump, const std::string& l
     return lines;
 }
 
+// The texts of the dump lines of nodes named `name`, in the order of the dumps.
+std::vector<std::string> dumpTexts(const std::string& dump, const std::string& name) {
+    std::vector<std::string> texts;
+    std::istringstream in(dump);
+    const std::string mark = "\"" + name + "\" text=\"";
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find(mark);
+        if (at == std::string::npos) continue;
+        const size_t from = at + mark.size();
+        texts.push_back(line.substr(from, line.find('"', from) - from));
+    }
+    return texts;
+}
+
+// "1/N P%" of the trainer's first page, as the trainer prints it.
+std::string firstPageProgress(int pages) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f%%", static_cast<double>(1.f / static_cast<float>(pages) * 100.f));
+    return text;
+}
+
+// Twisters of the shipped asset, all of them or those marked with `letter`.
+int twisterCount(const std::string& letter) {
+    std::ifstream in(std::string(DICTION_SOURCE_DIR) + "/res/all_twisters");
+    std::stringstream text;
+    text << in.rdbuf();
+    rapidjson::Document document;
+    document.Parse(text.str().c_str());
+    int count = 0;
+    for (const auto& twister : document["objects"].GetArray()) {
+        bool marked = letter.empty();
+        if (twister.HasMember("letters"))
+            for (const auto& mark : twister["letters"].GetArray()) marked = marked || letter == mark.GetString();
+        count += marked ? 1 : 0;
+    }
+    return count;
+}
+
 TEST_F(AppScriptsTest, SettingsFromEveryScreen) {
+    const int all = twisterCount(""), withR = twisterCount("Р");
+    ASSERT_LT(withR, all);
     const harness::ProcessResult result =
-        run("settings-every-screen.script", {{"PRIVACY_URL", PRIVACY_POLICY_URL}, {"STORE_URL", STORE_PAGE_URL}});
+        run("settings-every-screen.script", {{"PRIVACY_URL", PRIVACY_POLICY_URL},
+                                             {"STORE_URL", STORE_PAGE_URL},
+                                             {"ALL_TWISTERS", std::to_string(all)},
+                                             {"ALL_FIRST_PERCENT", firstPageProgress(all)},
+                                             {"R_TWISTERS", std::to_string(withR)},
+                                             {"R_FIRST_PERCENT", firstPageProgress(withR)}});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     // The builder re-read the keyboard kind when the settings closed.
     const std::vector<std::string> tiles = tileLines(result.out, "А");
     ASSERT_EQ(tiles.size(), 2u) << result.out;
     EXPECT_NE(tiles[0].find("colour=#fc4349"), std::string::npos) << tiles[0];
     EXPECT_EQ(tiles[1].find("colour=#fc4349"), std::string::npos) << tiles[1];
+    // The trainer re-read the letter case: the same first word, now in capitals.
+    const std::vector<std::string> cells = dumpTexts(result.out, "TrainerCell");
+    ASSERT_GE(cells.size(), 2u) << result.out;
+    const std::string first = cells.front();
+    const std::string upper = u32ToUtf8(u32ToUpper(utf8ToU32(first)));
+    EXPECT_NE(first, upper);
+    EXPECT_NE(std::find(cells.begin(), cells.end(), upper), cells.end()) << first;
+    // The twister shown after the choice (its page count is checked by the
+    // script) has the sound in it.
+    std::string twister;
+    for (const std::string& line : dumpTexts(result.out, "TrainerTwisterLine")) twister += line + " ";
+    EXPECT_NE(utf8ToUpperU32(twister).find(U'Р'), std::u32string::npos) << twister;
 }
 
 // The typical request on both keyboards, each from a first launch, with the
@@ -136,6 +197,53 @@ TEST_F(AppScriptsTest, TwistersAndLiguriaFromTheMainMenu) {
 
 INSTANTIATE_TEST_SUITE_P(Keyboards, TypicalRequestScriptTest, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 1 ? "Standard" : "Professional"; });
+
+
+// Two patterns saved in the builder, trained together from the favorites,
+// one deleted; a restart shows the same list. The merged training holds the
+// union of what the command-line search finds for the two patterns.
+class FavoritesScriptTest : public AppScriptsTest {
+protected:
+    std::set<std::string> searchLines(const std::vector<std::string>& pattern) {
+        std::vector<std::string> args = {harness::builtProgram("tools/diction-search/diction-search")};
+        args.insert(args.end(), pattern.begin(), pattern.end());
+        const harness::ProcessResult result = harness::runProcess(args, env().dataDir());
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        std::set<std::string> lines;
+        std::istringstream out(result.out);
+        for (std::string line; std::getline(out, line);)
+            if (!line.empty()) lines.insert(line);
+        return lines;
+    }
+    // The word counts of the merges, in the order they ran.
+    std::vector<size_t> mergedCounts() const {
+        std::ifstream log(dataDir + "/state/diction.log");
+        std::vector<size_t> counts;
+        const std::string mark = "merged ";
+        for (std::string line; std::getline(log, line);) {
+            const size_t at = line.find(mark);
+            if (at != std::string::npos && line.find(" saved patterns") != std::string::npos)
+                counts.push_back(std::stoul(line.substr(at + mark.size())));
+        }
+        return counts;
+    }
+};
+
+TEST_F(FavoritesScriptTest, SaveTwoTrainBothDeleteOneRestart) {
+    std::set<std::string> both = searchLines({"р", "V"});
+    const size_t alone = both.size();
+    const std::set<std::string> second = searchLines({"л", "V"});
+    both.insert(second.begin(), second.end());
+    ASSERT_GT(both.size(), alone);
+
+    const harness::ProcessResult result = run("favorites.script", {});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(mergedCounts(), (std::vector<size_t>{both.size(), alone}));
+    EXPECT_TRUE(std::filesystem::exists(dataDir + "/data/patterns_h3B/result_л_2")) << "the cache file stays";
+
+    const harness::ProcessResult restarted = run("favorites-after-restart.script", {});
+    EXPECT_EQ(restarted.exitCode, 0) << restarted.err;
+}
 
 
 }  // namespace
