@@ -257,6 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TrainerTest, WhileLeavingTouchesAndShuffleAreIgnored) {
     TrainerScene* trainer = openWords(numberedWords(60));
+    // Held as a leaving scene may be held (its transition, a callback), so
+    // what reaches it after the pop can be checked.
+    const pf::Ptr<pf::Node> keep = trainer->shared_from_this();
     const std::vector<std::string> first = trainer->cellWords();
     trainer->closeScene();
     ASSERT_TRUE(trainer->isBusy());
@@ -266,7 +269,9 @@ TEST_F(TrainerTest, WhileLeavingTouchesAndShuffleAreIgnored) {
     driver().key(pf::KeyCode::RIGHT);
     EXPECT_EQ(trainer->cellWords(), first);
     ASSERT_TRUE(driver().waitIdle());
-    EXPECT_EQ(TrainerScene::getInstance(), nullptr);
+    EXPECT_EQ(trainer->getParent(), nullptr) << "gone from the stage";
+    trainer->shuffle();
+    EXPECT_EQ(trainer->cellWords(), first);
 }
 
 // --- Opening ----------------------------------------------------------------------
