@@ -137,6 +137,18 @@ TEST_F(AppScriptsTest, SettingsFromEveryScreen) {
     EXPECT_NE(utf8ToUpperU32(twister).find(U'Р'), std::u32string::npos) << twister;
 }
 
+TEST_F(AppScriptsTest, EveryCommandOnTheMainMenuTheSettingsAndTheTrainer) {
+    const harness::ProcessResult result = run("every-command.script", {{"STORE_URL", STORE_PAGE_URL}});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    // A tap on a button under the exit question is refused, not sent to nothing.
+    const harness::ProcessResult covered = runText("wait-idle\nkey back\ntap-node MainMenuTwisters\n", "1080x1920");
+    EXPECT_EQ(covered.exitCode, 1);
+    EXPECT_NE(covered.err.find("run.script:3: the node named \"MainMenuTwisters\" is covered by PopUp \"PopUp\""),
+              std::string::npos)
+        << covered.err;
+}
+
 // The typical request on both keyboards, each from a first launch, with the
 // counts that the command-line search prints for the same patterns.
 class TypicalRequestScriptTest : public AppScriptsTest, public ::testing::WithParamInterface<int> {

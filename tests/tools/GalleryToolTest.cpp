@@ -80,6 +80,50 @@ TEST_F(GalleryToolTest, ScriptedRunShotsDumpsAndChecksEveryWidget) {
               std::string::npos);
 }
 
+// The commands that look for texts, against the gallery's list (scrolled part
+// way, so rows are clipped at both ends), its check box and a hidden label;
+// then each kind of failure a script must report.
+TEST_F(GalleryToolTest, TextCommandsFindTapScrollAndRefuse) {
+    const harness::ProcessResult passing = runGallery(
+        "wait-idle\n"
+        "expect-count \"Нажатий: 0\" 1\n"
+        "expect-not \"Скрытая надпись\"\n"
+        "expect-not \"Строка 12\"\n"
+        "scroll-to \"Строка 12\"\n"
+        "expect \"Строка 12\"\n"
+        "tap-text \"Строка 12\"\n"
+        "scroll-to \"Строка 1\"\n"
+        "tap-text \"Строка 1\"\n"
+        "swipe 300 900 300 700 0.5\n"
+        "key pagedown\n"
+        "type \"ёж\"\n"
+        "dump\n",
+        "1080x1920");
+    ASSERT_EQ(passing.exitCode, 0) << passing.err;
+    EXPECT_NE(passing.out.find("CheckBox \"gallery.checkBox\""), std::string::npos) << passing.out;
+    EXPECT_NE(passing.out.find("runs=[#8e001c \"Тёмно-красный, \""), std::string::npos) << passing.out;
+
+    struct Failure {
+        const char* script;
+        const char* error;
+    };
+    const Failure failures[] = {
+        {"tap-text \"Скрытая надпись\"",
+         "gallery.script:2: no shown node has the text \"Скрытая надпись\"; a node with it is hidden"},
+        {"tap-node gallery.hidden", "gallery.script:2: the node named \"gallery.hidden\" is hidden"},
+        {"expect-not \"Галерея виджетов\"", "gallery.script:2: text \"Галерея виджетов\" is visible, expected it not to be"},
+        {"tap-text \"Строка 12\"",
+         "gallery.script:2: no shown node has the text \"Строка 12\"; a node with it is clipped out of its list"},
+        {"scroll-to \"Галерея виджетов\"", "gallery.script:2: no list view holds the text \"Галерея виджетов\""},
+        {"expect-count \"Строка 5\" 2", "gallery.script:2: text \"Строка 5\" is shown 1 time(s), expected 2"},
+    };
+    for (const Failure& failure : failures) {
+        const harness::ProcessResult result = runGallery(std::string("wait-idle\n") + failure.script + "\n", "1080x1920");
+        EXPECT_EQ(result.exitCode, 1) << failure.script;
+        EXPECT_NE(result.err.find(failure.error), std::string::npos) << failure.script << "\n" << result.err;
+    }
+}
+
 TEST_F(GalleryToolTest, AFailedExpectEndsTheRunWithTheLine) {
     const harness::ProcessResult result = runGallery("wait-idle\nexpect \"Такого текста нет\"\ndump\n", "540x960");
     EXPECT_EQ(result.exitCode, 1);

@@ -159,6 +159,10 @@ float GalleryScene::addFonts(float top) {
         if (line.style == STRUCK) label->enableStrikethrough();
         top -= label->getContentSize().height + 6;
     }
+    // A label that is there but hidden: scripts check that it can be neither
+    // seen nor tapped.
+    if (pf::Ptr<pf::Label> hidden = addLabel("gallery.hidden", "Скрытая надпись", FONT_REGULAR, 26, top))
+        hidden->setVisible(false);
     return top;
 }
 
