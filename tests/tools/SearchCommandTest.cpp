@@ -177,6 +177,44 @@ TEST_F(SearchCommandTest, VersionAndOutputFailures) {
     EXPECT_NE(result.err.find("cannot write the output: No space left on device"), std::string::npos) << result.err;
 }
 
+// Vocabularies that are not what the asset format promises: a header that
+// counts words over no line fails with code 1; a count far beyond the lines,
+// CRLF line ends and lines that are not UTF-8 still give a clean answer, and
+// --json stays valid JSON.
+TEST_F(SearchCommandTest, DamagedVocabulariesFailClearlyOrGiveCleanWords) {
+    auto runOn = [&](const std::string& text, std::vector<std::string> args) {
+        const std::string path = env().tempPath("odd.txt");
+        EXPECT_TRUE(pf::FileUtils::getInstance().writeStringToFile(text, path));
+        args.insert(args.begin(), {"--vocabulary", path});
+        return run(std::move(args));
+    };
+    harness::ProcessResult result = runOn("20240101\n5\n", {"р"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("the search of result_р failed: the vocabulary"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+
+    result = runOn("20240101\n2147483647\nрама\nмир\n", {"--count", "р"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "2\n");
+
+    result = runOn("20240101\n4\nрама\r\nр\xff\xfeк\r\nмир\r\n\xd1\n", {"--json", "р"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    rapidjson::Document json;
+    json.Parse<rapidjson::kParseValidateEncodingFlag>(result.out.c_str());
+    ASSERT_FALSE(json.HasParseError()) << result.out;
+    std::vector<std::string> words;
+    for (const auto& pair : json["words"].GetArray()) words.push_back(pair["w"].GetString());
+    EXPECT_EQ(words, (std::vector<std::string>{"рама", "мир"}));
+}
+
+// ж then ы finds nothing; the vowel after them must not search the whole
+// vocabulary again.
+TEST_F(SearchCommandTest, AnElementAfterAnEmptyResultFindsNothing) {
+    const harness::ProcessResult result = runSmall({"--count", "ж", "ы", "V"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "0\n");
+}
+
 // Six wildcards would make millions of syllables; the engine stops the
 // search and the tool says why instead of printing a partial list.
 TEST_F(SearchCommandTest, APatternTooLongFailsWithCodeOne) {

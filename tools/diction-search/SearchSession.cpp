@@ -77,7 +77,10 @@ bool SearchSession::searchElement(const PatternElement& element, std::string& er
         return true;
     error = m_request->tooLong ? "the pattern is too long: " + m_request->nextName +
                                      " would have more than " + std::to_string(kMaxFullPatterns) + " syllables"
-                               : "the search of " + m_request->nextName + " failed";
+                               // The only other way a search fails here: the
+                               // vocabulary holds no line its header promises.
+                               : "the search of " + m_request->nextName + " failed: the vocabulary " +
+                                     c_work_vocabulary_path + " cannot be searched (--verbose says why)";
     return false;
 }
 
