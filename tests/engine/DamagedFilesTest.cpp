@@ -87,7 +87,10 @@ TEST_F(DamagedFilesTest, TwisterSource)
 TEST_F(DamagedFilesTest, AFileEndingInsideACharacterIsReadNoFurther)
 {
     for (const char* tail : {"\xe2", "\xf0\x9f", "\xf0"}) {
-        const std::string path = writeFile("data/patterns_h3B/result_р", std::string(R"({"pathToPatterns":")") + tail);
+        // Longer than a short string's room, so that it is read into a
+        // buffer of exactly its size.
+        const std::string path =
+            writeFile("data/patterns_h3B/result_р", std::string(R"({"timeStamp":1,"pathToPatterns":"result_)") + tail);
         m_abortParseAsync.store(false);
         WordsData request;
         EXPECT_FALSE(readSavedPatterns(request, path, true));
