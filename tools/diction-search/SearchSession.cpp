@@ -30,6 +30,11 @@ bool hasVocabularyHeader(const std::string& text) {
 }  // namespace
 
 bool SearchSession::prepare(const std::string& vocabulary, std::string& error) {
+    // NOTE: the Director takes the thread that creates it for the main
+    // thread. Left to the filter worker's completion post, it would be made
+    // there (now and then first, under load), and the wait for that event on
+    // this thread would then fail its main-thread check.
+    pf::Director::getInstance();
     pf::FileUtils& files = pf::FileUtils::getInstance();
     const std::string path = vocabulary.empty() ? files.fullPathForFilename(kVocabularyAsset) : vocabulary;
     pf::FileUtils::ReadResult read = files.readFile(path);
