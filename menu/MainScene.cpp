@@ -6,6 +6,7 @@
 #include "app/Common.h"
 #include "platform/HostServices.h"
 #include "platform/Log.h"
+#include "ui/CaptionButton.h"
 #include "ui/Navigation.h"
 #include "ui/PopUp.h"
 #include "ui/ScreenParts.h"
@@ -36,13 +37,14 @@ bool MainScene::addMainButtons(const pf::Vec2& top, float bandHeight) {
     struct Entry {
         const img::ImageSet& images;
         const char* name;
+        const char* caption;
         void (MainScene::*handler)();
     };
     const Entry entries[] = {
-        {img::MENU_FAVORITES, "MainMenuFavorites", &MainScene::onFavorites},
-        {img::MENU_NEW_PATTERN, "MainMenuNewPattern", &MainScene::onNewPattern},
-        {img::MENU_TWISTERS, "MainMenuTwisters", &MainScene::onTwisters},
-        {img::MENU_LIGURIA, "MainMenuLiguria", &MainScene::onLiguria},
+        {img::MENU_FAVORITES, "MainMenuFavorites", "Избранное", &MainScene::onFavorites},
+        {img::MENU_NEW_PATTERN, "MainMenuNewPattern", "Новый шаблон", &MainScene::onNewPattern},
+        {img::MENU_TWISTERS, "MainMenuTwisters", "Скороговорки", &MainScene::onTwisters},
+        {img::MENU_LIGURIA, "MainMenuLiguria", "Лигурия", &MainScene::onLiguria},
     };
     const VisibleArea area = VisibleArea::current();
     std::vector<pf::Ptr<pf::Button>> buttons;
@@ -53,8 +55,10 @@ bool MainScene::addMainButtons(const pf::Vec2& top, float bandHeight) {
     float widest = 0;
     for (const Entry& entry : entries) {
         // The button is our child, so it cannot outlive us; a raw this is safe.
-        auto button = makeButton(entry.images, entry.name, [this, handler = entry.handler] { (this->*handler)(); });
+        pf::Ptr<pf::Button> button = CaptionButton::create(entry.images, entry.caption, caption::MAIN_MENU);
         if (!button) return false;
+        button->setName(entry.name);
+        button->addClickEventListener([this, handler = entry.handler](pf::Widget*) { (this->*handler)(); });
         button->setPosition(area.centre().x, y);
         addChild(button);
         y -= bandHeight / 4;

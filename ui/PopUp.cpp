@@ -1,11 +1,14 @@
 #include "ui/PopUp.h"
 
+#include <algorithm>
+
 #include "app/Common.h"
 #include "app/Constants.h"
 #include "platform/Actions.h"
 #include "platform/Director.h"
 #include "platform/FocusRing.h"
 #include "platform/RichText.h"
+#include "ui/CaptionButton.h"
 #include "ui/ScreenParts.h"
 
 pf::Ptr<PopUp> PopUp::create(int kind, const std::string& text) { return pf::createNode<PopUp>(kind, text); }
@@ -30,9 +33,7 @@ bool PopUp::build(float panelHeightInMessageSizes, bool fadeIn) {
     const pf::Vec2 panelPos = panel->getPosition();
     m_messagePosition = pf::Vec2(panelPos.x, panelPos.y - 0.3f * panelH);
 
-    m_yes = makeButton(img::YES, "PopUpYes");
-    m_no = makeButton(img::NO, "PopUpNo");
-    if (!m_yes || !m_no) return false;
+    if (!addAnswerButtons()) return false;
     const float buttonsY = panelPos.y - 0.7f * panelH;
     m_yes->setPosition(area.at(0.25f, 0).x, buttonsY);
     m_no->setPosition(area.at(0.75f, 0).x, buttonsY);
@@ -96,3 +97,29 @@ void PopUp::bindButton(pf::Button& button, ButtonCallback callback) {
 }
 
 void PopUp::close() { removeDeferred(this); }
+
+// The answers are labels in the message's font size over caption-less pills,
+// so they stay readable on the smallest screen (at 320x480 the drawn words
+// were 7 px high); a pill too low for its word grows with it.
+bool PopUp::addAnswerButtons() {
+    const float fontSize = Common::getInstance()->popupMessageFontSize;
+    const pf::Ptr<CaptionButton> answers[] = {
+        CaptionButton::create(img::YES, "Да", caption::PILL),
+        CaptionButton::create(img::NO, "Нет", caption::PILL),
+    };
+    if (!answers[0] || !answers[1]) return false;
+    const float height = answers[0]->getContentSize().height;
+    const float scale = height > 0 ? std::max(1.f, 1.75f * fontSize / height) : 1.f;
+    for (const auto& answer : answers) {
+        answer->setScale(scale);
+        answer->getCaption()->setFontSize(fontSize / scale);
+        const float room = caption::PILL.width * answer->getContentSize().width;
+        const float width = answer->getCaption()->getContentSize().width;
+        answer->getCaption()->setScale(width > room ? room / width : 1.f);
+    }
+    answers[0]->setName("PopUpYes");
+    answers[1]->setName("PopUpNo");
+    m_yes = answers[0];
+    m_no = answers[1];
+    return true;
+}

@@ -38,6 +38,7 @@ protected:
 
 private:
     void bindButton(pf::Button& button, ButtonCallback callback);
+    bool addAnswerButtons();
 
     pf::Ptr<pf::Button> m_yes;
     pf::Ptr<pf::Button> m_no;

@@ -12,6 +12,7 @@
 #include "platform/src/HeadlessView.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
+#include "ui/CaptionButton.h"
 #include "ui/Navigation.h"
 #include "ui/PopUp.h"
 
@@ -83,6 +84,34 @@ TEST_P(MainSceneTest, FourButtonsSitInTheQuartersBetweenTheBorders) {
             << names[i - 1] << " overlaps " << names[i];
     EXPECT_EQ(node("MainMenuSettings")->getPosition(), common->getLayoutPosition("menuButton", true));
     EXPECT_EQ(node("MainMenuBack")->getPosition(), common->getLayoutPosition("backButton", true));
+}
+
+// The captions are labels over the images: readable by scripts, inside their
+// button, and in the pressed ink while pressed.
+TEST_P(MainSceneTest, CaptionsAreLabelsInsideTheirButtons) {
+    const std::pair<const char*, const char*> buttons[] = {{"MainMenuFavorites", "Избранное"},
+                                                           {"MainMenuNewPattern", "Новый шаблон"},
+                                                           {"MainMenuTwisters", "Скороговорки"},
+                                                           {"MainMenuLiguria", "Лигурия"}};
+    for (const auto& [name, caption] : buttons) {
+        auto* button = pf::nodeCast<CaptionButton>(node(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(driver().isTextVisible(caption)) << caption;
+        const pf::Rect label = button->getCaption()->getWorldBoundingBox();
+        const pf::Rect face = button->getWorldBoundingBox();
+        // The badge ends at 188/900 of the image.
+        EXPECT_GE(label.getMinX(), face.getMinX() + 0.21f * face.size.width) << caption << " clears the badge";
+        EXPECT_LE(label.getMaxX(), face.getMaxX()) << caption;
+        EXPECT_GT(label.getMidY(), face.getMinY()) << caption;
+        EXPECT_LT(label.getMidY(), face.getMaxY()) << caption;
+    }
+    auto* favorites = pf::nodeCast<CaptionButton>(node("MainMenuFavorites"));
+    const pf::Rect box = favorites->getWorldBoundingBox();
+    auto* dispatcher = pf::Director::getInstance()->getEventDispatcher();
+    dispatcher->dispatchTouch(pf::EventTouch::Phase::BEGAN, pf::Vec2(box.getMidX(), box.getMidY()));
+    EXPECT_EQ(favorites->getCaption()->getTextColor(), pf::Color4B(COLOR_IVORY, 255));
+    dispatcher->dispatchTouch(pf::EventTouch::Phase::CANCELLED, pf::Vec2(box.getMidX(), box.getMidY()));
+    EXPECT_EQ(favorites->getCaption()->getTextColor(), pf::Color4B(COLOR_GREY, 255));
 }
 
 TEST_P(MainSceneTest, BackKeyAsksAndASecondBackOnlyCloses) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ScreenMetrics.h"
 #include "platform/RichText.h"
+#include "platform/src/HeadlessView.h"
+#include "ui/CaptionButton.h"
 #include "ui/Grid.h"
 #include "ui/InfoPopUp.h"
 #include "ui/UiFixture.h"
@@ -200,3 +203,53 @@ TEST_F(GridTest, LinesFollowTheCounts) {
 }
 
 }  // namespace
+
+// On the smallest screen the answers must still be read: the caption "Нет"
+// (no descenders, so its ink is the capital's height) at least 14 px high.
+class PopUpSmallScreenTest : public harness::HeadlessTest {
+protected:
+    harness::EnvironmentOptions environmentOptions() const override {
+        harness::EnvironmentOptions options;
+        options.frame = {320, 480};
+        options.design = {320, 480};
+        options.contentScaleFactor = 4.2666669f;
+        return options;
+    }
+};
+
+TEST_F(PopUpSmallScreenTest, AnswerCaptionsAreAtLeastFourteenPixelsHighAt320x480) {
+    Common& common = *Common::getInstance();
+    fillScreenMetrics(common, ResolutionBucket::LOW, pf::Director::getInstance()->getVisibleSize());
+    common.loadLayout();
+    auto scene = pf::Scene::create();
+    runScene(scene);
+    auto popUp = PopUp::create(0, "");
+    ASSERT_NE(popUp, nullptr);
+    popUp->setupMessage("Закрыть приложение?");
+    scene->addChild(popUp);
+    driver().advance(1.1);
+    auto* no = pf::nodeCast<CaptionButton>(popUp->getNoButton());
+    ASSERT_NE(no, nullptr);
+    EXPECT_EQ(no->getCaption()->getString(), "Нет");
+    EXPECT_TRUE(driver().isTextVisible("Да"));
+
+    pf::Director::getInstance()->drawScene();
+    auto* view = dynamic_cast<pf::HeadlessView*>(pf::Director::getInstance()->getOpenGLView());
+    ASSERT_NE(view, nullptr);
+    const pf::Rect box = no->getWorldBoundingBox();
+    const pf::Vec2 topLeft = view->designToFrame(pf::Vec2(box.getMinX(), box.getMaxY()));
+    const pf::Vec2 bottomRight = view->designToFrame(pf::Vec2(box.getMaxX(), box.getMinY()));
+    int top = -1, bottom = -1;
+    for (int y = int(topLeft.y) + 4; y < int(bottomRight.y) - 4; ++y) {
+        for (int x = int(topLeft.x) + 12; x < int(bottomRight.x) - 12; ++x) {
+            const pf::Color4B c = view->pixelAt(x, y);
+            if (c.r < 120 && c.g < 120 && c.b < 120) {  // the grey ink, not the red border
+                if (top < 0) top = y;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(top, 0) << "no caption ink inside the button";
+    EXPECT_GE(bottom - top + 1, 14);
+}

@@ -35,8 +35,9 @@ constexpr CaptionButton kCaptionButtons[] = {
     {"res/buttons/save", "Сохранить", 440, 84, true},
     {"res/buttons/to_trainings", "К тренировкам", 440, 84, true},
     {"res/buttons/clear", "Очистить", 420, 120, true},
-    {"res/buttons/yes", "Да", 360, 110, false},
-    {"res/buttons/no", "Нет", 360, 110, false},
+    // Without words: the pop-up puts "Да" and "Нет" on them as labels.
+    {"res/buttons/yes", "", 360, 110, false},
+    {"res/buttons/no", "", 360, 110, false},
 };
 
 struct IconButton {
@@ -58,11 +59,13 @@ struct MenuButton {
     Glyph glyph;
 };
 
+// The captions are labels of the main menu (app/CaptionLayout.h says where),
+// so only the badge is drawn.
 constexpr MenuButton kMenuButtons[] = {
-    {"res/MainMenu/favorits", "Избранное", Glyph::Star},
-    {"res/MainMenu/new_pattern", "Новый шаблон", Glyph::Plus},
-    {"res/MainMenu/twisters", "Скороговорки", Glyph::SpeechBubble},
-    {"res/MainMenu/liguria", "Лигурия", Glyph::TextLines},
+    {"res/MainMenu/favorits", "", Glyph::Star},
+    {"res/MainMenu/new_pattern", "", Glyph::Plus},
+    {"res/MainMenu/twisters", "", Glyph::SpeechBubble},
+    {"res/MainMenu/liguria", "", Glyph::TextLines},
 };
 
 }  // namespace

@@ -16,8 +16,10 @@ Raster ButtonArt::captionButton(int width, int height, const std::string& captio
     float halfW = float(width) / 2 - 6, halfH = float(height) / 2 - 8;
     Point centre{float(width) / 2, float(height) / 2 - 2};
     paintFace(out, sdf::roundedBox(centre, halfW, halfH, halfH), 6.f, look);
-    m_text.drawCentred(out, caption, FontFace::Bold, int(0.42f * float(height)), centre.x, centre.y,
-                       2 * halfW - 1.4f * halfH, look.ink);
+    // An empty caption leaves caption::PILL of app/CaptionLayout.h free.
+    if (!caption.empty())
+        m_text.drawCentred(out, caption, FontFace::Bold, int(0.42f * float(height)), centre.x, centre.y,
+                           2 * halfW - 1.4f * halfH, look.ink);
     return out;
 }
 
@@ -34,10 +36,12 @@ Raster ButtonArt::menuButton(const std::string& caption, Glyph glyph, ButtonStat
     out.fill(sdf::circle(badge, halfH - 22), pressed ? kIvory : kDarkRed);
     out.fill(Glyphs::shape(glyph, badge, 1.2f * (halfH - 22)), pressed ? kDarkRed : kIvory);
 
+    // The caption box of app/CaptionLayout.h (caption::MAIN_MENU).
     float textLeft = badge.x + halfH;
     float textRight = centre.x + halfW - 40;
-    m_text.drawCentred(out, caption, FontFace::Bold, 80, (textLeft + textRight) / 2, centre.y,
-                       textRight - textLeft, look.ink);
+    if (!caption.empty())
+        m_text.drawCentred(out, caption, FontFace::Bold, 80, (textLeft + textRight) / 2, centre.y,
+                           textRight - textLeft, look.ink);
     return out;
 }
 
