@@ -81,6 +81,9 @@ pf::Ptr<pf::Scene> TrainerScene::createForRequest(const SceneRequest& request) {
 
 TrainerScene::~TrainerScene() {
     unscheduleAllCallbacks();
+    // NOTE: a newer trainer may already run (a leaving scene is freed after
+    // its transition); the timers are then that trainer's and stay.
+    if (getInstance() != this) return;
     Common* common = Common::getInstance();
     common->eraseTimerInstance(kShownTimer, false);
     common->eraseTimerInstance(kRealTimer, false);
@@ -202,8 +205,12 @@ void TrainerScene::setupLiguria() {
 
 void TrainerScene::startTraining(const char* event, bool withOpener) {
     Common* common = Common::getInstance();
-    common->initTimerInstance(kShownTimer, false);
-    common->initTimerInstance(kRealTimer, false);
+    // A training always starts at zero: a trainer still leaving may hold the
+    // names, and a second start under a held name would keep its count.
+    for (const char* timer : {kShownTimer, kRealTimer}) {
+        common->eraseTimerInstance(timer, false);
+        common->initTimerInstance(timer, false);
+    }
     schedule([this](float dt) { updateTimer(dt); }, 1.0f, "updateTimer");
     if (!withOpener) {
         LogEvent(event);

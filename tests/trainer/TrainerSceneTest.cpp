@@ -207,6 +207,36 @@ TEST_F(TrainerTest, ShuffleStartsAgainOnTheFirstPageAndRestartsTheShownTime) {
     EXPECT_TRUE(log.contains("Training duration 01:00")) << "the logged duration counts from the start";
 }
 
+TEST_F(TrainerTest, ATrainingOpenedWhileTheLastOneLeavesCountsFromZeroAndKeepsItsClock) {
+    // The leaving trainer is held, as a transition or a late callback may
+    // hold it, until the next training runs.
+    pf::Ptr<pf::Node> leaving = openWords(numberedWords(5))->shared_from_this();
+    driver().advance(30);
+    driver().keyBack();
+    ASSERT_TRUE(driver().waitIdle());
+    Common::getInstance()->currentScene = SCENE_BUILDER;
+    ASSERT_TRUE(Navigation::open(SceneRequest(SCENE_TWISTERS), OpenMode::PUSH));
+    ASSERT_TRUE(driver().waitIdle());
+    TrainerScene* second = TrainerScene::getInstance();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, leaving.get());
+    driver().advance(5);
+    leaving.reset();
+    second->updateTimer(0);
+    EXPECT_EQ(second->getTimerLabel()->getString(), "00:05");
+}
+
+TEST_F(TrainerTest, NoWordsMeanNoCellsAndAZeroProgress) {
+    TrainerScene* trainer = open(SCENE_WORDS, nullptr, OpenMode::PUSH);
+    EXPECT_EQ(trainer->cellCount(), 0u);
+    EXPECT_EQ(trainer->getProgressLabel()->getString(), "0/0 0.0%");
+    swipeLeft();
+    swipeRight();
+    driver().key(pf::KeyCode::RIGHT);
+    trainer->shuffle();
+    EXPECT_EQ(trainer->getProgressLabel()->getString(), "0/0 0.0%");
+}
+
 // --- Leaving ----------------------------------------------------------------------
 
 struct Leaving {
