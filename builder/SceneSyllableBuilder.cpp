@@ -16,6 +16,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Settings.h"
 #include "ui/HelpPopUp.h"
+#include "ui/KeyboardHelp.h"
 #include "ui/InfoPopUp.h"
 #include "ui/LoaderSpinner.h"
 #include "ui/Navigation.h"
@@ -378,6 +379,7 @@ const std::vector<std::string>& SceneSyllableBuilder::helpPages() {
         "Ве^04лю^^^р",
         "^^^На клавиатуре компьютера буква нажимает свою клавишу, ^032 ^^^— любую гласную, ^023 ^^^— любую "
         "согласную. ^04Backspace ^^^очищает шаблон, ^04Esc ^^^— назад",
+        KEYBOARD_HELP_PAGE,
     };
     return pages;
 }

@@ -18,6 +18,7 @@
 #include "platform/RichText.h"
 #include "platform/Settings.h"
 #include "ui/HelpPopUp.h"
+#include "ui/KeyboardHelp.h"
 #include "ui/InfoPopUp.h"
 #include "ui/LoaderSpinner.h"
 #include "ui/Navigation.h"
@@ -441,7 +442,7 @@ void SceneChoosePatterns::onHelp() {
     auto help = HelpPopUp::create("test", 24, pf::Size::ZERO);
     if (!help) return;
     help->setupHints({"^^^Для удаления сохраненного шаблона - дважды нажмите на невыделенном шаблоне",
-                      "^^^Выберите один или несколько шаблонов для тренировки слогов или слов"},
+                      "^^^Выберите один или несколько шаблонов для тренировки слогов или слов", KEYBOARD_HELP_PAGE},
                      true);
     addChild(help);
 }

@@ -14,6 +14,7 @@
 #include "platform/Settings.h"
 #include "trainer/LiguriaText.h"
 #include "ui/HelpPopUp.h"
+#include "ui/KeyboardHelp.h"
 #include "ui/InfoPopUp.h"
 #include "ui/LoaderSpinner.h"
 #include "ui/ScreenParts.h"
@@ -280,15 +281,18 @@ void TrainerScene::onHelp() {
     static const std::vector<std::string> kWords = {
         "^^^Смахните влево или право для перехода к другой странице",
         "^^^Встроенный синтезатор звуков произнесет слово если нажать на него",
-        "^^^Озвучку можно отключить в настройках"};
+        "^^^Озвучку можно отключить в настройках", KEYBOARD_PAGES_HELP_PAGE, KEYBOARD_HELP_PAGE};
     static const std::vector<std::string> kSyllables = {
         "^^^Смахните влево или право для перехода к другой странице",
-        "^^^В настройках можно включить добавление обратного (зеркального) слога"};
+        "^^^В настройках можно включить добавление обратного (зеркального) слога", KEYBOARD_PAGES_HELP_PAGE,
+        KEYBOARD_HELP_PAGE};
     static const std::vector<std::string> kTwisters = {
         "^^^Смахните влево или право для перехода к другой странице",
-        "^^^В настройках можно выбрать определенный звук для тренировки скороговорок"};
+        "^^^В настройках можно выбрать определенный звук для тренировки скороговорок", KEYBOARD_PAGES_HELP_PAGE,
+        KEYBOARD_HELP_PAGE};
     static const std::vector<std::string> kLiguria = {
-        "^^^В настройках можно выбрать определенный звук для тренировки скороговороки"};
+        "^^^В настройках можно выбрать определенный звук для тренировки скороговороки", KEYBOARD_SCROLL_HELP_PAGE,
+        KEYBOARD_HELP_PAGE};
     auto help = HelpPopUp::create("test", 24, pf::Size(0, 0));
     if (!help) return;
     switch (m_sceneType) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/KeyboardHelp.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -568,7 +570,9 @@ TEST_F(SceneSyllableBuilderTest, HelpShowsTheBuilderPagesAndReportsTheScene) {
     EXPECT_EQ(help->getRichText()->getText(), "Словарь содержит более 90 тысяч слов ");
     EXPECT_TRUE(log.contains("current_scene - scene_new_patter"));
     const auto& pages = SceneSyllableBuilder::helpPages();
-    EXPECT_NE(pages.back().find("Backspace"), std::string::npos);
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_NE(pages[pages.size() - 2].find("Backspace"), std::string::npos);
+    EXPECT_EQ(pages.back(), KEYBOARD_HELP_PAGE) << "the keys of every screen come last";
 }
 
 }  // namespace

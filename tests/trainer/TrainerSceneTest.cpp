@@ -346,7 +346,8 @@ TEST_F(TrainerTest, TheSwipeTipShowsOnTheFirstFourPagedOpeningsAndNeverInLiguria
 
 TEST_F(TrainerTest, HelpHasAPagePerHintOfTheMode) {
     const std::pair<int, size_t> modes[] = {
-        {SCENE_WORDS, 3}, {SCENE_SYLLABLES, 2}, {SCENE_TWISTERS, 2}, {SCENE_LIGURIA, 1}};
+        // The mode's hints, the keys of its pages (or scrolling), the keys of every screen.
+        {SCENE_WORDS, 5}, {SCENE_SYLLABLES, 4}, {SCENE_TWISTERS, 4}, {SCENE_LIGURIA, 3}};
     for (const auto& [type, pages] : modes) {
         TrainerScene* trainer = open(type, nullptr, OpenMode::PUSH);
         trainer->onHelp();
@@ -360,6 +361,7 @@ TEST_F(TrainerTest, HelpHasAPagePerHintOfTheMode) {
             ++shown;
         }
         EXPECT_EQ(shown, pages) << type;
+        EXPECT_NE(help->getRichText()->getText().find("Shift+Tab"), std::string::npos) << type;
         EXPECT_EQ(help->getNextButton()->isVisible(), pages > 1) << type;
         help->hide();
         driver().keyBack();
