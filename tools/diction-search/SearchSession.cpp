@@ -62,6 +62,10 @@ bool SearchSession::run(const SearchOptions& options, std::string& error) {
     m_request->positionFilter = options.positionFilter;
     m_request->repetitionFilter = options.repetitionFilter;
     m_request->excludedSound = options.excludedSound;
+    // NOTE: the filter worker posts its result through the director's
+    // scheduler; the director must exist before the worker starts, or the
+    // worker's post would be the first use and create it off the main thread.
+    pf::Director::getInstance();
     if (!ApplyFilters(m_request)) {
         error = "the filter worker is busy";
         return false;
