@@ -442,16 +442,26 @@ BaseHolder* SceneSyllableBuilder::findKey(e_syllable_element_type kind, const st
 }
 
 bool SceneSyllableBuilder::onTextTyped(const std::string& utf8) {
+    // A text may hold several characters (an input method); each is a key of
+    // its own, and the overlay of the first press swallows the rest, as it
+    // swallows taps.
+    bool pressed = false;
+    const WString characters = s2ws(utf8);
+    for (char32_t character : characters) pressed = typeCharacter(ws2s(WString(1, character))) || pressed;
+    return pressed;
+}
+
+bool SceneSyllableBuilder::typeCharacter(const std::string& character) {
     // A key typed while a worker runs or the pages move would start a second
     // run under the overlay; the tiles are only on the keyboard page.
     if (!acceptsTyping() || m_page != 1) return false;
     BaseHolder* key = nullptr;
-    if (utf8 == "2") {
+    if (character == "2") {
         key = findKey(SYLLABLE_ELEMENT_VOWEL, "");
-    } else if (utf8 == "3") {
+    } else if (character == "3") {
         key = findKey(SYLLABLE_ELEMENT_CONSONANT, "");
     } else {
-        key = findKey(SYLLABLE_ELEMENT_LETTER, lowerCaseLetter(utf8));
+        key = findKey(SYLLABLE_ELEMENT_LETTER, lowerCaseLetter(character));
     }
     return key && key->press();
 }

@@ -72,6 +72,7 @@ class SceneSyllableBuilder : public Screen<SceneSyllableBuilder> {
     // "3" the any-consonant tile, when shown and active. True when a tile
     // was pressed.
     bool onTextTyped(const std::string& utf8);
+    bool typeCharacter(const std::string& character);
     bool acceptsTyping() const;
 
     // --- State, for tests and scripts ----------------------------------------

@@ -539,13 +539,14 @@ TEST_F(SceneSyllableBuilderTest, TypingPressesTheShownActiveTilesAndBackspaceDel
     settle();
     EXPECT_EQ(builder()->getSlot()->getContentPattern(), (std::vector<std::string>{"р", "2", "3"}));
     EXPECT_FALSE(builder()->onTextTyped("w"));
-    EXPECT_FALSE(builder()->onTextTyped("р р"));
+    EXPECT_FALSE(builder()->onTextTyped(" "));
 
     key(SYLLABLE_ELEMENT_LETTER, "л")->setActive(false);
     EXPECT_FALSE(builder()->onTextTyped("л"));
     {
         HeldSearch held;
-        ASSERT_TRUE(builder()->onTextTyped("а"));
+        ASSERT_TRUE(builder()->onTextTyped("ао")) << "the first of several typed at once";
+        EXPECT_EQ(builder()->getSlot()->getElements().size(), 4u) << "the overlay swallows the rest";
         EXPECT_FALSE(builder()->onTextTyped("о")) << "nothing while the overlay shows";
         driver().key(pf::KeyCode::BACKSPACE);
         EXPECT_EQ(builder()->getSlot()->getElements().size(), 4u) << "nor a delete";

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -148,6 +149,23 @@ TEST_F(AppScriptsTest, EveryCommandOnTheMainMenuTheSettingsAndTheTrainer) {
               std::string::npos)
         << covered.err;
 }
+
+// The builder's screens on a tall phone and on the smallest screen; the shots
+// stay in the test's folder (DICTION_KEEP_SHOTS=DIR keeps a copy there).
+class BuilderScreensScriptTest : public AppScriptsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BuilderScreensScriptTest, EveryScreenIsReachedAndShot) {
+    const char* keep = std::getenv("DICTION_KEEP_SHOTS");
+    const std::string shots = keep ? std::string(keep) + "/" + GetParam() : env().tempPath("shots");
+    ASSERT_TRUE(pf::FileUtils::getInstance().createDirectory(shots));
+    const harness::ProcessResult result = run("builder-screens.script", {{"SHOTS", shots}}, GetParam());
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    for (const char* shot : {"keyboard", "filters", "exclude-choose", "exclude-applied", "help", "help-keys",
+                             "empty", "keyboard-standard"})
+        EXPECT_TRUE(pf::FileUtils::getInstance().isFileExist(shots + "/" + shot + ".png")) << shot;
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, BuilderScreensScriptTest, ::testing::Values("1080x1920", "320x480"));
 
 // The typical request on both keyboards, each from a first launch, with the
 // counts that the command-line search prints for the same patterns.
