@@ -15,6 +15,8 @@
 #include <rapidjson/document.h>
 
 #include "engine/Utf8.h"
+#include <rapidjson/document.h>
+
 #include "menu/LinkAddresses.h"
 #include "platform/Files.h"
 #include "support/HeadlessTest.h"
@@ -204,8 +206,15 @@ TEST_P(TypicalRequestScriptTest, FromTheFirstLaunchToTheFavorites) {
 }
 
 TEST_F(AppScriptsTest, TwistersAndLiguriaFromTheMainMenu) {
-    constexpr int kTwisters = 302;  // the shipped asset
-    auto percent = [](int shown) {
+    // The shipped asset's count, as the trainer's progress label shows it.
+    std::ifstream asset(std::string(DICTION_SOURCE_DIR) + "/res/all_twisters");
+    std::stringstream json;
+    json << asset.rdbuf();
+    rapidjson::Document document;
+    document.Parse(json.str().c_str());
+    ASSERT_TRUE(document.IsObject() && document.HasMember("objects"));
+    const int kTwisters = static_cast<int>(document["objects"].Size());
+    auto percent = [kTwisters](int shown) {
         char text[16];
         std::snprintf(text, sizeof text, "%.1f%%", static_cast<double>(static_cast<float>(shown) / kTwisters * 100.f));
         return std::string(text);
