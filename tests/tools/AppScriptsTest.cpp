@@ -15,8 +15,6 @@
 #include <rapidjson/document.h>
 
 #include "engine/Utf8.h"
-#include <rapidjson/document.h>
-
 #include "menu/LinkAddresses.h"
 #include "platform/Files.h"
 #include "support/HeadlessTest.h"
