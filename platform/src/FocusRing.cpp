@@ -7,6 +7,7 @@
 #include "DirectorAccess.h"
 #include "platform/Director.h"
 #include "platform/ListView.h"
+#include "platform/Scene.h"
 #include "platform/Widget.h"
 
 namespace pf {
@@ -111,7 +112,7 @@ FocusRing::FocusRing(EventDispatcher& dispatcher) : m_dispatcher(dispatcher) {
     // The listener never claims, so the touch goes on as before.
     m_touches = EventListenerTouchOneByOne::create();
     m_touches->onTouchBegan = [this](Touch*, Event*) {
-        if (!m_focused.expired()) {
+        if (!m_tapping && !m_focused.expired()) {
             m_focused.reset();
             if (Director* director = directorIfExists()) director->setNeedsRedraw();
         }
@@ -132,35 +133,53 @@ void FocusRing::preferFocus(Node* node) {
 }
 
 Node* FocusRing::frontRoot() const {
-    // The first listener offered a touch that swallows it and belongs to no
-    // widget is a layer taking every touch: the screen in front.
+    // The first listener offered a touch that swallows it for a whole layer
+    // (a pop-up, the overlay) makes that layer the screen in front.
     for (EventListenerTouchOneByOne* listener : m_dispatcher.activeTouchListeners()) {
         Node* node = listener->getSceneGraphNode();
-        if (node && listener->isSwallowTouches() && !nodeCast<Widget>(node)) return node;
+        if (node && listener->isSwallowTouches() && nodeCast<Layer>(node)) return node;
     }
     Director* director = directorIfExists();
     return director ? director->getRunningScene() : nullptr;
 }
 
-std::vector<Widget*> FocusRing::focusables() const {
+std::vector<FocusRing::Stop> FocusRing::stops() const {
     Node* root = frontRoot();
-    std::vector<Widget*> widgets;
-    if (!root) return widgets;
+    std::vector<Stop> found;
+    if (!root) return found;
     for (EventListenerTouchOneByOne* listener : m_dispatcher.activeTouchListeners()) {
-        auto* widget = nodeCast<Widget>(listener->getSceneGraphNode());
-        if (!widget || nodeCast<ListView>(widget) || !widget->isEnabled() || !shownUpTo(widget)) continue;
-        if (!isInside(widget, root) || std::find(widgets.begin(), widgets.end(), widget) != widgets.end()) continue;
-        widgets.push_back(widget);
+        Node* target = listener->getSceneGraphNode();
+        if (!target || nodeCast<Layer>(target) || nodeCast<ListView>(target)) continue;
+        // A row may listen through a part of it (its label): the row is the
+        // stop, the part is where the tap goes.
+        Widget* widget = nullptr;
+        for (Node* n = target; n && !widget; n = n->getParent()) widget = nodeCast<Widget>(n);
+        if (!widget || nodeCast<ListView>(widget) || !widget->isEnabled() || !shownUpTo(target)) continue;
+        if (!isInside(widget, root)) continue;
+        if (std::any_of(found.begin(), found.end(), [&](const Stop& s) { return s.widget == widget; })) continue;
+        found.push_back({widget, target});
     }
     // A widget inside another one is part of that one.
-    std::vector<Widget*> outer;
-    for (Widget* widget : widgets) {
+    std::vector<Stop> outer;
+    for (const Stop& stop : found) {
         bool nested = false;
-        for (const Node* n = widget->getParent(); n && !nested; n = n->getParent())
-            nested = std::find(widgets.begin(), widgets.end(), n) != widgets.end();
-        if (!nested) outer.push_back(widget);
+        for (const Node* n = stop.widget->getParent(); n && !nested; n = n->getParent())
+            nested = std::any_of(found.begin(), found.end(), [&](const Stop& s) { return s.widget == n; });
+        if (!nested) outer.push_back(stop);
     }
-    return inReadingOrder(std::move(outer));
+    std::vector<Widget*> widgets;
+    for (const Stop& stop : outer) widgets.push_back(stop.widget);
+    std::vector<Stop> ordered;
+    for (Widget* widget : inReadingOrder(std::move(widgets)))
+        for (const Stop& stop : outer)
+            if (stop.widget == widget) ordered.push_back(stop);
+    return ordered;
+}
+
+std::vector<Widget*> FocusRing::focusables() const {
+    std::vector<Widget*> widgets;
+    for (const Stop& stop : stops()) widgets.push_back(stop.widget);
+    return widgets;
 }
 
 void FocusRing::refresh() {
@@ -214,15 +233,24 @@ bool FocusRing::activate() {
     Widget* widget = focused();
     if (!widget) return false;
     Ptr<Node> keep = widget->shared_from_this();
-    if (widget->isTouchEnabled()) {
-        widget->performClick();
-    } else {
-        // A row with a touch listener of its own: a tap in its middle.
-        const Rect box = widget->getWorldBoundingBox();
-        const Vec2 middle(box.getMidX(), box.getMidY());
-        m_dispatcher.dispatchTouch(EventTouch::Phase::BEGAN, middle);
-        m_dispatcher.dispatchTouch(EventTouch::Phase::ENDED, middle);
+    // A tap in the middle of what is seen of it, exactly as the mouse would
+    // give it: rows of a list answer through the list's selection, not a
+    // click of their own, and some rows listen through their label.
+    Node* target = widget;
+    for (const Stop& stop : stops())
+        if (stop.widget == widget) target = stop.target;
+    Rect box = target->getWorldBoundingBox();
+    if (ListView* list = ListView::enclosing(widget)) {
+        const Rect clip = list->getWorldBoundingBox();
+        const float x0 = std::max(box.getMinX(), clip.getMinX()), x1 = std::min(box.getMaxX(), clip.getMaxX());
+        const float y0 = std::max(box.getMinY(), clip.getMinY()), y1 = std::min(box.getMaxY(), clip.getMaxY());
+        if (x1 > x0 && y1 > y0) box = Rect(x0, y0, x1 - x0, y1 - y0);
     }
+    const Vec2 middle(box.getMidX(), box.getMidY());
+    m_tapping = true;
+    m_dispatcher.dispatchTouch(EventTouch::Phase::BEGAN, middle);
+    m_dispatcher.dispatchTouch(EventTouch::Phase::ENDED, middle);
+    m_tapping = false;
     redraw();
     return true;
 }

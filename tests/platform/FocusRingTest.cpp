@@ -126,6 +126,35 @@ TEST_F(FocusRingTest, ALayerTakingEveryTouchIsTheScreenInFrontWithItsPreferredSt
     EXPECT_EQ(focusedName(), "") << "a new screen in front starts without a ring";
 }
 
+// A settings row listens through its label, a list row through the list:
+// both are stops, and Enter taps where they listen.
+TEST_F(FocusRingTest, ARowListeningThroughAPartOfItIsOneStopAndEnterTapsThatPart) {
+    auto row = pf::Widget::create();
+    row->setName("row");
+    row->setContentSize(pf::Size(400, 40));
+    row->setPosition(250, 600);
+    scene->addChild(row);
+    auto label = pf::Node::create();
+    label->setContentSize(pf::Size(100, 40));
+    label->setPosition(20, 0);
+    row->addChild(label);
+    int taps = 0;
+    auto listener = pf::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [&](pf::Touch* touch, pf::Event*) {
+        const pf::Rect box = label->getWorldBoundingBox();
+        return box.containsPoint(touch->getLocation());
+    };
+    listener->onTouchEnded = [&](pf::Touch*, pf::Event*) { ++taps; };
+    pf::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, label.get());
+    button("below", 250, 300);
+    EXPECT_EQ(stopNames(), (std::vector<std::string>{"row", "below"}));
+    press(KeyCode::TAB);
+    press(KeyCode::ENTER);
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(focusedName(), "row") << "the ring's own tap leaves it in place";
+}
+
 TEST_F(FocusRingTest, TheWidgetUnderTheMouseIsHovered) {
     auto left = button("left", 100, 500);
     button("right", 300, 500);

@@ -232,6 +232,31 @@ TEST_F(AppScriptsTest, TwistersAndLiguriaFromTheMainMenu) {
     EXPECT_TRUE(std::filesystem::exists(shots + "liguria.png"));
 }
 
+// Tab, Shift+Tab, Enter and Escape alone reach every screen of the main menu
+// (the favorites, the words trainer from there, the settings, the builder,
+// twisters, liguria), come back each time and leave through the exit question.
+TEST_F(AppScriptsTest, KeyboardOnlyIntoEveryScreenAndBack) {
+    std::ifstream in(std::string(DICTION_SOURCE_DIR) + "/res/result_2_р_ы", std::ios::binary);
+    std::stringstream prepared;
+    prepared << in.rdbuf();
+    rapidjson::Document result;
+    result.Parse(prepared.str().c_str());
+    ASSERT_TRUE(result.IsObject() && result.HasMember("words") && !result["words"].Empty());
+    // The trainer shows words with a capital first letter by default.
+    std::u32string first = utf8ToU32(result["words"][0]["w"].GetString());
+    first[0] = u32ToUpper(first.substr(0, 1))[0];
+    const int twisters = twisterCount("");
+    const harness::ProcessResult run = this->run("keyboard-only.script", {{"FIRST_WORD", u32ToUtf8(first)},
+                                                                          {"TWISTERS", std::to_string(twisters)},
+                                                                          {"FIRST_PERCENT", firstPageProgress(twisters)}});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::ifstream log(dataDir + "/state/diction.log");
+    std::stringstream lines;
+    lines << log.rdbuf();
+    EXPECT_NE(lines.str().find("Utility::minimizeApp"), std::string::npos) << "the last Enter answered yes";
+}
+
 INSTANTIATE_TEST_SUITE_P(Keyboards, TypicalRequestScriptTest, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 1 ? "Standard" : "Professional"; });
 

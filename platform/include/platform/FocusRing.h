@@ -5,8 +5,9 @@
 //
 // "The screen in front" is what a tap could reach: when a layer swallows
 // every touch (a pop-up, the progress overlay), only the widgets inside it;
-// otherwise those of the running scene. A widget inside another focusable
-// widget is part of it, not a stop of its own.
+// otherwise those of the running scene. A stop is a widget that listens to
+// touches itself or through a part of it (a row through its label); a
+// widget inside another stop is part of it, not a stop of its own.
 #pragma once
 
 #include <memory>
@@ -39,7 +40,8 @@ public:
     // Moves the ring forwards (or backwards), wrapping round; the first move
     // on a screen goes to its first (last) stop.
     void move(bool forwards);
-    // Presses the widget in the ring; false when there is none.
+    // Presses the widget in the ring (a tap in its middle); false when there
+    // is none.
     bool activate();
 
     // The mouse is at this design point: the widget under it shows the hover
@@ -51,6 +53,11 @@ public:
     void draw(Canvas& canvas);
 
 private:
+    struct Stop {
+        Widget* widget;  // what the ring goes round
+        Node* target;    // what takes the tap: the widget or the part of it that listens
+    };
+    std::vector<Stop> stops() const;
     // Brings the state in line with the screen in front: a new front layer
     // drops the old ring (or puts it on its preferred node).
     void refresh();
@@ -61,6 +68,7 @@ private:
     Ptr<EventListenerTouchOneByOne> m_touches;
     WeakPtr<Node> m_focused, m_root, m_preferred, m_hovered;
     bool m_rootKnown = false;
+    bool m_tapping = false;  // activate()'s own tap does not move the ring away
 };
 
 }  // namespace pf
