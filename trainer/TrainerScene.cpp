@@ -1,13 +1,12 @@
 #include "trainer/TrainerScene.h"
 
 #include <algorithm>
-#include <cmath>
+#include <random>
 
 #include "app/Common.h"
 #include "app/LogEvent.h"
 #include "engine/Twisters.h"
 #include "engine/WordsData.h"
-#include "platform/Actions.h"
 #include "platform/Director.h"
 #include "platform/HostServices.h"
 #include "platform/Log.h"
@@ -16,7 +15,6 @@
 #include "ui/HelpPopUp.h"
 #include "ui/KeyboardHelp.h"
 #include "ui/InfoPopUp.h"
-#include "ui/LoaderSpinner.h"
 #include "ui/ScreenParts.h"
 
 namespace {

@@ -14,7 +14,6 @@
 #pragma once
 
 #include <memory>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
