@@ -6,7 +6,10 @@
 //   Straight/<pattern>       the last key press by the straightforward reading
 //                            (StraightSearch.h); prints the engine's time for
 //                            the same press and the speed-up
-//   ReadCachedResult         reading back the cache file of [V] (~142,800 words)
+//   ReadCachedResult         reading back the cache file of [V] (~142,800 words);
+//                            /document-parse-only: the file parsed into a
+//                            RapidJSON document, the first half of the reading
+//                            before (the baseline)
 //   CacheText/[V]/<how>      the text of the cache file of [V]: "reused" into
 //                            the worker's kept buffer, "fresh" into a new one,
 //                            "rapidjson" by RapidJSON's Writer (the baseline)
@@ -50,6 +53,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <rapidjson/document.h>
+
 #include "bench/StraightSearch.h"
 #include "engine/CacheText.h"
 #include "engine/EngineEvents.h"
@@ -61,6 +66,7 @@
 #include "platform/Director.h"
 #include "platform/Events.h"
 #include "platform/Files.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
 
@@ -315,6 +321,29 @@ void readCachedResult(benchmark::State& state) {
     state.counters["words"] = double(words);
 }
 
+// The baseline of the read: the file read and parsed into a document, as the
+// reader before did before it copied the values out (so a lower bound of its
+// time).
+void readIntoDocument(benchmark::State& state) {
+    const WordsData& result = statesOf(patternNamed("[V]")).last;
+    saveWordsData(result);
+    const std::string path = c_patternsFolder + result.name;
+    size_t words = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        pf::FileUtils::ReadResult read = pf::FileUtils::getInstance().readFile(path);
+        rapidjson::Document document;
+        pf::parseJsonInsitu(document, read.text);
+        state.SetIterationTime(secondsSince(start));
+        words = document.IsObject() && document.HasMember("words") && document["words"].IsArray()
+                    ? document["words"].Size()
+                    : 0;
+    }
+    if (words != result.words.size())
+        state.SkipWithError("the cache file did not parse whole");
+    state.counters["words"] = double(words);
+}
+
 // The cache file's text as RapidJSON's Writer makes it: the baseline.
 size_t rapidJsonText(const WordsData& result) {
     using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
@@ -403,6 +432,12 @@ void allThreeFilters(benchmark::State& state, const Pattern* pattern) {
 
 void registerCacheAndFilters() {
     benchmark::RegisterBenchmark("ReadCachedResult/[V]", readCachedResult)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.2)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("ReadCachedResult/[V]/document-parse-only", readIntoDocument)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->MinTime(0.2)

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include "engine/CacheText.h"
@@ -193,7 +195,7 @@ private:
     {
         if (m_depth == 3 && m_inWord) {
             if (m_wIsString && m_pIsString)
-                m_into.words.emplace_back(std::string(m_w), std::string(m_p));
+                m_into.words.emplace_back(m_w, m_p);
             m_inWord = false;
         }
         if (m_depth == 2)
@@ -208,11 +210,11 @@ private:
         if (m_wordKey == WordKey::W && !m_hasW) {
             m_hasW = true;
             m_wIsString = isString;
-            m_w = text;
+            m_w.assign(text);
         } else if (m_wordKey == WordKey::P && !m_hasP) {
             m_hasP = true;
             m_pIsString = isString;
-            m_p = text;
+            m_p.assign(text);
         }
         m_wordKey = WordKey::Other;
     }
@@ -231,7 +233,8 @@ private:
     bool m_inWord = false;
     WordKey m_wordKey = WordKey::Other;
     bool m_hasW = false, m_hasP = false, m_wIsString = false, m_pIsString = false;
-    std::string_view m_w, m_p;
+    // Copies: a string the parser hands over lives only during its call.
+    std::string m_w, m_p;
 };
 
 template <typename T>
@@ -345,12 +348,15 @@ bool readSavedPatterns(WordsData& request, const std::string& path, bool replace
     }
     WordsData result;
     CacheFileReader reader(result, read.text.size());
-    // In-situ parsing: the strings stay inside the text, no copy per value.
-    pf::padForInsitu(read.text);
-    rapidjson::InsituStringStream stream(read.text.data());
+    // NOTE: parsed from a stream that ends with the text, not in place: an
+    // in-place parse must pad the text (the UTF-8 check can read past a
+    // character cut at the end), and growing a first press's 5.5 MB text
+    // for that cost a copy into fresh memory; the reader copies each string
+    // out anyway.
+    rapidjson::MemoryStream memory(read.text.data(), read.text.size());
+    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(memory);
     rapidjson::Reader parser;
-    const rapidjson::ParseResult parsed =
-        parser.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag>(stream, reader);
+    const rapidjson::ParseResult parsed = parser.Parse<rapidjson::kParseValidateEncodingFlag>(stream, reader);
     if (reader.aborted())
         return false;
     if (parsed.IsError()) {
