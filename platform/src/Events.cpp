@@ -222,6 +222,21 @@ static Snapshot orderedSnapshot(const std::vector<Ptr<EventListener>>& all, Even
     return snapshot;
 }
 
+// Keys and typed text go to the keyboard listeners in dispatch order until
+// one stops the event.
+template <class Call>
+void EventDispatcher::toKeyboardListeners(Event* event, Call&& call) {
+    for (const auto& l : orderedSnapshot(m_impl->listeners, EventListener::Type::KEYBOARD, nullptr)) {
+        if (!isActive(*l, false)) continue;
+        auto& listener = static_cast<EventListenerKeyboard&>(*l);
+        Ptr<Node> keep = listener.getSceneGraphNode() ? listener.getSceneGraphNode()->weak_from_this().lock() : nullptr;
+        event->m_currentTarget = keep.get();
+        call(listener, event);
+        if (event->isStopped()) break;
+    }
+    event->m_currentTarget = nullptr;
+}
+
 void EventDispatcher::dispatchEvent(Event* event) {
     assertMainThread("EventDispatcher::dispatchEvent");
     PF_ASSERT(event, "EventDispatcher::dispatchEvent: the event is null");
@@ -233,31 +248,17 @@ void EventDispatcher::dispatchEvent(Event* event) {
         }
         case Event::Type::KEYBOARD: {
             auto* key = static_cast<EventKeyboard*>(event);
-            for (const auto& l : orderedSnapshot(m_impl->listeners, EventListener::Type::KEYBOARD, nullptr)) {
-                if (!isActive(*l, false)) continue;
-                auto& listener = static_cast<EventListenerKeyboard&>(*l);
-                Ptr<Node> keep = listener.getSceneGraphNode() ? listener.getSceneGraphNode()->weak_from_this().lock()
-                                                              : nullptr;
-                event->m_currentTarget = keep.get();
+            toKeyboardListeners(event, [key](EventListenerKeyboard& listener, Event* e) {
                 auto& handler = key->isPressed() ? listener.onKeyPressed : listener.onKeyReleased;
-                if (handler) handler(key->getKeyCode(), event);
-                if (event->isStopped()) break;
-            }
-            event->m_currentTarget = nullptr;
+                if (handler) handler(key->getKeyCode(), e);
+            });
             return;
         }
         case Event::Type::TEXT: {
             auto* text = static_cast<EventTextInput*>(event);
-            for (const auto& l : orderedSnapshot(m_impl->listeners, EventListener::Type::KEYBOARD, nullptr)) {
-                if (!isActive(*l, false)) continue;
-                auto& listener = static_cast<EventListenerKeyboard&>(*l);
-                Ptr<Node> keep = listener.getSceneGraphNode() ? listener.getSceneGraphNode()->weak_from_this().lock()
-                                                              : nullptr;
-                event->m_currentTarget = keep.get();
-                if (listener.onTextInput) listener.onTextInput(text->getText(), event);
-                if (event->isStopped()) break;
-            }
-            event->m_currentTarget = nullptr;
+            toKeyboardListeners(event, [text](EventListenerKeyboard& listener, Event* e) {
+                if (listener.onTextInput) listener.onTextInput(text->getText(), e);
+            });
             return;
         }
         case Event::Type::CUSTOM: {

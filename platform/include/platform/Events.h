@@ -244,6 +244,9 @@ public:
     bool isKeysBlocked() const { return m_keysBlocked; }
 
 private:
+    template <class Call>
+    void toKeyboardListeners(Event* event, Call&& call);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     bool m_touchBlocked = false;
