@@ -22,6 +22,18 @@ std::string readAll(const std::string& path) {
     return text.str();
 }
 
+// Starts the program with those file actions (and destroys them); its pid,
+// or -1.
+int spawnWith(const std::vector<std::string>& argv, posix_spawn_file_actions_t& actions) {
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? int(pid) : -1;
+}
+
 }  // namespace
 
 std::string builtProgram(const std::string& relativePath) {
@@ -35,13 +47,7 @@ int startProcess(const std::vector<std::string>& argv, const std::string& scratc
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? int(pid) : -1;
+    return spawnWith(argv, actions);
 }
 
 ProcessResult waitProcess(int pid, const std::string& scratchDir, const std::string& tag) {
@@ -86,17 +92,12 @@ int startWithOutput(const std::vector<std::string>& argv, const std::string& scr
         posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const int pid = spawnWith(argv, actions);
     if (pipeEnds[0] >= 0) {
         close(pipeEnds[0]);
         close(pipeEnds[1]);
     }
-    return spawned == 0 ? int(pid) : -1;
+    return pid;
 }
 
 }  // namespace
