@@ -69,3 +69,20 @@ TEST_F(EscapeTest, OnlyPatternNamesJoinThePatternsFolder)
     saveWordsData(request);
     expectOutsideUntouched();
 }
+
+// Stored favorites are file names in the patterns folder; tokens that climb
+// out of it are neither listed nor touched, also when the list is written.
+TEST_F(EscapeTest, FavoritesWithTraversalTokensLeaveTheOutsideAlone)
+{
+    useVocabulary({"рама"});
+    writeFile("data/patterns_h3B/result_р", "{}");
+    pf::Settings::getInstance().setStringForKey(
+        "patterns_saved_data", "../../outside/keep result/../../../outside/keep result_р ../outside");
+    std::vector<std::string> list;
+    FavoritesStore store(list);
+    store.initPatternsPathes(false);
+    EXPECT_EQ(list, std::vector<std::string>{"result_р"});
+    EXPECT_FALSE(store.removePatternFromPathes("../../outside/keep"));
+    EXPECT_TRUE(store.removePatternFromPathes("result_р"));
+    expectOutsideUntouched();
+}
