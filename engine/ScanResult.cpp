@@ -221,9 +221,10 @@ bool scanLines(ScanResult& scan, Lines& reader)
     scan.reserveText(VocabularyReserveLines());
     while (!abortRequested() && reader.next(line)) {
         ++lines;
-        // A vocabulary saved with CRLF line ends; and a line that is not
-        // UTF-8 would end up in results that are shown and written as JSON.
-        if (!line.empty() && line.back() == '\r')
+        // A vocabulary saved with CRLF line ends (twice converted: "\r\r\n");
+        // and a line that is not UTF-8 would end up in results that are
+        // shown and written as JSON.
+        while (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (!isValidUtf8(line)) {
             ++skipped;

@@ -106,7 +106,7 @@ private:
 };
 
 // The scan of the working vocabulary, line by line, until done or aborted.
-// A line's trailing "\r" is dropped; lines that are not UTF-8 are skipped
+// A line's trailing "\r"s are dropped; lines that are not UTF-8 are skipped
 // (and counted in the log). False, with the reason logged, when the file
 // cannot be opened or read, or holds no line while the header counts words.
 bool scanVocabulary(ScanResult& scan);

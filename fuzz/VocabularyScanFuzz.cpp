@@ -49,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             auto found = std::find_if(request->words.begin(), request->words.end(),
                                       [&](const WordPair& w) { return w.first == pair.first; });
             if (found == request->words.end()) fuzz::fail("a filtered word that was not found");
-            if (pair.first.find(pair.second) == std::string::npos) fuzz::fail("a filtered word without its syllable");
+            // The filters compare in capitals (a word's Ж holds the syllable ж).
+            if (utf8ToUpperU32(pair.first).find(utf8ToUpperU32(pair.second)) == std::u32string::npos)
+                fuzz::fail("a filtered word without its syllable");
         }
     }
     m_abortParseAsync.store(false);

@@ -108,7 +108,7 @@ TEST_F(VocabularyScanTest, AHeaderCountBeyondTheLinesReservesOnlyForTheLines)
 
 TEST_F(VocabularyScanTest, CarriageReturnsAreDroppedAndLinesThatAreNotUtf8Skipped)
 {
-    writeFile("res/all_words.txt", "1\n5\nрама\r\nр\xff\xfe\nмир\r\n\xd1\x80\xd0\nрак");
+    writeFile("res/all_words.txt", "1\n5\nрама\r\nр\xff\xfe\nмир\r\r\n\xd1\x80\xd0\nрак");
     PrepareVocabulary(false);
     harness::LogCapture log(true);
     auto request = std::make_shared<WordsData>();
