@@ -97,3 +97,18 @@ TEST_F(DamagedFilesTest, AFileEndingInsideACharacterIsReadNoFurther)
         EXPECT_FALSE(fileExists(path));
     }
 }
+
+// A read that fails half-way (an I/O error: /proc/self/mem has nothing at
+// offset 0) is no damage either, also for root, who reads mode 000: the
+// file is kept and the read ends as aborted.
+TEST_F(DamagedFilesTest, ACacheFileWhoseReadFailsIsKept)
+{
+    const std::string path = c_patternsFolder + "result_р";
+    fs::create_symlink("/proc/self/mem", path);
+    WordsData request;
+    request.name = "result_м";
+    EXPECT_FALSE(readSavedPatterns(request, path, true));
+    EXPECT_TRUE(m_abortParseAsync.load());
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(request.name, "result_м");
+}
