@@ -2,6 +2,8 @@
 // file: nothing crashes, damaged content ends the read as the engine's rules
 // say, a file that cannot be read is kept, and nothing a link points to is
 // touched.
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "EngineFixture.h"
@@ -111,4 +113,16 @@ TEST_F(DamagedFilesTest, ACacheFileWhoseReadFailsIsKept)
     EXPECT_TRUE(m_abortParseAsync.load());
     EXPECT_TRUE(fs::is_symlink(path));
     EXPECT_EQ(request.name, "result_м");
+}
+
+TEST_F(DamagedFilesTest, ACacheFileOfMode000IsKept)
+{
+    const std::string path = writeFile("data/patterns_h3B/result_р", R"({"pathToPatterns":"result_р"})");
+    chmod(path.c_str(), 0);
+    EXPECT_TRUE(harness::asUnprivilegedUser(c_patternsFolder, [&] {
+        WordsData request;
+        const bool completed = readSavedPatterns(request, path, true);
+        return !completed && m_abortParseAsync.load() && fs::exists(path);
+    }));
+    EXPECT_TRUE(fs::exists(path));
 }

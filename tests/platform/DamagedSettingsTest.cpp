@@ -3,6 +3,8 @@
 // without writing over it, and never touches what a link points to.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "platform/Files.h"
@@ -75,6 +77,21 @@ TEST_F(DamagedSettingsTest, EveryDamageIsMovedAsideOrLeftInPlaceAndNothingOutsid
         EXPECT_EQ(files.getStringFromFile(outside), "not json at all");
         harness::clearDamage(path);
     }
+}
+
+// Mode 000, read by a user the mode applies to (see asUnprivilegedUser).
+TEST_F(DamagedSettingsTest, AStoreOfMode000IsLeftInPlaceAndNotWrittenOver) {
+    const std::string path = files.getConfigPath() + "settings.json";
+    const std::string text = R"({"app_launches_counter": 3, "patterns_saved_data": "result_р"})";
+    ASSERT_TRUE(files.writeStringToFile(text, path));
+    chmod(path.c_str(), 0);
+    EXPECT_TRUE(harness::asUnprivilegedUser(files.getConfigPath(), [&] {
+        settings.load(path);
+        settings.setIntegerForKey("app_launches_counter", 1);
+        return settings.readFailed() && !settings.flush() && filesMovedAside() == 0;
+    }));
+    chmod(path.c_str(), 0644);
+    EXPECT_EQ(files.getStringFromFile(path), text);
 }
 
 }  // namespace

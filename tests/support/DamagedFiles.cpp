@@ -1,6 +1,8 @@
 #include "support/DamagedFiles.h"
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -80,6 +82,29 @@ bool plantDamage(Damage damage, const std::string& path, const std::string& vali
         break;
     }
     return true;
+}
+
+bool asUnprivilegedUser(const std::string& folder, const std::function<bool()>& check) {
+    if (geteuid() != 0) return check();
+    // Every folder below the temporary root down to `folder` must let the
+    // user pass; the root itself and anything above it are left alone.
+    std::string root = fs::temp_directory_path().lexically_normal().string();
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    for (std::string dir = fs::path(folder).lexically_normal().string();
+         dir.size() > root.size() + 1 && dir.rfind(root + "/", 0) == 0; dir = fs::path(dir).parent_path().string()) {
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        chmod(dir.c_str(), 0777);
+    }
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace harness

@@ -3,6 +3,7 @@
 // layout). Each reader's test says what it expects for each kind.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,11 @@ inline bool isReadFailure(Damage damage) { return damage == Damage::DIRECTORY ||
 
 // Removes whatever plantDamage left at `path` (a folder, a link, a file).
 void clearDamage(const std::string& path);
+
+// Root reads a file of mode 000 anyway. This runs `check` where the mode
+// counts: here for another user, and for root in a child process that has
+// become the user nobody (65534); `folder` (holding the file) is opened to
+// that user first. The result of `check`, false when the child failed.
+bool asUnprivilegedUser(const std::string& folder, const std::function<bool()>& check);
 
 }  // namespace harness
