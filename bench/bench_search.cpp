@@ -304,10 +304,19 @@ const Pattern& patternNamed(const std::string& label) {
     std::abort();
 }
 
+// The cache file of [V], written once.
+const std::string& savedFileOfV() {
+    static const std::string path = [] {
+        const WordsData& result = statesOf(patternNamed("[V]")).last;
+        saveWordsData(result);
+        return c_patternsFolder + result.name;
+    }();
+    return path;
+}
+
 void readCachedResult(benchmark::State& state) {
     const WordsData& result = statesOf(patternNamed("[V]")).last;
-    saveWordsData(result);
-    const std::string path = c_patternsFolder + result.name;
+    const std::string& path = savedFileOfV();
     size_t words = 0;
     for (auto _ : state) {
         WordsData request;
@@ -326,8 +335,7 @@ void readCachedResult(benchmark::State& state) {
 // time).
 void readIntoDocument(benchmark::State& state) {
     const WordsData& result = statesOf(patternNamed("[V]")).last;
-    saveWordsData(result);
-    const std::string path = c_patternsFolder + result.name;
+    const std::string& path = savedFileOfV();
     size_t words = 0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
