@@ -1,8 +1,8 @@
 #include "builder/BaseHolder.h"
 
 #include "app/Constants.h"
-#include "app/TextUtils.h"
 #include "app/EventNames.h"
+#include "app/TextUtils.h"
 #include "platform/Director.h"
 #include "platform/Log.h"
 
@@ -15,8 +15,7 @@ constexpr float LABEL_SIZE_RATIO = 0.72f;
 
 }  // namespace
 
-pf::Ptr<BaseHolder> BaseHolder::create(const std::string& text, e_syllable_element_type kind, float width,
-                                       bool wide) {
+pf::Ptr<BaseHolder> BaseHolder::create(const std::string& text, e_syllable_element_type kind, float width, bool wide) {
     return pf::createNode<BaseHolder>(text, kind, width, wide);
 }
 

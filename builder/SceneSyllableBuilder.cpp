@@ -16,8 +16,8 @@
 #include "platform/Scheduler.h"
 #include "platform/Settings.h"
 #include "ui/HelpPopUp.h"
-#include "ui/KeyboardHelp.h"
 #include "ui/InfoPopUp.h"
+#include "ui/KeyboardHelp.h"
 #include "ui/LoaderSpinner.h"
 #include "ui/Navigation.h"
 #include "ui/ScreenParts.h"
@@ -92,8 +92,7 @@ void SceneSyllableBuilder::addPages() {
 }
 
 pf::Ptr<pf::Button> SceneSyllableBuilder::addButton(pf::Node* parent, const img::ImageSet& images, const char* name,
-                                                    const pf::Vec2& position,
-                                                    void (SceneSyllableBuilder::*handler)()) {
+                                                    const pf::Vec2& position, void (SceneSyllableBuilder::*handler)()) {
     // The buttons are our descendants; a raw this cannot outlive us.
     auto button = makeButton(images, name, [this, handler] { (this->*handler)(); });
     if (!button) return nullptr;
@@ -107,16 +106,17 @@ pf::Ptr<pf::Button> SceneSyllableBuilder::addButton(pf::Node* parent, const img:
 bool SceneSyllableBuilder::addButtons() {
     const VisibleArea area = VisibleArea::current();
     Common* common = Common::getInstance();
-    m_trainWordsButton =
-        addButton(m_filtersPage.get(), img::WORDS, "TrainWords", area.at(0.75f, 0.15f), &SceneSyllableBuilder::onTrainWords);
+    m_trainWordsButton = addButton(m_filtersPage.get(), img::WORDS, "TrainWords", area.at(0.75f, 0.15f),
+                                   &SceneSyllableBuilder::onTrainWords);
     if (!m_trainWordsButton) return false;
     m_trainSyllablesButton = addButton(m_filtersPage.get(), img::SYLLABLE, "TrainSyllables",
                                        pf::Vec2(area.at(0.25f, 0).x, m_trainWordsButton->getPositionY()),
                                        &SceneSyllableBuilder::onTrainSyllable);
-    m_saveButton = addButton(m_filtersPage.get(), img::SAVE, "SavePattern", pf::Vec2(), &SceneSyllableBuilder::onAddPattern);
+    m_saveButton =
+        addButton(m_filtersPage.get(), img::SAVE, "SavePattern", pf::Vec2(), &SceneSyllableBuilder::onAddPattern);
     if (!m_trainSyllablesButton || !m_saveButton) return false;
-    const float saveY = m_slot->getPositionY() - 0.5f * m_slot->getContentSize().height -
-                        1.5f * m_saveButton->getContentSize().height;
+    const float saveY =
+        m_slot->getPositionY() - 0.5f * m_slot->getContentSize().height - 1.5f * m_saveButton->getContentSize().height;
     m_saveButton->setPosition(area.at(0.5f, 0).x, saveY);
     m_toTrainingsButton = addButton(m_keyboardPage.get(), img::TO_TRAININGS, "ToTrainings", m_saveButton->getPosition(),
                                     &SceneSyllableBuilder::onToTrainings);
@@ -125,15 +125,15 @@ bool SceneSyllableBuilder::addButtons() {
     if (!m_toTrainingsButton || !m_backButton) return false;
     placeToTrainingsButton();
     if (!addCountLabels(m_backButton->getPosition(), m_backButton->getContentSize().height)) return false;
-    m_menuButton =
-        addButton(this, img::MENU, "BuilderMenu", common->getLayoutPosition("menuButton", true), &SceneSyllableBuilder::onMenu);
+    m_menuButton = addButton(this, img::MENU, "BuilderMenu", common->getLayoutPosition("menuButton", true),
+                             &SceneSyllableBuilder::onMenu);
     if (!m_menuButton) return false;
     m_helpButton = addButton(this, img::HELP, "BuilderHelp", pf::Vec2(), &SceneSyllableBuilder::onHelp);
     if (!m_helpButton) return false;
     m_helpButton->setPosition(m_menuButton->getPositionX(),
                               m_menuButton->getPositionY() - 1.4f * m_helpButton->getContentSize().height);
-    for (pf::Button* button : {m_trainWordsButton.get(), m_trainSyllablesButton.get(), m_saveButton.get(),
-                               m_toTrainingsButton.get()}) {
+    for (pf::Button* button :
+         {m_trainWordsButton.get(), m_trainSyllablesButton.get(), m_saveButton.get(), m_toTrainingsButton.get()}) {
         button->setEnabled(false);
     }
     return true;
@@ -155,9 +155,9 @@ bool SceneSyllableBuilder::addCountLabels(const pf::Vec2& backPosition, float ba
         addChild(label);
     }
     m_wordsCountLabel->setPosition(area.at(0.02f, 0).x, backPosition.y - 2 * backHeight);
-    m_syllablesCountLabel->setPosition(m_wordsCountLabel->getPositionX(),
-                                       m_wordsCountLabel->getPositionY() -
-                                           1.15f * m_wordsCountLabel->getContentSize().height);
+    m_syllablesCountLabel->setPosition(
+        m_wordsCountLabel->getPositionX(),
+        m_wordsCountLabel->getPositionY() - 1.15f * m_wordsCountLabel->getContentSize().height);
     return true;
 }
 
@@ -186,7 +186,8 @@ void SceneSyllableBuilder::addListeners() {
     auto typing = pf::EventListenerKeyboard::create();
     typing->onTextInput = [this](const std::string& text, pf::Event*) { onTextTyped(text); };
     dispatcher->addEventListenerWithSceneGraphPriority(typing, this);
-    auto filters = pf::EventListenerCustom::create(EVENT_FILTER_APPLIED, [this](pf::EventCustom*) { onFilterApplied(); });
+    auto filters =
+        pf::EventListenerCustom::create(EVENT_FILTER_APPLIED, [this](pf::EventCustom*) { onFilterApplied(); });
     dispatcher->addEventListenerWithSceneGraphPriority(filters, this);
 
     // While the pages slide, a tap would act on a page on its way out (or on
@@ -209,9 +210,8 @@ void SceneSyllableBuilder::postParseComplete() {
 }
 
 void SceneSyllableBuilder::postParseCompleteNextFrame() {
-    pf::Director::getInstance()->getScheduler()->performFunctionInMainThread([] {
-        pf::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EVENT_PARSE_COMPLETE);
-    });
+    pf::Director::getInstance()->getScheduler()->performFunctionInMainThread(
+        [] { pf::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EVENT_PARSE_COMPLETE); });
 }
 
 void SceneSyllableBuilder::onPatternChange() {

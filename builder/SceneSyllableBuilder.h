@@ -132,8 +132,7 @@ private:
     pf::Size probeSize(float width) const;
     pf::Ptr<BaseHolder> addKey(const std::string& text, e_syllable_element_type kind, float width, bool wide,
                                const pf::Vec2& position, const pf::Color3B& color);
-    pf::Ptr<BaseHolder> addWildcard(e_syllable_element_type kind, float width, const pf::Vec2& position,
-                                    float gap);
+    pf::Ptr<BaseHolder> addWildcard(e_syllable_element_type kind, float width, const pf::Vec2& position, float gap);
     void addWildcardCaption(BaseHolder& key, const char* text, bool onKey);
     void buildKeyboard();
     // The to-trainings button, moved aside when a wildcard caption runs into it.
@@ -152,7 +151,10 @@ private:
     void initStartFromTemplate();
     void initTemplateOnMiddle();
     void initEndOnTemplate();
-    enum class FilterField { REPETITION, POSITION };
+    enum class FilterField {
+        REPETITION,
+        POSITION
+    };
     void onFilterOption(OptionWithCheckBox* option, pf::CheckBox::EventType type, FilterField field, int value,
                         std::vector<OptionWithCheckBox*> excluded);
     void onExcludeSoundOption(pf::CheckBox::EventType type);

@@ -72,7 +72,8 @@ pf::Vec2 below(const pf::Ptr<OptionWithCheckBox>& above, float rows) {
 void SceneSyllableBuilder::initExcludeAny() {
     m_excludeSoundOption = addOption("Выбрать и исключить звук из слова", m_saveButton->getPosition());
     if (!m_excludeSoundOption) return;
-    m_excludeSoundOption->setPositionY(m_saveButton->getPositionY() - 0.7f * m_excludeSoundOption->getContentSize().height);
+    m_excludeSoundOption->setPositionY(m_saveButton->getPositionY() -
+                                       0.7f * m_excludeSoundOption->getContentSize().height);
     m_excludeSoundPosition = m_excludeSoundOption->getPosition();
     m_excludeSoundOption->setupCallback(
         [this](pf::CheckBox*, pf::CheckBox::EventType type) { onExcludeSoundOption(type); });
@@ -145,8 +146,8 @@ void putBack(OptionWithCheckBox& option, pf::CheckBox::EventType type) {
 
 }  // namespace
 
-void SceneSyllableBuilder::onFilterOption(OptionWithCheckBox* option, pf::CheckBox::EventType type,
-                                          FilterField field, int value, std::vector<OptionWithCheckBox*> excluded) {
+void SceneSyllableBuilder::onFilterOption(OptionWithCheckBox* option, pf::CheckBox::EventType type, FilterField field,
+                                          int value, std::vector<OptionWithCheckBox*> excluded) {
     if (isBusy() || m_page == 0 || !m_request || m_searchInFlight || m_filterInFlight) {
         putBack(*option, type);
         return;

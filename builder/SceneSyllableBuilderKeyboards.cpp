@@ -27,7 +27,11 @@ const std::array<std::array<const char*, 11>, 3> STANDARD_ROWS = {{
 }};
 
 const std::array<std::array<const char*, 2>, 5> VOWEL_PAIRS = {{
-    {"а", "я"}, {"о", "ё"}, {"у", "ю"}, {"э", "е"}, {"ы", "и"},
+    {"а", "я"},
+    {"о", "ё"},
+    {"у", "ю"},
+    {"э", "е"},
+    {"ы", "и"},
 }};
 
 // "" keeps its place in the grid without a key.
@@ -148,8 +152,8 @@ void SceneSyllableBuilder::initStandartKeyboard() {
     const float x0 = area.origin.x + g + 0.5f * g + 0.5f * w;
     const float y0 = Common::getInstance()->keyboardRowRatio * area.height() + area.origin.y;
 
-    auto vowel = addWildcard(SYLLABLE_ELEMENT_VOWEL, w, pf::Vec2(x0 + g + 0.5f * probe.height,
-                                                                 y0 + g + 1.5f * probe.height), g);
+    auto vowel =
+        addWildcard(SYLLABLE_ELEMENT_VOWEL, w, pf::Vec2(x0 + g + 0.5f * probe.height, y0 + g + 1.5f * probe.height), g);
     if (!vowel) return;
     const float consonantY = vowel->getPositionY() + g + vowel->getContentSize().height * vowel->getScaleY();
     auto consonant = addWildcard(SYLLABLE_ELEMENT_CONSONANT, w, pf::Vec2(vowel->getPositionX(), consonantY), g);
@@ -201,7 +205,8 @@ void SceneSyllableBuilder::initProfessionalKeyboard() {
     for (const auto& row : CONSONANT_GRID) {
         for (auto cell = row.rbegin(); cell != row.rend(); ++cell) {
             if (**cell != '\0') {
-                if (auto key = addKey(*cell, SYLLABLE_ELEMENT_LETTER, w, false, at, COLOR_BLUE)) m_keyboard->addChild(key);
+                if (auto key = addKey(*cell, SYLLABLE_ELEMENT_LETTER, w, false, at, COLOR_BLUE))
+                    m_keyboard->addChild(key);
             }
             at.x -= step;
         }
@@ -267,10 +272,10 @@ void SceneSyllableBuilder::moveKeyboardLeftRight(bool toFilters) {
     m_keyboardPage->stopAllActions();
     m_filtersPage->stopAllActions();
     std::weak_ptr<SceneSyllableBuilder> weak = weakSelf(this);
-    m_keyboardPage->runAction(pf::Sequence::create(pf::MoveTo::create(SLIDE_SECONDS, pf::Vec2(keyboardX, 0)),
-                                                   pf::CallFunc::create([weak] {
-                                                       if (auto self = weak.lock()) self->transitionCompleted();
-                                                   })));
+    m_keyboardPage->runAction(
+        pf::Sequence::create(pf::MoveTo::create(SLIDE_SECONDS, pf::Vec2(keyboardX, 0)), pf::CallFunc::create([weak] {
+                                 if (auto self = weak.lock()) self->transitionCompleted();
+                             })));
     m_filtersPage->runAction(pf::MoveTo::create(SLIDE_SECONDS, pf::Vec2(filtersX, 0)));
 }
 

@@ -2,9 +2,9 @@
 
 #include "app/Common.h"
 #include "app/Constants.h"
+#include "app/EventNames.h"
 #include "app/TextUtils.h"
 #include "builder/BaseHolder.h"
-#include "app/EventNames.h"
 #include "platform/Director.h"
 #include "platform/DrawNode.h"
 #include "platform/Log.h"
@@ -103,8 +103,7 @@ void SyllablePlaceholder::showPrompt() {
     fitWidth();
 }
 
-void SyllablePlaceholder::putContent(e_syllable_element_type kind, const std::string& text,
-                                     const pf::Color3B& color) {
+void SyllablePlaceholder::putContent(e_syllable_element_type kind, const std::string& text, const pf::Color3B& color) {
     if (m_elements.empty() && !m_excludedShown) m_richText->removeAllElements();
     const std::string shown = s2uppercase(text, false);
     const bool letter = kind != SYLLABLE_ELEMENT_VOWEL && kind != SYLLABLE_ELEMENT_CONSONANT;

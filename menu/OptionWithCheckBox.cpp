@@ -16,9 +16,9 @@ bool OptionWithCheckBox::init() {
     m_selected = false;
     m_key.clear();
 
-    m_checkBox = pf::CheckBox::create("res/checkbox/bgNormal.png", "res/checkbox/bgPressed.png",
-                                      "res/checkbox/logoNormal.png", "res/checkbox/bgDisabled.png",
-                                      "res/checkbox/logoDisabled.png");
+    m_checkBox =
+        pf::CheckBox::create("res/checkbox/bgNormal.png", "res/checkbox/bgPressed.png", "res/checkbox/logoNormal.png",
+                             "res/checkbox/bgDisabled.png", "res/checkbox/logoDisabled.png");
     if (!m_checkBox) return false;
     m_checkBox->setName("OptionCheckBox");
     const pf::Size box = m_checkBox->getContentSize();
@@ -88,11 +88,11 @@ void OptionWithCheckBox::setupCallback() {
 }
 
 void OptionWithCheckBox::setupCallback(pf::CheckBox::Callback callback) {
-    m_checkBox->addEventListener([this, callback = std::move(callback)](pf::CheckBox* box,
-                                                                         pf::CheckBox::EventType type) {
-        m_selected = type == pf::CheckBox::EventType::SELECTED;
-        if (callback) callback(box, type);
-    });
+    m_checkBox->addEventListener(
+        [this, callback = std::move(callback)](pf::CheckBox* box, pf::CheckBox::EventType type) {
+            m_selected = type == pf::CheckBox::EventType::SELECTED;
+            if (callback) callback(box, type);
+        });
 }
 
 void OptionWithCheckBox::unselectOption() { showSelected(false); }

@@ -49,8 +49,7 @@ void OptionWithOpenUrl::setupCallback() {
     listener->setSwallowTouches(true);
     // The label is our child and the listener goes with it; a raw this is safe.
     listener->onTouchBegan = [this](pf::Touch* touch, pf::Event*) { return onLabelTouched(touch); };
-    pf::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                              m_label.get());
+    pf::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, m_label.get());
 }
 
 bool OptionWithOpenUrl::onLabelTouched(pf::Touch* touch) {

@@ -22,8 +22,7 @@ void OptionWithRadioButton::setupRadio(std::shared_ptr<Group> group, const std::
 }
 
 void OptionWithRadioButton::setupCallback() {
-    m_checkBox->addEventListener(
-        [this](pf::CheckBox*, pf::CheckBox::EventType type) { onChanged(type); });
+    m_checkBox->addEventListener([this](pf::CheckBox*, pf::CheckBox::EventType type) { onChanged(type); });
 }
 
 void OptionWithRadioButton::onChanged(pf::CheckBox::EventType type) {

@@ -19,8 +19,7 @@ constexpr float SQUEEZE_STEP = 0.97f;
 bool isSpace(char32_t c) { return c == U' ' || c == U'\n' || c == U'\t' || c == U'\r'; }
 
 WString withoutMarkers(WString text) {
-    while (checkForSpecialSymbol(text, true) != HINT_NONE) {
-    }
+    while (checkForSpecialSymbol(text, true) != HINT_NONE) {}
     return text;
 }
 
@@ -73,7 +72,8 @@ std::vector<HelpTextElement> layoutHelpPage(const std::string& page, float maxWi
             const size_t begin = plain.size() - plainWord.size();
             const std::string utf8 = ws2s(plainWord);
             float scale = maxWidth / width(plainWord);
-            while (scale > 0.1f && pf::measureText(utf8, font, fontSize * scale).width > maxWidth) scale *= SQUEEZE_STEP;
+            while (scale > 0.1f && pf::measureText(utf8, font, fontSize * scale).width > maxWidth)
+                scale *= SQUEEZE_STEP;
             squeezes.push_back({begin, plain.size(), scale});
         }
         if (space < text.size()) {
@@ -112,14 +112,14 @@ pf::Ptr<HelpPopUp> HelpPopUp::create(const std::string& text, float fontSize, co
 
 std::string HelpPopUp::sceneName(int sceneType) {
     switch (sceneType) {
-        case SCENE_FAVORITES: return "scene_favorites";
-        case SCENE_BUILDER: return "scene_new_patter";
-        case SCENE_WORDS: return "scene_words";
-        case SCENE_SYLLABLES: return "scene_syllable";
-        case SCENE_TWISTERS: return "scene_twisters";
-        case SCENE_LIGURIA: return "scene_liguria";
-        case SCENE_MAIN_MENU: return "scene_main";
-        default: return "";
+    case SCENE_FAVORITES: return "scene_favorites";
+    case SCENE_BUILDER: return "scene_new_patter";
+    case SCENE_WORDS: return "scene_words";
+    case SCENE_SYLLABLES: return "scene_syllable";
+    case SCENE_TWISTERS: return "scene_twisters";
+    case SCENE_LIGURIA: return "scene_liguria";
+    case SCENE_MAIN_MENU: return "scene_main";
+    default: return "";
     }
 }
 

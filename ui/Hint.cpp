@@ -38,10 +38,10 @@ int markerAt(const WString& text, size_t pos) {
 
 pf::Color3B hintColor(int code) {
     switch (code) {
-        case HINT_BLUE: return COLOR_BLUE;
-        case HINT_RED: return COLOR_RED;
-        case HINT_MARK: return COLOR_DARK_RED;
-        default: return COLOR_GREY;
+    case HINT_BLUE: return COLOR_BLUE;
+    case HINT_RED: return COLOR_RED;
+    case HINT_MARK: return COLOR_DARK_RED;
+    default: return COLOR_GREY;
     }
 }
 

@@ -1,8 +1,7 @@
-#include "builder/BaseHolder.h"
-
 #include <gtest/gtest.h>
 
 #include "app/Constants.h"
+#include "builder/BaseHolder.h"
 #include "builder/BuilderFixture.h"
 #include "support/LogCapture.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "builder/BaseHolder.h"
 #include "app/EventNames.h"
+#include "builder/BaseHolder.h"
 #include "ui/UiFixture.h"
 
 class BuilderPiecesTest : public UiTest {

@@ -45,8 +45,8 @@ TEST_P(BuilderLayoutTest, PagesButtonsAndLabelsSitWhereTheyBelongOnScreen) {
                 0.01f);
 
     const pf::Rect screen = area.rect();
-    for (pf::Node* node : std::vector<pf::Node*>{b->getTrainWordsButton(), b->getTrainSyllablesButton(),
-                                                 b->getSaveButton()})
+    for (pf::Node* node :
+         std::vector<pf::Node*>{b->getTrainWordsButton(), b->getTrainSyllablesButton(), b->getSaveButton()})
         EXPECT_TRUE(inside(onScreen(node, b->getFiltersPage()), screen)) << node->getName();
     for (OptionWithCheckBox* option : b->getOptions())
         EXPECT_TRUE(inside(onScreen(option, b->getFiltersPage()), screen)) << option->getName();

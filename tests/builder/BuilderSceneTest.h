@@ -4,12 +4,12 @@
 // in for by plain scenes registered here.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/AppDelegate.h"
 #include "app/Common.h"

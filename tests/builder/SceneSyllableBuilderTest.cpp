@@ -1,17 +1,14 @@
-#include "builder/SceneSyllableBuilder.h"
-
-#include <gtest/gtest.h>
-
-#include "ui/KeyboardHelp.h"
-
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "app/EventNames.h"
 #include "builder/BuilderSceneTest.h"
+#include "builder/SceneSyllableBuilder.h"
 #include "engine/Vocabulary.h"
 #include "engine/WorkerHooks.h"
 #include "engine/WorkerState.h"
@@ -20,6 +17,7 @@
 #include "support/LogCapture.h"
 #include "ui/HelpPopUp.h"
 #include "ui/InfoPopUp.h"
+#include "ui/KeyboardHelp.h"
 #include "ui/LoaderSpinner.h"
 #include "ui/ScreenParts.h"
 
@@ -68,8 +66,8 @@ TEST_F(SceneSyllableBuilderTest, OpensWithThePromptTheKeyboardAndOnlyBackMenuAnd
     EXPECT_EQ(slotText(), "Выберите звуки");
     EXPECT_EQ(builder()->getKeys().size(), 35u);
     EXPECT_FALSE(builder()->getToTrainingsButton()->isEnabled());
-    for (pf::Button* page : {builder()->getTrainWordsButton(), builder()->getTrainSyllablesButton(),
-                             builder()->getSaveButton()})
+    for (pf::Button* page :
+         {builder()->getTrainWordsButton(), builder()->getTrainSyllablesButton(), builder()->getSaveButton()})
         EXPECT_FALSE(page->isEnabled());
     for (const char* name : {"BuilderBack", "BuilderMenu", "BuilderHelp"})
         EXPECT_TRUE(pf::nodeCast<pf::Button>(builder()->getChildByName(name))->isEnabled()) << name;
@@ -258,9 +256,9 @@ TEST_F(SceneSyllableBuilderTest, SavingTheFilteredPatternStoresItsPathAndStartsO
     const auto saved = favorites();
     ASSERT_FALSE(saved.empty());
     EXPECT_EQ(saved.back(), "result_р_2_21");
-    EXPECT_EQ(pf::Settings::getInstance().getStringForKey("patterns_saved_data").find("result_р_2_21") !=
-                  std::string::npos,
-              true);
+    EXPECT_EQ(
+        pf::Settings::getInstance().getStringForKey("patterns_saved_data").find("result_р_2_21") != std::string::npos,
+        true);
     std::ifstream file(c_patternsFolder + "result_р_2_21");
     EXPECT_TRUE(file.good());
     EXPECT_EQ(builder()->getPage(), 1);
@@ -303,8 +301,8 @@ TEST_F(SceneSyllableBuilderTest, DeleteOnTheFilterPageDisablesEverythingAtOnce) 
     toFilters();
     tap(builder()->getSlot()->getDeleteButton());
     // During the slide back nothing may read the request that just went.
-    for (pf::Button* button : {builder()->getTrainWordsButton(), builder()->getTrainSyllablesButton(),
-                               builder()->getSaveButton()})
+    for (pf::Button* button :
+         {builder()->getTrainWordsButton(), builder()->getTrainSyllablesButton(), builder()->getSaveButton()})
         EXPECT_FALSE(button->isEnabled());
     for (OptionWithCheckBox* option : builder()->getOptions()) EXPECT_TRUE(option->isBlocked());
     builder()->onTrainWords();

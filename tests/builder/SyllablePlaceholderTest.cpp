@@ -1,9 +1,8 @@
-#include "builder/SyllablePlaceholder.h"
-
 #include <gtest/gtest.h>
 
 #include "app/Constants.h"
 #include "builder/BuilderFixture.h"
+#include "builder/SyllablePlaceholder.h"
 #include "support/LogCapture.h"
 #include "ui/LoaderSpinner.h"
 

@@ -1,9 +1,8 @@
-#include "ui/HelpPopUp.h"
-
 #include <gtest/gtest.h>
 
 #include "app/Constants.h"
 #include "support/LogCapture.h"
+#include "ui/HelpPopUp.h"
 #include "ui/Hint.h"
 #include "ui/UiFixture.h"
 
@@ -33,10 +32,8 @@ TEST(HintTest, FirstMarkerInSearchOrderDecidesAndIsRemovedOnce) {
         const char* after;
     };
     const Case cases[] = {
-        {"^^^а ^02б", true, HINT_BLUE, "^^^а б"},
-        {"^11а ^04б ^04в", true, HINT_MARK, "^11а б ^04в"},
-        {"^^^а ^11б", false, HINT_PLAIN, "^^^а ^11б"},
-        {"^11а", true, HINT_STRUCK, "а"},
+        {"^^^а ^02б", true, HINT_BLUE, "^^^а б"},          {"^11а ^04б ^04в", true, HINT_MARK, "^11а б ^04в"},
+        {"^^^а ^11б", false, HINT_PLAIN, "^^^а ^11б"},     {"^11а", true, HINT_STRUCK, "а"},
         {"без меток ^1", true, HINT_NONE, "без меток ^1"},
     };
     for (const Case& c : cases) {
@@ -106,8 +103,8 @@ protected:
 TEST_F(HelpPageLayoutTest, PlainTextFillsCentredLinesThatFit) {
     const float maxWidth = 300.f;
     const auto elements = layoutHelpPage(
-        "^^^Если исключить звук из слова, то слова содержащие исключение вне шаблона не попадут в выборку",
-        maxWidth, FONT_REGULAR, size);
+        "^^^Если исключить звук из слова, то слова содержащие исключение вне шаблона не попадут в выборку", maxWidth,
+        FONT_REGULAR, size);
     const auto rows = lines(elements);
     EXPECT_GT(rows.size(), 2u);
     for (const auto& row : rows) EXPECT_LE(pf::measureText(trimmed(row), FONT_REGULAR, size).width, maxWidth) << row;
