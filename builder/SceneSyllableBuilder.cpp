@@ -55,8 +55,9 @@ SceneSyllableBuilder::~SceneSyllableBuilder() {
 bool SceneSyllableBuilder::init() {
     if (!pf::Layer::init()) return false;
     setName("SceneSyllableBuilder");
-    // Navigation builds a scene before it records the switch, so currentScene
-    // is still the opener's here; the first launch sets both ids first.
+    // Navigation records the switch before it builds the scene, and the first
+    // launch sets both ids first: previousScene is the opener. (A builder made
+    // before the switch is recorded finds its opener in currentScene.)
     const Common* common = Common::getInstance();
     m_opener = common->currentScene == SCENE_BUILDER ? common->previousScene : common->currentScene;
     m_exclusionState = 0;
