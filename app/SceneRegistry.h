@@ -1,5 +1,5 @@
 // The one place that knows every scene folder: it gives the navigation a
-// creator per scene type. A type without a creator is "not available yet".
+// creator for every scene type (opening a type without one fails and logs it).
 #pragma once
 
 void registerScenes();

@@ -65,9 +65,14 @@ void Navigation::remember(const pf::Ptr<pf::Scene>& scene, int type, bool pushed
 
 pf::Ptr<pf::Scene> Navigation::build(const SceneRequest& request) {
     const auto creator = instance().m_creators.find(request.type);
-    pf::Ptr<pf::Scene> scene;
-    if (creator != instance().m_creators.end() && creator->second) scene = creator->second(request);
-    if (!scene) pf::log("scene not available yet: %s", describe(request.type));
+    if (creator == instance().m_creators.end() || !creator->second) {
+        // The launch registers every scene type; only a test's own registry
+        // can lack one.
+        pf::log("no scene is registered for the %s", describe(request.type));
+        return nullptr;
+    }
+    pf::Ptr<pf::Scene> scene = creator->second(request);
+    if (!scene) pf::log("the %s could not be built", describe(request.type));
     return scene;
 }
 

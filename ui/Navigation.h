@@ -48,9 +48,10 @@ public:
 
     // Builds the scene of request.type and shows it with the move-in
     // transition. Before the switch previousScene takes currentScene and
-    // currentScene the new type (not for SCENE_SETTINGS). Without a creator,
-    // or when the creator fails, logs "scene not available yet: <what>",
-    // changes nothing and returns false.
+    // currentScene the new type (not for SCENE_SETTINGS). Without a creator
+    // ("no scene is registered for the <what>") or when the creator fails
+    // ("the <what> could not be built") it logs, changes nothing and returns
+    // false.
     static bool open(const SceneRequest& request, OpenMode mode);
     static bool open(int type, OpenMode mode) { return open(SceneRequest{type}, mode); }
     // The first scene of the run (no transition); previousScene and

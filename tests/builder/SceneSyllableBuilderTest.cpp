@@ -233,7 +233,7 @@ TEST_F(SceneSyllableBuilderTest, WithoutATrainerTheButtonsChangeNothing) {
     toFilters();
     tap(builder()->getTrainWordsButton());
     tap(builder()->getTrainSyllablesButton());
-    EXPECT_EQ(log.count("scene not available yet"), 2u);
+    EXPECT_EQ(log.count("no scene is registered for the"), 2u);
     EXPECT_FALSE(builder()->isBusy());
     EXPECT_EQ(Common::getInstance()->currentScene, SCENE_BUILDER);
 }

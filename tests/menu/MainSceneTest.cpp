@@ -153,24 +153,17 @@ TEST_P(MainSceneTest, NoClosesWithoutQuitting) {
     EXPECT_EQ(pf::Application::getInstance().getQuitCount(), before);
 }
 
-TEST_P(MainSceneTest, ScenesNotBuiltYetChangeNothing) {
+// A target that cannot be opened leaves the menu as it was and usable.
+TEST_P(MainSceneTest, ScenesThatCannotOpenChangeNothing) {
     harness::LogCapture log(true);
     Common* common = Common::getInstance();
     const int previous = common->previousScene;
     const int current = common->currentScene;
-    struct Target {
-        const char* button;
-        int type;
-    };
-    size_t missing = 0;
-    for (Target target : {Target{"MainMenuFavorites", SCENE_FAVORITES}, Target{"MainMenuNewPattern", SCENE_BUILDER},
-                          Target{"MainMenuTwisters", SCENE_TWISTERS}, Target{"MainMenuLiguria", SCENE_LIGURIA},
-                          Target{"MainMenuSettings", SCENE_SETTINGS}}) {
-        if (Navigation::isRegistered(target.type)) continue;
-        tap(node(target.button));
-        ++missing;
-    }
-    EXPECT_EQ(log.count("scene not available yet"), missing);
+    Navigation::reset();  // this test's own registry: no scene at all
+    for (const char* button :
+         {"MainMenuFavorites", "MainMenuNewPattern", "MainMenuTwisters", "MainMenuLiguria", "MainMenuSettings"})
+        tap(node(button));
+    EXPECT_EQ(log.count("no scene is registered for the"), 5u);
     EXPECT_EQ(common->previousScene, previous);
     EXPECT_EQ(common->currentScene, current);
     EXPECT_FALSE(menu->isBusy());

@@ -146,7 +146,7 @@ TEST_F(ScreenTest, AMissingSceneIsLoggedAndChangesNothing) {
     pf::Scene* before = director()->getSceneOnTop();
     Common::getInstance()->previousScene = SCENE_FAVORITES;
     EXPECT_FALSE(menu->navigate([] { return Navigation::open(SCENE_BUILDER, OpenMode::REPLACE); }));
-    EXPECT_TRUE(log.contains("scene not available yet: pattern builder"));
+    EXPECT_TRUE(log.contains("no scene is registered for the pattern builder"));
     EXPECT_FALSE(menu->isBusy()) << "a failed step leaves the screen usable";
     EXPECT_EQ(current(), SCENE_MAIN_MENU);
     EXPECT_EQ(previous(), SCENE_FAVORITES);
