@@ -30,14 +30,14 @@ bool isInside(const Node* node, const Node* root) {
 }
 
 // Rows: centres within half the smaller height of the row's first member.
-std::vector<Widget*> inReadingOrder(std::vector<Widget*> widgets) {
-    auto centre = [](const Widget* w) {
+std::vector<Node*> inReadingOrder(std::vector<Node*> widgets) {
+    auto centre = [](const Node* w) {
         const Rect box = w->getWorldBoundingBox();
         return Vec2(box.getMidX(), box.getMidY());
     };
     std::stable_sort(widgets.begin(), widgets.end(),
-                     [&](const Widget* a, const Widget* b) { return centre(a).y > centre(b).y; });
-    std::vector<Widget*> ordered;
+                     [&](const Node* a, const Node* b) { return centre(a).y > centre(b).y; });
+    std::vector<Node*> ordered;
     for (size_t start = 0; start < widgets.size();) {
         const Rect first = widgets[start]->getWorldBoundingBox();
         size_t end = start + 1;
@@ -47,7 +47,7 @@ std::vector<Widget*> inReadingOrder(std::vector<Widget*> widgets) {
             ++end;
         }
         std::stable_sort(widgets.begin() + long(start), widgets.begin() + long(end),
-                         [&](const Widget* a, const Widget* b) { return centre(a).x < centre(b).x; });
+                         [&](const Node* a, const Node* b) { return centre(a).x < centre(b).x; });
         ordered.insert(ordered.end(), widgets.begin() + long(start), widgets.begin() + long(end));
         start = end;
     }
@@ -132,12 +132,35 @@ void FocusRing::preferFocus(Node* node) {
     m_rootKnown = false;
 }
 
+namespace {
+
+Rect visibleRect() {
+    Director* director = directorIfExists();
+    return director ? Rect(director->getVisibleOrigin(), director->getVisibleSize()) : Rect();
+}
+
+// A layer that swallows touches over the whole visible area is a screen in
+// front (a pop-up, the help, the overlay); a small one (a letter tile) is a
+// stop like a button.
+bool coversTheScreen(const Node* node) {
+    if (!dynamic_cast<const Layer*>(node)) return false;
+    const Rect box = node->getWorldBoundingBox(), screen = visibleRect();
+    return box.getMinX() <= screen.getMinX() + 1 && box.getMinY() <= screen.getMinY() + 1 &&
+           box.getMaxX() >= screen.getMaxX() - 1 && box.getMaxY() >= screen.getMaxY() - 1;
+}
+
+bool onScreen(const Node* node) {
+    const Rect box = node->getWorldBoundingBox(), screen = visibleRect();
+    return box.getMaxX() > screen.getMinX() && box.getMinX() < screen.getMaxX() && box.getMaxY() > screen.getMinY() &&
+           box.getMinY() < screen.getMaxY();
+}
+
+}  // namespace
+
 Node* FocusRing::frontRoot() const {
-    // The first listener offered a touch that swallows it for a whole layer
-    // (a pop-up, the overlay) makes that layer the screen in front.
     for (EventListenerTouchOneByOne* listener : m_dispatcher.activeTouchListeners()) {
         Node* node = listener->getSceneGraphNode();
-        if (node && listener->isSwallowTouches() && nodeCast<Layer>(node)) return node;
+        if (node && listener->isSwallowTouches() && coversTheScreen(node)) return node;
     }
     Director* director = directorIfExists();
     return director ? director->getRunningScene() : nullptr;
@@ -149,37 +172,39 @@ std::vector<FocusRing::Stop> FocusRing::stops() const {
     if (!root) return found;
     for (EventListenerTouchOneByOne* listener : m_dispatcher.activeTouchListeners()) {
         Node* target = listener->getSceneGraphNode();
-        if (!target || nodeCast<Layer>(target) || nodeCast<ListView>(target)) continue;
+        if (!target || coversTheScreen(target) || nodeCast<ListView>(target)) continue;
         // A row may listen through a part of it (its label): the row is the
-        // stop, the part is where the tap goes.
+        // stop, the part is where the tap goes. A node that listens with no
+        // widget round it (a letter tile) is a stop of its own.
         Widget* widget = nullptr;
         for (Node* n = target; n && !widget; n = n->getParent()) widget = nodeCast<Widget>(n);
-        if (!widget || nodeCast<ListView>(widget) || !widget->isEnabled() || !shownUpTo(target)) continue;
-        if (!isInside(widget, root)) continue;
-        if (std::any_of(found.begin(), found.end(), [&](const Stop& s) { return s.widget == widget; })) continue;
-        found.push_back({widget, target});
+        if (widget && (nodeCast<ListView>(widget) || !widget->isEnabled())) continue;
+        Node* stop = widget ? static_cast<Node*>(widget) : target;
+        if (!shownUpTo(target) || !isInside(stop, root) || !onScreen(target)) continue;
+        if (std::any_of(found.begin(), found.end(), [&](const Stop& s) { return s.node == stop; })) continue;
+        found.push_back({stop, target});
     }
-    // A widget inside another one is part of that one.
+    // A stop inside another one is part of that one.
     std::vector<Stop> outer;
     for (const Stop& stop : found) {
         bool nested = false;
-        for (const Node* n = stop.widget->getParent(); n && !nested; n = n->getParent())
-            nested = std::any_of(found.begin(), found.end(), [&](const Stop& s) { return s.widget == n; });
+        for (const Node* n = stop.node->getParent(); n && !nested; n = n->getParent())
+            nested = std::any_of(found.begin(), found.end(), [&](const Stop& s) { return s.node == n; });
         if (!nested) outer.push_back(stop);
     }
-    std::vector<Widget*> widgets;
-    for (const Stop& stop : outer) widgets.push_back(stop.widget);
+    std::vector<Node*> nodes;
+    for (const Stop& stop : outer) nodes.push_back(stop.node);
     std::vector<Stop> ordered;
-    for (Widget* widget : inReadingOrder(std::move(widgets)))
+    for (Node* node : inReadingOrder(std::move(nodes)))
         for (const Stop& stop : outer)
-            if (stop.widget == widget) ordered.push_back(stop);
+            if (stop.node == node) ordered.push_back(stop);
     return ordered;
 }
 
-std::vector<Widget*> FocusRing::focusables() const {
-    std::vector<Widget*> widgets;
-    for (const Stop& stop : stops()) widgets.push_back(stop.widget);
-    return widgets;
+std::vector<Node*> FocusRing::focusables() const {
+    std::vector<Node*> nodes;
+    for (const Stop& stop : stops()) nodes.push_back(stop.node);
+    return nodes;
 }
 
 void FocusRing::refresh() {
@@ -191,7 +216,7 @@ void FocusRing::refresh() {
     m_focused.reset();
     Ptr<Node> preferred = m_preferred.lock();
     if (preferred && root && isInside(preferred.get(), root)) {
-        const std::vector<Widget*> stops = focusables();
+        const std::vector<Node*> stops = focusables();
         if (std::find(stops.begin(), stops.end(), preferred.get()) != stops.end()) {
             m_focused = preferred;
             m_preferred.reset();
@@ -199,11 +224,11 @@ void FocusRing::refresh() {
     }
 }
 
-Widget* FocusRing::focused() {
+Node* FocusRing::focused() {
     refresh();
     Ptr<Node> node = m_focused.lock();
     if (!node) return nullptr;
-    const std::vector<Widget*> stops = focusables();
+    const std::vector<Node*> stops = focusables();
     auto it = std::find(stops.begin(), stops.end(), node.get());
     if (it == stops.end()) {
         m_focused.reset();
@@ -213,8 +238,8 @@ Widget* FocusRing::focused() {
 }
 
 void FocusRing::move(bool forwards) {
-    const std::vector<Widget*> stops = focusables();
-    Widget* current = focused();
+    const std::vector<Node*> stops = focusables();
+    Node* current = focused();
     if (stops.empty()) return;
     long index = current ? long(std::find(stops.begin(), stops.end(), current) - stops.begin()) : -1;
     const long count = long(stops.size());
@@ -223,14 +248,14 @@ void FocusRing::move(bool forwards) {
     } else {
         index = ((forwards ? index + 1 : index - 1) % count + count) % count;
     }
-    Widget* next = stops[size_t(index)];
+    Node* next = stops[size_t(index)];
     m_focused = next->weak_from_this();
     if (ListView* list = ListView::enclosing(next)) list->scrollToShow(next);
     redraw();
 }
 
 bool FocusRing::activate() {
-    Widget* widget = focused();
+    Node* widget = focused();
     if (!widget) return false;
     Ptr<Node> keep = widget->shared_from_this();
     // A tap in the middle of what is seen of it, exactly as the mouse would
@@ -238,7 +263,7 @@ bool FocusRing::activate() {
     // click of their own, and some rows listen through their label.
     Node* target = widget;
     for (const Stop& stop : stops())
-        if (stop.widget == widget) target = stop.target;
+        if (stop.node == widget) target = stop.target;
     Rect box = target->getWorldBoundingBox();
     if (ListView* list = ListView::enclosing(widget)) {
         const Rect clip = list->getWorldBoundingBox();
@@ -256,14 +281,17 @@ bool FocusRing::activate() {
 }
 
 void FocusRing::hoverAt(Vec2 designPoint) {
-    Widget* under = nullptr;
+    Node* under = nullptr;
     float smallest = 0;
-    for (Widget* widget : focusables()) {
-        if (!widget->hitTest(designPoint)) continue;
-        const Rect box = widget->getWorldBoundingBox();
+    for (const Stop& stop : stops()) {
+        auto* widget = nodeCast<Widget>(stop.target);
+        const bool inside = widget ? widget->hitTest(designPoint)
+                                   : stop.target->getWorldBoundingBox().containsPoint(designPoint);
+        if (!inside) continue;
+        const Rect box = stop.node->getWorldBoundingBox();
         const float area = box.size.width * box.size.height;
         if (!under || area < smallest) {
-            under = widget;
+            under = stop.node;
             smallest = area;
         }
     }
@@ -278,10 +306,10 @@ void FocusRing::clearHover() {
     redraw();
 }
 
-Widget* FocusRing::hovered() {
+Node* FocusRing::hovered() {
     Ptr<Node> node = m_hovered.lock();
     if (!node) return nullptr;
-    const std::vector<Widget*> stops = focusables();
+    const std::vector<Node*> stops = focusables();
     auto it = std::find(stops.begin(), stops.end(), node.get());
     return it == stops.end() ? nullptr : *it;
 }
@@ -289,8 +317,8 @@ Widget* FocusRing::hovered() {
 void FocusRing::draw(Canvas& canvas) {
     // Widths in device pixels, whatever the scale.
     const float pixel = 1.f / std::max(0.01f, canvas.pixelsPerPoint());
-    Widget* ring = focused();
-    Widget* hover = hovered();
+    Node* ring = focused();
+    Node* hover = hovered();
     if (hover && hover != ring) strokeAround(canvas, hover->getWorldBoundingBox(), 3 * pixel, 2 * pixel, kHoverColour);
     if (ring) strokeAround(canvas, ring->getWorldBoundingBox(), 4 * pixel, 3 * pixel, kRingColour);
 }

@@ -38,13 +38,23 @@ std::shared_ptr<SdlView> SdlView::create(const std::string& title, const Size& f
 
 namespace {
 
+// The display under the mouse comes first: a new window opens where the
+// user is looking.
 std::vector<WindowRect> usableDisplayAreas() {
     std::vector<WindowRect> displays;
+    int mouseX = 0, mouseY = 0;
+    SDL_GetGlobalMouseState(&mouseX, &mouseY);
     const int count = SDL_GetNumVideoDisplays();
     for (int i = 0; i < count; ++i) {
         SDL_Rect r;
-        if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0)
-            displays.push_back(WindowRect{r.x, r.y, r.w, r.h});
+        if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) continue;
+        const WindowRect area{r.x, r.y, r.w, r.h};
+        SDL_Rect bounds;
+        const SDL_Point mouse{mouseX, mouseY};
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&mouse, &bounds))
+            displays.insert(displays.begin(), area);
+        else
+            displays.push_back(area);
     }
     return displays;
 }

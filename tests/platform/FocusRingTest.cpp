@@ -41,11 +41,11 @@ protected:
 
     std::vector<std::string> stopNames() {
         std::vector<std::string> names;
-        for (pf::Widget* w : ring().focusables()) names.push_back(w->getName());
+        for (pf::Node* w : ring().focusables()) names.push_back(w->getName());
         return names;
     }
     std::string focusedName() {
-        pf::Widget* w = ring().focused();
+        pf::Node* w = ring().focused();
         return w ? w->getName() : "";
     }
     void press(KeyCode key) { driver().key(key); }
@@ -63,12 +63,23 @@ TEST_F(FocusRingTest, StopsAreTheReachableWidgetsInReadingOrderAndTabWrapsBothWa
     button("hidden", 250, 200)->setVisible(false);
     auto row = button("row", 250, 700);
     button("inside the row", 10, 10, row.get());
-    EXPECT_EQ(stopNames(), (std::vector<std::string>{"left top", "right top", "row", "middle", "bottom"}));
+    button("off screen", 900, 500);
+    // A small layer listening on its own (a letter tile) is a stop too.
+    auto tile = pf::Layer::create();
+    tile->setName("tile");
+    tile->setContentSize(pf::Size(40, 40));
+    tile->setPosition(380, 480);
+    auto tileTouches = pf::EventListenerTouchOneByOne::create();
+    tileTouches->setSwallowTouches(true);
+    tileTouches->onTouchBegan = [](pf::Touch*, pf::Event*) { return true; };
+    pf::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(tileTouches, tile.get());
+    scene->addChild(tile);
+    EXPECT_EQ(stopNames(), (std::vector<std::string>{"left top", "right top", "row", "middle", "tile", "bottom"}));
 
     EXPECT_EQ(focusedName(), "") << "no ring until the keyboard is used";
     press(KeyCode::TAB);
     EXPECT_EQ(focusedName(), "left top");
-    for (int i = 0; i < 4; ++i) press(KeyCode::TAB);
+    for (int i = 0; i < 5; ++i) press(KeyCode::TAB);
     EXPECT_EQ(focusedName(), "bottom");
     press(KeyCode::TAB);
     EXPECT_EQ(focusedName(), "left top");

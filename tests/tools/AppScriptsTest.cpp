@@ -233,8 +233,9 @@ TEST_F(AppScriptsTest, TwistersAndLiguriaFromTheMainMenu) {
 }
 
 // Tab, Shift+Tab, Enter and Escape alone reach every screen of the main menu
-// (the favorites, the words trainer from there, the settings, the builder,
-// twisters, liguria), come back each time and leave through the exit question.
+// (the favorites and the words trainer from there, the settings, the builder
+// with a search, its filter page and the words trainer, twisters, liguria),
+// come back each time and leave through the exit question.
 TEST_F(AppScriptsTest, KeyboardOnlyIntoEveryScreenAndBack) {
     std::ifstream in(std::string(DICTION_SOURCE_DIR) + "/res/result_2_р_ы", std::ios::binary);
     std::stringstream prepared;
@@ -245,10 +246,22 @@ TEST_F(AppScriptsTest, KeyboardOnlyIntoEveryScreenAndBack) {
     // The trainer shows words with a capital first letter by default.
     std::u32string first = utf8ToU32(result["words"][0]["w"].GetString());
     first[0] = u32ToUpper(first.substr(0, 1))[0];
+    // The builder's any-consonant search, as the command line finds it.
+    const std::string search = harness::builtProgram("tools/diction-search/diction-search");
+    const harness::ProcessResult count = harness::runProcess({search, "--count", "C"}, env().dataDir());
+    const harness::ProcessResult words = harness::runProcess({search, "C"}, env().dataDir());
+    ASSERT_EQ(count.exitCode, 0) << count.err;
+    ASSERT_EQ(words.exitCode, 0) << words.err;
+    std::u32string firstC = utf8ToU32(words.out.substr(0, words.out.find('\t')));
+    ASSERT_FALSE(firstC.empty());
+    firstC[0] = u32ToUpper(firstC.substr(0, 1))[0];
     const int twisters = twisterCount("");
-    const harness::ProcessResult run = this->run("keyboard-only.script", {{"FIRST_WORD", u32ToUtf8(first)},
-                                                                          {"TWISTERS", std::to_string(twisters)},
-                                                                          {"FIRST_PERCENT", firstPageProgress(twisters)}});
+    const harness::ProcessResult run =
+        this->run("keyboard-only.script", {{"FIRST_WORD", u32ToUtf8(first)},
+                                           {"WORDS_C", count.out.substr(0, count.out.find('\n'))},
+                                           {"FIRST_C_WORD", u32ToUtf8(firstC)},
+                                           {"TWISTERS", std::to_string(twisters)},
+                                           {"FIRST_PERCENT", firstPageProgress(twisters)}});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     std::ifstream log(dataDir + "/state/diction.log");

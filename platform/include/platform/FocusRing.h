@@ -4,10 +4,11 @@
 // look). The Director owns one and draws it over the scenes.
 //
 // "The screen in front" is what a tap could reach: when a layer swallows
-// every touch (a pop-up, the progress overlay), only the widgets inside it;
-// otherwise those of the running scene. A stop is a widget that listens to
-// touches itself or through a part of it (a row through its label); a
-// widget inside another stop is part of it, not a stop of its own.
+// touches over the whole screen (a pop-up, the progress overlay), only what
+// is inside it; otherwise the running scene. A stop is something on screen
+// that listens to touches: a widget, itself or through a part of it (a row
+// through its label), or a node with a listener of its own (a letter tile);
+// a stop inside another stop is part of it.
 #pragma once
 
 #include <memory>
@@ -35,8 +36,8 @@ public:
 
     // The stops of the screen in front, in reading order (rows top to
     // bottom, each left to right).
-    std::vector<Widget*> focusables() const;
-    Widget* focused();
+    std::vector<Node*> focusables() const;
+    Node* focused();
     // Moves the ring forwards (or backwards), wrapping round; the first move
     // on a screen goes to its first (last) stop.
     void move(bool forwards);
@@ -48,14 +49,14 @@ public:
     // look. hovered() is that widget, if any (the window shows a hand).
     void hoverAt(Vec2 designPoint);
     void clearHover();
-    Widget* hovered();
+    Node* hovered();
 
     void draw(Canvas& canvas);
 
 private:
     struct Stop {
-        Widget* widget;  // what the ring goes round
-        Node* target;    // what takes the tap: the widget or the part of it that listens
+        Node* node;    // what the ring goes round
+        Node* target;  // what takes the tap: the stop or the part of it that listens
     };
     std::vector<Stop> stops() const;
     // Brings the state in line with the screen in front: a new front layer
