@@ -233,7 +233,7 @@ TEST_F(AppScriptsTest, TwistersAndLiguriaFromTheMainMenu) {
 }
 
 // Tab, Shift+Tab, Enter and Escape alone reach every screen of the main menu
-// (the favorites and the words trainer from there, the settings, the builder
+// (the favorites and the words and syllables trainers from there, the settings, the builder
 // with a search, its filter page and the words trainer, twisters, liguria),
 // come back each time and leave through the exit question.
 TEST_F(AppScriptsTest, KeyboardOnlyIntoEveryScreenAndBack) {
@@ -242,7 +242,8 @@ TEST_F(AppScriptsTest, KeyboardOnlyIntoEveryScreenAndBack) {
     prepared << in.rdbuf();
     rapidjson::Document result;
     result.Parse(prepared.str().c_str());
-    ASSERT_TRUE(result.IsObject() && result.HasMember("words") && !result["words"].Empty());
+    ASSERT_TRUE(result.IsObject() && result.HasMember("words") && !result["words"].Empty() &&
+                result.HasMember("activePatterns") && !result["activePatterns"].Empty());
     // The trainer shows words with a capital first letter by default.
     std::u32string first = utf8ToU32(result["words"][0]["w"].GetString());
     first[0] = u32ToUpper(first.substr(0, 1))[0];
@@ -258,6 +259,7 @@ TEST_F(AppScriptsTest, KeyboardOnlyIntoEveryScreenAndBack) {
     const int twisters = twisterCount("");
     const harness::ProcessResult run =
         this->run("keyboard-only.script", {{"FIRST_WORD", u32ToUtf8(first)},
+                                           {"FIRST_SYLLABLE", result["activePatterns"][0].GetString()},
                                            {"WORDS_C", count.out.substr(0, count.out.find('\n'))},
                                            {"FIRST_C_WORD", u32ToUtf8(firstC)},
                                            {"TWISTERS", std::to_string(twisters)},
