@@ -13,6 +13,10 @@
 // frame loop adds up to one frame interval of waiting for its tick.
 // Before each press the previous press's cache write has finished (the
 // application is idle), as when a user reads the counts before the next tap.
+//   TapWithoutProgress/<pattern>/<n>   the same with the overlay's progress
+//                       reports left out (no setProgress hook), to show what
+//                       the per-step reports cost
+//
 // Counters (medians, milliseconds from the tap): "search_start_ms" when the
 // worker's search began, "posted_ms" when it posted its result (search and
 // cache text done), "write_ms" when that press's cache file was on disk (the
@@ -249,8 +253,15 @@ double medianMs(std::vector<double> values) {
 }
 
 // The n-th press (from 1), the presses before it made first.
-void tap(benchmark::State& state, const Pattern* pattern, size_t n) {
+void tap(benchmark::State& state, const Pattern* pattern, size_t n, bool progress) {
     HeadlessApplication& app = application();
+    const WorkerHooks installed = workerHooks();
+    if (!progress) {
+        WorkerHooks quiet = installed;
+        quiet.setProgress = nullptr;
+        app.idle();
+        setWorkerHooks(quiet);
+    }
     std::vector<double> toFile, toSearch, toPost;
     std::string counts;
     for (auto _ : state) {
@@ -270,6 +281,10 @@ void tap(benchmark::State& state, const Pattern* pattern, size_t n) {
         toPost.push_back(last.toPost);
         counts = last.counts;
     }
+    if (!progress) {
+        app.idle();
+        setWorkerHooks(installed);
+    }
     state.counters["write_ms"] = medianMs(toFile);
     state.counters["search_start_ms"] = medianMs(toSearch);
     state.counters["posted_ms"] = medianMs(toPost);
@@ -280,7 +295,18 @@ void registerPresses() {
     for (const Pattern& pattern : patterns())
         for (size_t n = pattern.allPresses ? 1 : pattern.elements.size(); n <= pattern.elements.size(); ++n) {
             const std::string name = "Tap/" + pattern.label + "/" + std::to_string(n);
-            benchmark::RegisterBenchmark(name.c_str(), tap, &pattern, n)
+            benchmark::RegisterBenchmark(name.c_str(), tap, &pattern, n, true)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->Repetitions(7)
+                ->ReportAggregatesOnly(true);
+        }
+    for (const Pattern& pattern : patterns())
+        if (pattern.label == "[V]" || pattern.label == "[C][V][C][V][C]") {
+            const size_t n = pattern.elements.size();
+            const std::string name = "TapWithoutProgress/" + pattern.label + "/" + std::to_string(n);
+            benchmark::RegisterBenchmark(name.c_str(), tap, &pattern, n, false)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1)
