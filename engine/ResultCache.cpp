@@ -388,9 +388,14 @@ bool GetSavedWordsAsync(const std::shared_ptr<WordsData>& request)
 
 void getSavedWords(std::shared_ptr<WordsData> request)
 {
+    request->unreadableFile.clear();
     for (const std::string& path : request->savedPaths) {
         pf::log("try to read %s template", path.c_str());
-        readSavedPatterns(*request, path, false);
+        // NOTE: a stop asked for while this very file is read also ends its
+        // read early and names it; the window is one file's read.
+        const bool stopAsked = abortRequested();
+        if (!readSavedPatterns(*request, path, false) && !stopAsked && request->unreadableFile.empty())
+            request->unreadableFile = path;
     }
     request->clearRepeated();
     request->mergeIncomplete = finishWorker();

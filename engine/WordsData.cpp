@@ -30,6 +30,7 @@ void WordsData::clear()
     positionFilter = 0;
     tooLong = false;
     mergeIncomplete = false;
+    unreadableFile.clear();
 }
 
 void WordsData::clearRepeated()

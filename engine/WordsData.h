@@ -36,9 +36,13 @@ struct WordsData {
     // to stop, or a cache file did not parse); the merged lists are then
     // partial. Cleared by clear().
     bool mergeIncomplete = false;
+    // The first cache file of a merge that could not be used by itself (it
+    // did not parse, is missing or cannot be read), as opposed to a stop
+    // asked for; empty when none. Cleared by clear().
+    std::string unreadableFile;
 
     // Empties the texts and the six lists, sets the filters to 0 and clears
-    // tooLong and mergeIncomplete; onComplete stays.
+    // tooLong, mergeIncomplete and unreadableFile; onComplete stays.
     void clear();
     // Sorts words, activePatterns and fullPatterns and drops repeated equal
     // entries (a word with two different syllables stays twice).

@@ -28,6 +28,8 @@ namespace {
 constexpr pf::Color3B EVEN_ROW_COLOR{242, 237, 229};
 constexpr pf::Color3B ODD_ROW_COLOR{242, 237, 226};
 constexpr const char* MERGE_TIMER = "prepare patterns";
+constexpr const char* UNREADABLE_NOTICE = "Не удалось прочитать сохранённый шаблон. Наберите его заново.";
+constexpr const char* TUTORIAL_TEXT = "Двойной клик по невыделенному шаблону чтобы удалить из списка";
 }  // namespace
 
 // --- Creation ---------------------------------------------------------------
@@ -329,13 +331,16 @@ void SceneChoosePatterns::showTutorial() {
     if (shown > 3) return;
     settings.setIntegerForKey("tutorial_chPt_counter", shown + 1);
     settings.flush();
+    if (auto tip = showNotice(TUTORIAL_TEXT)) tip->setName("FavoritesTutorial");
+}
+
+pf::Ptr<InfoPopUp> SceneChoosePatterns::showNotice(const char* text) {
     const float width = pf::Director::getInstance()->getVisibleSize().width;
-    auto tip = InfoPopUp::create("Двойной клик по невыделенному шаблону чтобы удалить из списка",
-                                 Common::getInstance()->popupFontSize, pf::Size(0.8f * width, 0));
-    if (!tip) return;
-    tip->setName("FavoritesTutorial");
-    tip->setupAutoClose(5.0f);
-    addChild(tip);
+    auto notice = InfoPopUp::create(text, Common::getInstance()->popupFontSize, pf::Size(0.8f * width, 0));
+    if (!notice) return nullptr;
+    notice->setupAutoClose(5.0f);
+    addChild(notice);
+    return notice;
 }
 
 // --- Training (the merge) ---------------------------------------------------
@@ -395,6 +400,8 @@ void SceneChoosePatterns::onMergeDone(int sceneType) {
         pf::log("the saved patterns were not all read: no training opened");
         removeOverlay();
         endNavigation();
+        // A stop the user asked for needs no word; a file that failed does.
+        if (!request->unreadableFile.empty()) showNotice(UNREADABLE_NOTICE);
         return;
     }
     pf::log("merged %zu words and %zu syllables of %zu saved patterns", request->words.size(),

@@ -18,6 +18,7 @@
 #include "ui/Screen.h"
 
 struct WordsData;
+class InfoPopUp;
 class LoaderSpinner;
 
 // One saved pattern, owned by the scene; its left row and, while selected,
@@ -92,6 +93,8 @@ private:
     void initTutorial();
     pf::Ptr<pf::Label> makeHint(const std::string& text, float x);
     void showTutorial();
+    // A message band over the scene that closes itself after 5 s.
+    pf::Ptr<InfoPopUp> showNotice(const char* text);
 
     // --- Training ------------------------------------------------------------
     void startTraining(int sceneType);

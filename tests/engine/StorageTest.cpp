@@ -173,6 +173,7 @@ TEST_F(SavedWordsMergeThreadTest, MergeKeepsOnePairPerWordAndSyllable)
     // the later file contributes nothing.
     EXPECT_EQ(request->words, (std::vector<WordPair>{{"мир", "р"}, {"рама", "р"}}));
     EXPECT_TRUE(request->mergeIncomplete);
+    EXPECT_EQ(request->unreadableFile, c_patternsFolder + "result_gone");
 
     m_abortParseAsync.store(false);
     request->words.clear();
@@ -186,6 +187,7 @@ TEST_F(SavedWordsMergeThreadTest, MergeKeepsOnePairPerWordAndSyllable)
     EXPECT_EQ(request->words, (std::vector<WordPair>{{"мир", "р"}, {"рама", "м"}, {"рама", "р"}}));
     EXPECT_EQ(request->activePatterns, (std::vector<std::string>{"м", "р"}));
     EXPECT_FALSE(request->mergeIncomplete);
+    EXPECT_TRUE(request->unreadableFile.empty());
 }
 
 TEST_F(StorageTest, TwistersBySound)

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "app/Constants.h"
+#include "engine/WorkerState.h"
 #include "favorites/FavoritesFixture.h"
 #include "favorites/PopUpDeletePattern.h"
 #include "platform/Director.h"
@@ -190,6 +193,10 @@ TEST_F(FavoritesMergeThreadTest, IncompleteMergeStaysWithoutOverlayOrTimer) {
     open();
     select({1, 0});
     tap(button("FavoritesWords"));
+    // Not settle(): the notice closes itself after a while.
+    while (workerBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int frame = 0; frame < 3; ++frame) driver().step();
+    EXPECT_TRUE(driver().isTextVisible("Не удалось прочитать сохранённый шаблон. Наберите его заново."));
     settle();
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(LoaderSpinner::getIncstance(), nullptr);
