@@ -74,6 +74,6 @@ std::vector<NameRun> patternNameRuns(const std::string& name) {
 
 void appendNameRuns(pf::RichText& text, const std::vector<NameRun>& runs, const std::string& font, float size) {
     for (const NameRun& run : runs)
-        text.pushBackElement(pf::RichElementText::create(0, run.color, 255, run.text, font, size,
-                                                         run.struck ? uint32_t{pf::RichElementText::STRIKETHROUGH} : 0u));
+        text.pushBackElement(pf::RichElementText::create(
+            0, run.color, 255, run.text, font, size, run.struck ? uint32_t{pf::RichElementText::STRIKETHROUGH} : 0u));
 }

@@ -27,10 +27,8 @@ bool PopUpDeletePattern::init(int64_t index, const std::string& name) {
 void PopUpDeletePattern::onYes() {
     // The favorites scene may be gone (the pop-up outlived it in a deferred
     // release, or it was shown on its own); then there is nothing to delete.
-    if (SceneChoosePatterns* scene = SceneChoosePatterns::getInstance())
-        scene->removePatternWithIndex(m_patternIndex);
-    else
-        pf::log("no favorites scene: pattern %lld not deleted", static_cast<long long>(m_patternIndex));
+    if (SceneChoosePatterns* scene = SceneChoosePatterns::getInstance()) scene->removePatternWithIndex(m_patternIndex);
+    else pf::log("no favorites scene: pattern %lld not deleted", static_cast<long long>(m_patternIndex));
     close();
 }
 

@@ -18,8 +18,8 @@
 #include "platform/RichText.h"
 #include "platform/Settings.h"
 #include "ui/HelpPopUp.h"
-#include "ui/KeyboardHelp.h"
 #include "ui/InfoPopUp.h"
+#include "ui/KeyboardHelp.h"
 #include "ui/LoaderSpinner.h"
 #include "ui/Navigation.h"
 #include "ui/ScreenParts.h"
@@ -129,8 +129,7 @@ void SceneChoosePatterns::setupExistedPatterns() {
 void SceneChoosePatterns::setupSelectedPatterns() {
     const pf::Vec2 top = Common::getInstance()->getLayoutPosition("mainBorderTop", true);
     m_training = makeList("FavoritesTraining", top.x + 0.75f * pf::Director::getInstance()->getVisibleSize().width);
-    m_training->addEventListener(
-        [this](pf::ListView*, pf::ListView::EventType type) { onTrainingListEvent(type); });
+    m_training->addEventListener([this](pf::ListView*, pf::ListView::EventType type) { onTrainingListEvent(type); });
 }
 
 // NOTE: one rule for the colour of an unselected row, used when a row is
@@ -439,9 +438,7 @@ void SceneChoosePatterns::onBack() {
     onCloseScene();
 }
 
-void SceneChoosePatterns::onKey(pf::KeyCode key, pf::Event* /*event*/) {
-    pf::log("keyCode %d", static_cast<int>(key));
-}
+void SceneChoosePatterns::onKey(pf::KeyCode key, pf::Event* /*event*/) { pf::log("keyCode %d", static_cast<int>(key)); }
 
 void SceneChoosePatterns::onMenu() { openSettings(); }
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/ImagePaths.h"
 #include "platform/Label.h"
 #include "platform/ListView.h"
 #include "platform/Scene.h"
 #include "platform/Sprite.h"
 #include "platform/Widget.h"
-#include "app/ImagePaths.h"
 #include "ui/Screen.h"
 
 struct WordsData;
@@ -24,12 +24,12 @@ class LoaderSpinner;
 // One saved pattern, owned by the scene; its left row and, while selected,
 // its training row point to it.
 struct patternData {
-    int tapCount = 0;               // taps since last unselected; 0: not in the training list
+    int tapCount = 0;  // taps since last unselected; 0: not in the training list
     pf::WeakPtr<pf::Sprite> background;
-    double touchTime = 0;           // when a touch began while tapCount was 0 (seconds)
-    long index = -1;                // position in the left list
-    std::string name;               // the pattern name
-    std::string path;               // its cache file
+    double touchTime = 0;  // when a touch began while tapCount was 0 (seconds)
+    long index = -1;       // position in the left list
+    std::string name;      // the pattern name
+    std::string path;      // its cache file
 };
 
 class SceneChoosePatterns : public Screen<SceneChoosePatterns> {

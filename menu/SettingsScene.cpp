@@ -57,14 +57,14 @@ bool SettingsScene::init(int opener) {
     addChild(m_list);
 
     switch (opener) {
-        case SCENE_WORDS: addWordRows(); break;
-        case SCENE_SYLLABLES: addSyllableRows(); break;
-        case SCENE_TWISTERS:
-        case SCENE_LIGURIA: addTwisterRows(); break;
-        case SCENE_BUILDER: addBoundRow("standart_keyboard", "Использовать стандартную клавиатуру"); break;
-        case SCENE_FAVORITES:
-        case SCENE_MAIN_MENU: addLinkRows(); break;
-        default: break;
+    case SCENE_WORDS: addWordRows(); break;
+    case SCENE_SYLLABLES: addSyllableRows(); break;
+    case SCENE_TWISTERS:
+    case SCENE_LIGURIA: addTwisterRows(); break;
+    case SCENE_BUILDER: addBoundRow("standart_keyboard", "Использовать стандартную клавиатуру"); break;
+    case SCENE_FAVORITES:
+    case SCENE_MAIN_MENU: addLinkRows(); break;
+    default: break;
     }
     LogEvent("tap_menu", "current_scene", HelpPopUp::sceneName(opener));
     return true;

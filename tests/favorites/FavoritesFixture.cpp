@@ -37,7 +37,8 @@ void FavoritesTest::SetUp() {
     c_patternsFolder = folder;
     pf::Application::getInstance().setBusyProbe(workerBusy);
     Navigation::reset();
-    for (int type : {int{SCENE_BUILDER}, int{SCENE_WORDS}, int{SCENE_SYLLABLES}, int{SCENE_MAIN_MENU}, SCENE_SETTINGS}) {
+    for (int type :
+         {int{SCENE_BUILDER}, int{SCENE_WORDS}, int{SCENE_SYLLABLES}, int{SCENE_MAIN_MENU}, SCENE_SETTINGS}) {
         Navigation::registerScene(type, [this](const SceneRequest& request) {
             opened.push_back({request.type, request.words, request.opener});
             return pf::Scene::create();
@@ -84,9 +85,7 @@ SceneChoosePatterns* FavoritesTest::open() {
 
 pf::Widget* FavoritesTest::savedRow(size_t index) const { return favorites->getSavedList()->getItem(index); }
 
-pf::Widget* FavoritesTest::trainingRow(size_t index) const {
-    return favorites->getTrainingList()->getItem(index);
-}
+pf::Widget* FavoritesTest::trainingRow(size_t index) const { return favorites->getTrainingList()->getItem(index); }
 
 std::vector<std::string> FavoritesTest::trainingNames() const {
     std::vector<std::string> names;
@@ -95,9 +94,7 @@ std::vector<std::string> FavoritesTest::trainingNames() const {
     return names;
 }
 
-pf::Color3B FavoritesTest::rowColour(pf::Widget* row) const {
-    return row->getChildByName("RowBackground")->getColor();
-}
+pf::Color3B FavoritesTest::rowColour(pf::Widget* row) const { return row->getChildByName("RowBackground")->getColor(); }
 
 void FavoritesTest::tap(pf::Node* node) {
     const pf::Rect box = node->getWorldBoundingBox();

@@ -1,10 +1,9 @@
-#include "favorites/PopUpDeletePattern.h"
-
 #include <gtest/gtest.h>
 
 #include "app/Constants.h"
 #include "favorites/FavoritesFixture.h"
 #include "favorites/PatternNameRuns.h"
+#include "favorites/PopUpDeletePattern.h"
 #include "platform/Director.h"
 #include "platform/DrawNode.h"
 #include "platform/RichText.h"
@@ -17,7 +16,9 @@ struct ShownRun {
     pf::Color3B color;
     bool struck;
 };
-bool operator==(const ShownRun& a, const ShownRun& b) { return a.text == b.text && a.color == b.color && a.struck == b.struck; }
+bool operator==(const ShownRun& a, const ShownRun& b) {
+    return a.text == b.text && a.color == b.color && a.struck == b.struck;
+}
 std::ostream& operator<<(std::ostream& out, const ShownRun& run) {
     return out << '"' << run.text << "\" (" << int(run.color.r) << "," << int(run.color.g) << "," << int(run.color.b)
                << (run.struck ? ", struck)" : ")");

@@ -1,16 +1,15 @@
-#include "favorites/SceneChoosePatterns.h"
-
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "app/Constants.h"
 #include "engine/WorkerState.h"
 #include "favorites/FavoritesFixture.h"
 #include "favorites/PopUpDeletePattern.h"
+#include "favorites/SceneChoosePatterns.h"
 #include "platform/Director.h"
 #include "platform/DrawNode.h"
 #include "platform/Settings.h"

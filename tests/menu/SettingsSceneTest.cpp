@@ -1,5 +1,3 @@
-#include "menu/SettingsScene.h"
-
 #include <gtest/gtest.h>
 
 #include "app/Common.h"
@@ -8,6 +6,7 @@
 #include "menu/LinkAddresses.h"
 #include "menu/OptionWithCheckBox.h"
 #include "menu/OptionWithOpenUrl.h"
+#include "menu/SettingsScene.h"
 #include "platform/Application.h"
 #include "platform/Director.h"
 #include "platform/HostServices.h"
