@@ -8,6 +8,7 @@
 #include "platform/Director.h"
 #include "platform/Label.h"
 #include "ui/Hint.h"
+#include "ui/ScreenParts.h"
 
 namespace {
 
@@ -144,6 +145,12 @@ bool HelpPopUp::init(const std::string& text, float /*fontSize*/, const pf::Size
     m_previous = addArrow("HelpPrevious", 0, false, &HelpPopUp::onPrevious);
     m_next = addArrow("HelpNext", m_panel->getContentSize().width, true, &HelpPopUp::onNext);
     if (!m_previous || !m_next) return false;
+    // The back key (Escape) closes the help, as a tap beside the arrows does,
+    // and goes no further: a keyboard has no other way to close it.
+    std::weak_ptr<HelpPopUp> weak = weakSelf(this);
+    onBackKey(this, [weak] {
+        if (auto self = weak.lock()) self->closePopUp();
+    });
 
     sendAnalytics();
     m_text = text;

@@ -572,6 +572,10 @@ TEST_F(SceneSyllableBuilderTest, HelpShowsTheBuilderPagesAndReportsTheScene) {
     ASSERT_GE(pages.size(), 2u);
     EXPECT_NE(pages[pages.size() - 2].find("Backspace"), std::string::npos);
     EXPECT_EQ(pages.back(), KEYBOARD_HELP_PAGE) << "the keys of every screen come last";
+    driver().keyBack();  // Escape closes the help, not the builder
+    settle();
+    EXPECT_EQ(builder()->getChildByName("HelpPopUp"), nullptr);
+    EXPECT_EQ(pf::Director::getInstance()->getRunningScene(), builder()->getParent());
 }
 
 }  // namespace

@@ -169,6 +169,15 @@ TEST_F(HelpPopUpTest, TapOutsideTheArrowsCloses) {
     EXPECT_EQ(baseTouches, 0);
 }
 
+TEST_F(HelpPopUpTest, BackKeyClosesAndGoesNoFurther) {
+    auto help = open(pages);
+    driver().keyBack();
+    EXPECT_EQ(help->getParent(), nullptr);
+    EXPECT_EQ(baseKeys, 0);
+    driver().keyBack();
+    EXPECT_EQ(baseKeys, 1);
+}
+
 TEST_F(HelpPopUpTest, OnePageOrNoneHidesTheArrowsAndNoneDoesNotPage) {
     auto one = open({"^^^одна"});
     EXPECT_FALSE(one->getPreviousButton()->isVisible());
