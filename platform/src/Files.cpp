@@ -206,7 +206,10 @@ bool FileUtils::isAbsolutePath(const std::string& path) const { return !path.emp
 FileUtils::ReadResult FileUtils::readFile(const std::string& path) const {
     ReadResult result;
     std::string full = fullPathForFilename(path);
-    int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
+    // NOTE: O_NONBLOCK: a named pipe in the file's place would otherwise
+    // block the open until someone writes to it; it is refused below like
+    // any other file that is not a regular one.
+    int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         result.status = errno == ENOENT || errno == ENOTDIR ? ReadResult::Status::MISSING : ReadResult::Status::FAILED;
         result.error = std::strerror(errno);

@@ -35,6 +35,7 @@ const std::vector<DamageCase>& allDamages() {
         {Damage::WRONG_TYPES, "wrong types"},
         {Damage::INVALID_UTF8, "invalid UTF-8"},
         {Damage::DIRECTORY, "a directory in its place"},
+        {Damage::FIFO, "a named pipe in its place"},
         {Damage::LINK_OUTSIDE, "a link pointing outside"},
         {Damage::UNREADABLE, "unreadable"},
         {Damage::HUGE, "50 MB"},
@@ -68,6 +69,9 @@ bool plantDamage(Damage damage, const std::string& path, const std::string& vali
         break;
     case Damage::DIRECTORY:
         fs::create_directories(path + "/inside");
+        break;
+    case Damage::FIFO:
+        mkfifo(path.c_str(), 0644);
         break;
     case Damage::LINK_OUTSIDE:
         fs::create_symlink(outside, path);

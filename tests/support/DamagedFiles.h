@@ -16,6 +16,7 @@ enum class Damage {
     WRONG_TYPES,   // valid JSON, members of the wrong types
     INVALID_UTF8,  // a valid text with a string holding bytes that are not UTF-8
     DIRECTORY,     // a folder in place of the file
+    FIFO,          // a named pipe in place of the file (nobody writes to it)
     LINK_OUTSIDE,  // a symbolic link to a file outside the data folder
     UNREADABLE,    // mode 000 (root reads it anyway: skipped as root)
     HUGE,          // 50 MB: one JSON string
@@ -38,7 +39,9 @@ bool plantDamage(Damage damage, const std::string& path, const std::string& vali
 
 // The file is there but cannot be read: no reader may take it for damaged
 // content (delete it, move it aside or write over it).
-inline bool isReadFailure(Damage damage) { return damage == Damage::DIRECTORY || damage == Damage::UNREADABLE; }
+inline bool isReadFailure(Damage damage) {
+    return damage == Damage::DIRECTORY || damage == Damage::FIFO || damage == Damage::UNREADABLE;
+}
 
 // Removes whatever plantDamage left at `path` (a folder, a link, a file).
 void clearDamage(const std::string& path);
