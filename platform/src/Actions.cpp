@@ -112,6 +112,7 @@ Ptr<Action> RotateBy::clone() const { return create(m_duration, m_delta); }
 
 Ptr<DelayTime> DelayTime::create(float duration) { return std::make_shared<DelayTime>(duration); }
 Ptr<Action> DelayTime::clone() const { return create(m_duration); }
+float DelayTime::secondsOfRest() const { return std::max(0.f, m_duration - m_elapsed); }
 
 Ptr<CallFunc> CallFunc::create(std::function<void()> function) {
     return std::make_shared<CallFunc>(std::move(function));
@@ -182,6 +183,10 @@ void Sequence::step(float dt) {
 }
 
 bool Sequence::isDone() const { return !m_firstTick && m_current >= m_actions.size(); }
+
+float Sequence::secondsOfRest() const {
+    return m_current < m_actions.size() ? m_actions[m_current]->secondsOfRest() : 0.f;
+}
 
 void Sequence::stop() {
     if (m_current < m_actions.size()) m_actions[m_current]->stop();

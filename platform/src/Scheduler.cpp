@@ -279,8 +279,10 @@ bool Scheduler::update(float dt) {
         }
         const float actionDt = stepFor(m_actions[i].startMicros, now, dt);
         Ptr<Action> action = m_actions[i].action;
-        ran = true;
+        // A step inside a delay changes nothing to draw.
+        const bool resting = action->secondsOfRest() > 0.f;
         action->step(actionDt);
+        if (!resting || action->isDone() || action->secondsOfRest() <= 0.f) ran = true;
         if (m_actions[i].dead) continue;
         if (action->isDone()) {
             m_actions[i].dead = true;
@@ -302,7 +304,8 @@ double Scheduler::secondsUntilNextTick() const {
     for (const ActionEntry& entry : m_actions) {
         if (entry.dead) continue;
         Ptr<Node> target = entry.target.lock();
-        if (target && isActiveTarget(*target)) return 0;
+        if (target && isActiveTarget(*target)) consider(entry.action->secondsOfRest());
+        if (soonest == 0) return 0;
     }
     for (const Entry& entry : m_entries) {
         if (entry.dead) continue;

@@ -84,6 +84,28 @@ TEST_F(FrameLoopTest, AScheduledCallbackWakesTheLoopAtItsTimeAndItsFrameIsDrawn)
     EXPECT_LE(waits, 4);
 }
 
+// A hint that closes itself after 4.5 s waits in a delay: nothing is drawn
+// until the call at its end, and the wait is one sleep, not 270 frames.
+TEST_F(FrameLoopTest, ADelayIsSleptThroughAndOnlyTheCallAtItsEndIsDrawn) {
+    int called = 0;
+    double calledAt = 0;
+    const double start = pf::nowSeconds();
+    node->runAction(pf::Sequence::create(pf::DelayTime::create(4.5f), pf::CallFunc::create([&] {
+        ++called;
+        calledAt = pf::nowSeconds() - start;
+    })));
+    waits = 0;
+    EXPECT_EQ(drawnDuring(6.0), 1);
+    EXPECT_EQ(called, 1);
+    EXPECT_NEAR(calledAt, 4.5, 0.02);
+    EXPECT_LE(waits, 8);
+    // A fade after a delay still draws every frame of the fade.
+    node->runAction(pf::Sequence::create(pf::DelayTime::create(1.f), pf::FadeOut::create(1.f)));
+    const int drawn = drawnDuring(2.05);
+    EXPECT_GE(drawn, 59);
+    EXPECT_LE(drawn, 63);
+}
+
 TEST_F(FrameLoopTest, ARepeatingTimerIsOwedTheWholeIdleSleep) {
     int ticks = 0;
     node->schedule([&](float) { ++ticks; }, 2.0f, "clock");

@@ -22,6 +22,10 @@ public:
     virtual void stop();
     // Endless actions are not counted by Scheduler::getNumberOfFiniteActions.
     virtual bool isEndless() const { return false; }
+    // How long the action goes on changing nothing (a delay waiting); 0 while
+    // it changes something with every step. The window loop sleeps that long
+    // instead of drawing the same frame.
+    virtual float secondsOfRest() const { return 0.f; }
     // A fresh copy that can run on another node.
     virtual Ptr<Action> clone() const = 0;
     Node* getTarget() const { return m_target; }
@@ -115,6 +119,7 @@ class DelayTime : public FiniteTimeAction {
 public:
     static Ptr<DelayTime> create(float duration);
     void update(float) override {}
+    float secondsOfRest() const override;
     Ptr<Action> clone() const override;
     explicit DelayTime(float duration) : FiniteTimeAction(duration) {}
 };
@@ -146,6 +151,7 @@ public:
     bool isDone() const override;
     void update(float) override {}
     void stop() override;
+    float secondsOfRest() const override;
     Ptr<Action> clone() const override;
     explicit Sequence(std::vector<Ptr<FiniteTimeAction>> actions);
 
@@ -162,6 +168,7 @@ public:
     void step(float dt) override;
     bool isDone() const override { return false; }
     bool isEndless() const override { return true; }
+    float secondsOfRest() const override { return m_inner->secondsOfRest(); }
     Ptr<Action> clone() const override;
     explicit RepeatForever(Ptr<FiniteTimeAction> action) : m_inner(std::move(action)) {}
 

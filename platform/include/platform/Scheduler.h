@@ -42,10 +42,12 @@ public:
     size_t getNumberOfFiniteActions() const;
 
     // Advances everything by dt seconds (called by Director::mainLoop).
-    // Returns whether anything ran: a callback fired or an action stepped.
+    // Returns whether anything ran: a callback fired or an action stepped
+    // (a step that only waits inside a delay does not count).
     bool update(float dt);
-    // Seconds until the next callback of an active target is due; 0 when an
-    // action of an active target runs or a callback fires every frame; a
+    // Seconds until the next callback of an active target is due or one of
+    // its actions ends a rest (Action::secondsOfRest); 0 when an action
+    // changes something every frame or a callback fires every frame; a
     // negative value when nothing is due at all. The window loop sleeps this long.
     double secondsUntilNextTick() const;
 
