@@ -233,7 +233,7 @@ TEST_F(AppScriptsTest, TwistersAndLiguriaFromTheMainMenu) {
 }
 
 // Tab, Shift+Tab, Enter and Escape alone reach every screen of the main menu
-// (the favorites and the words and syllables trainers from there, the settings, the builder
+// (the favorites and the words and syllables trainers from there, the settings, the builder and its help
 // with a search, its filter page and the words trainer, twisters, liguria),
 // come back each time and leave through the exit question.
 TEST_F(AppScriptsTest, KeyboardOnlyIntoEveryScreenAndBack) {
@@ -266,6 +266,11 @@ TEST_F(AppScriptsTest, KeyboardOnlyIntoEveryScreenAndBack) {
                                            {"FIRST_PERCENT", firstPageProgress(twisters)}});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
+    // The builder's help, opened and paged by the keyboard.
+    const std::vector<std::string> help = dumpTexts(run.out, "HelpText");
+    ASSERT_EQ(help.size(), 2u) << run.out;
+    EXPECT_EQ(help[0].rfind("Словарь содержит", 0), 0u) << help[0];
+    EXPECT_NE(help[1].find("заменяет любую гласную"), std::string::npos) << help[1];
     std::ifstream log(dataDir + "/state/diction.log");
     std::stringstream lines;
     lines << log.rdbuf();
