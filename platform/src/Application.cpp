@@ -218,7 +218,15 @@ int Application::run(AppDelegate& delegate, const RunOptions& options) {
     if (!options.assetPaths.empty()) files.setSearchPaths(options.assetPaths);
     // Without its pictures and fonts the program would only show a blank
     // window; say where it looked instead.
-    if (!files.isDirectoryExist("res") || !files.isDirectoryExist("fonts")) {
+    // NOTE: each search folder is asked by its full path: a relative name
+    // would also be found in the current directory, and a program started
+    // from the source tree would then quietly use that tree's files.
+    auto inSomeFolder = [&files](const char* name) {
+        for (const std::string& dir : files.getSearchPaths())
+            if (files.isAbsolutePath(dir) && files.isDirectoryExist(dir + name)) return true;
+        return false;
+    };
+    if (!inSomeFolder("res") || !inSomeFolder("fonts")) {
         std::string looked;
         for (const std::string& path : files.getSearchPaths()) looked += "\n  " + path;
         std::cerr << options.appName << ": cannot find the application's files (res/ and fonts/); looked in:"

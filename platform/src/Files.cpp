@@ -183,12 +183,16 @@ const std::vector<std::string>& FileUtils::getSearchPaths() const {
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty() || isAbsolutePath(filename)) return filename;
-    for (const std::string& dir : getSearchPaths()) {
+    const std::vector<std::string>& dirs = getSearchPaths();
+    for (const std::string& dir : dirs) {
         std::string candidate = dir + filename;
         struct stat st {};
         if (::stat(candidate.c_str(), &st) == 0) return candidate;
     }
-    return filename;
+    // NOTE: not the bare name: that would be looked for in the current
+    // directory, and a program started in a folder with a res/ of its own
+    // (the source tree) would quietly read that one's files.
+    return dirs.empty() ? filename : dirs.front() + filename;
 }
 
 bool FileUtils::isFileExist(const std::string& path) const {

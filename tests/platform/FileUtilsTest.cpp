@@ -130,7 +130,9 @@ TEST_F(FileUtilsTest, SearchPathsFindTheFirstExistingMatch) {
     files.setSearchPaths({dir.path() + "one", dir.path() + "two/"});
     EXPECT_EQ(files.fullPathForFilename("res/a.txt"), dir.path() + "two/res/a.txt");
     EXPECT_EQ(files.getStringFromFile("res/b.txt"), "1");
-    EXPECT_EQ(files.fullPathForFilename("res/missing.png"), "res/missing.png");
+    // A miss names the place below the first folder, never the bare name,
+    // which the current directory could answer.
+    EXPECT_EQ(files.fullPathForFilename("res/missing.png"), dir.path() + "one/res/missing.png");
     EXPECT_EQ(files.fullPathForFilename("/abs/x"), "/abs/x");
     files.setSearchPaths(saved);
 }

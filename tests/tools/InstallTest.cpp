@@ -73,6 +73,13 @@ TEST_F(InstallTest, AnInstalledTreeMovedElsewhereRunsAndWithoutItsFilesFailsClea
     EXPECT_EQ(blind.exitCode, 1);
     EXPECT_NE(blind.err.find("cannot find the application's files"), std::string::npos) << blind.err;
     EXPECT_NE(blind.err.find(moved.string() + "/share/diction/"), std::string::npos) << blind.err;
+    // Started from a folder that has res/ and fonts/ of its own (the source
+    // tree), it still does not take those.
+    const harness::ProcessResult elsewhere = run(
+        {"/bin/sh", "-c", "cd \"$0\" && exec \"$1\" --headless --data-dir \"$2\"", DICTION_SOURCE_DIR, diction,
+         data.string()});
+    EXPECT_EQ(elsewhere.exitCode, 1) << elsewhere.err;
+    EXPECT_NE(elsewhere.err.find("cannot find the application's files"), std::string::npos) << elsewhere.err;
     const harness::ProcessResult lost = run({search, "р"});
     EXPECT_EQ(lost.exitCode, 1) << lost.out << lost.err;
     EXPECT_NE(lost.err.find("all_words.txt"), std::string::npos) << lost.err;

@@ -51,7 +51,8 @@ public:
     const std::vector<std::string>& getSearchPaths() const;
     // An absolute path is returned as it is. A relative one is looked up in
     // the search paths; the first existing match wins. No match: the name
-    // itself is returned.
+    // below the first search path (which does not exist), never the name
+    // itself, which the current directory could answer.
     std::string fullPathForFilename(const std::string& filename) const;
 
     // --- Files -------------------------------------------------------------
