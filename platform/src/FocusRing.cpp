@@ -180,7 +180,10 @@ std::vector<FocusRing::Stop> FocusRing::stops() const {
         for (Node* n = target; n && !widget; n = n->getParent()) widget = nodeCast<Widget>(n);
         if (widget && (nodeCast<ListView>(widget) || !widget->isEnabled())) continue;
         Node* stop = widget ? static_cast<Node*>(widget) : target;
-        if (!shownUpTo(target) || !isInside(stop, root) || !onScreen(target)) continue;
+        // A row of a list counts while the list is on screen: the ring
+        // scrolls it into view.
+        ListView* list = ListView::enclosing(stop);
+        if (!shownUpTo(target) || !isInside(stop, root) || !onScreen(list ? static_cast<Node*>(list) : target)) continue;
         if (std::any_of(found.begin(), found.end(), [&](const Stop& s) { return s.node == stop; })) continue;
         found.push_back({stop, target});
     }

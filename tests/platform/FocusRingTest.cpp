@@ -9,6 +9,7 @@
 #include "platform/Director.h"
 #include "platform/Events.h"
 #include "platform/FocusRing.h"
+#include "platform/ListView.h"
 #include "platform/Scene.h"
 #include "platform/Widget.h"
 #include "support/HeadlessTest.h"
@@ -164,6 +165,34 @@ TEST_F(FocusRingTest, ARowListeningThroughAPartOfItIsOneStopAndEnterTapsThatPart
     press(KeyCode::ENTER);
     EXPECT_EQ(taps, 1);
     EXPECT_EQ(focusedName(), "row") << "the ring's own tap leaves it in place";
+}
+
+// Rows of a long list, below the screen's edge, are stops too: the ring
+// scrolls the list to the one it moves to, and Enter selects that one.
+TEST_F(FocusRingTest, TheRingScrollsAListToItsRow) {
+    auto list = pf::ListView::create();
+    list->setContentSize(pf::Size(200, 300));
+    list->setPosition(100, 100);
+    long selected = -1;
+    list->addEventListener([&](pf::ListView* l, pf::ListView::EventType type) {
+        if (type == pf::ListView::EventType::ON_SELECTED_ITEM_END) selected = l->getCurrentSelectedIndex();
+    });
+    for (int i = 0; i < 30; ++i) {
+        auto row = pf::Button::create();
+        row->setName("row " + std::to_string(i));
+        row->setContentSize(pf::Size(200, 50));
+        list->pushBackCustomItem(row);
+    }
+    scene->addChild(list);
+    driver().step();
+    EXPECT_EQ(ring().focusables().size(), 30u);
+    for (int i = 0; i < 25; ++i) press(KeyCode::TAB);
+    ASSERT_EQ(focusedName(), "row 24");
+    const pf::Rect row = ring().focused()->getWorldBoundingBox(), view = list->getWorldBoundingBox();
+    EXPECT_GE(row.getMinY(), view.getMinY() - 0.5f);
+    EXPECT_LE(row.getMaxY(), view.getMaxY() + 0.5f);
+    press(KeyCode::ENTER);
+    EXPECT_EQ(selected, 24);
 }
 
 TEST_F(FocusRingTest, TheWidgetUnderTheMouseIsHovered) {
