@@ -320,8 +320,18 @@ Node* FocusRing::hovered() {
 void FocusRing::draw(Canvas& canvas) {
     // Widths in device pixels, whatever the scale.
     const float pixel = 1.f / std::max(0.01f, canvas.pixelsPerPoint());
+    // A row its list has scrolled out of view (the wheel) shows no ring.
+    auto seen = [](Node* node) {
+        if (!node) return false;
+        ListView* list = ListView::enclosing(node);
+        if (!list) return true;
+        const Rect box = node->getWorldBoundingBox(), view = list->getWorldBoundingBox();
+        return box.getMaxY() > view.getMinY() && box.getMinY() < view.getMaxY();
+    };
     Node* ring = focused();
     Node* hover = hovered();
+    if (!seen(ring)) ring = nullptr;
+    if (!seen(hover)) hover = nullptr;
     if (hover && hover != ring) strokeAround(canvas, hover->getWorldBoundingBox(), 3 * pixel, 2 * pixel, kHoverColour);
     if (ring) strokeAround(canvas, ring->getWorldBoundingBox(), 4 * pixel, 3 * pixel, kRingColour);
 }
