@@ -265,6 +265,12 @@ void LoaderSpinner::setProgress(float percent, unsigned long words, unsigned lon
     if (text.empty()) {
         // An empty text leaves the status as it is, so it must not wipe a
         // word reported earlier in the same frame.
+        // NOTE: a five-wildcard extension reports some 950,000 steps; while
+        // a frame's task is already queued a plain load says so without the
+        // exchange, whose bus lock on the line the main thread also touches
+        // cost more than the step itself. A stale "queued" only delays the
+        // next post by a report or two.
+        if (reports.progressQueued.load(std::memory_order_relaxed)) return;
         if (reports.progressQueued.exchange(true, std::memory_order_acq_rel)) return;
         std::lock_guard<std::mutex> lock(reports.mutex);
         postApplyLocked(reports, &LoaderSpinner::applyPending);
