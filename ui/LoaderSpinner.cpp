@@ -262,22 +262,24 @@ void LoaderSpinner::setProgress(float percent, unsigned long words, unsigned lon
     reports.percent.store(percent, std::memory_order_relaxed);
     reports.words.store(words, std::memory_order_relaxed);
     reports.syllables.store(syllables, std::memory_order_relaxed);
+    // NOTE: the search reports every vocabulary line and every syllable step
+    // (some 950,000 for five wildcards). While a frame's task is queued it
+    // will show the values just stored, so a plain load ends the report
+    // without the exchange on the line the main thread also touches, which
+    // cost more than a step itself. A stale "queued" only delays the next
+    // post by a report or two.
     if (text.empty()) {
         // An empty text leaves the status as it is, so it must not wipe a
         // word reported earlier in the same frame.
-        // NOTE: a five-wildcard extension reports some 950,000 steps; while
-        // a frame's task is already queued a plain load says so without the
-        // exchange, whose bus lock on the line the main thread also touches
-        // cost more than the step itself. A stale "queued" only delays the
-        // next post by a report or two.
         if (reports.progressQueued.load(std::memory_order_relaxed)) return;
-        if (reports.progressQueued.exchange(true, std::memory_order_acq_rel)) return;
         std::lock_guard<std::mutex> lock(reports.mutex);
+        if (reports.progressQueued.exchange(true, std::memory_order_acq_rel)) return;
         postApplyLocked(reports, &LoaderSpinner::applyPending);
         return;
     }
     std::lock_guard<std::mutex> lock(reports.mutex);
     reports.text = text;
+    if (reports.progressQueued.load(std::memory_order_relaxed)) return;
     if (reports.progressQueued.exchange(true, std::memory_order_acq_rel)) return;
     postApplyLocked(reports, &LoaderSpinner::applyPending);
 }
