@@ -27,4 +27,15 @@ private:
     std::unique_ptr<TestEnvironment> m_env;
 };
 
+// For tests that run the built programs as child processes: the test's own
+// process needs no view, each program makes its own.
+class ProcessTest : public HeadlessTest {
+protected:
+    EnvironmentOptions environmentOptions() const override {
+        EnvironmentOptions options;
+        options.withView = false;
+        return options;
+    }
+};
+
 }  // namespace harness

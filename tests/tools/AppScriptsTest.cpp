@@ -22,13 +22,8 @@
 
 namespace {
 
-class AppScriptsTest : public harness::HeadlessTest {
+class AppScriptsTest : public harness::ProcessTest {
 protected:
-    harness::EnvironmentOptions environmentOptions() const override {
-        harness::EnvironmentOptions options;
-        options.withView = false;
-        return options;
-    }
     // The first launch of a data folder is special (it may open the builder);
     // one empty run uses it up, so the scripts start on the main menu.
     void SetUp() override {

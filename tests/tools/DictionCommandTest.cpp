@@ -12,13 +12,8 @@
 
 namespace {
 
-class DictionCommandTest : public harness::HeadlessTest {
+class DictionCommandTest : public harness::ProcessTest {
 protected:
-    harness::EnvironmentOptions environmentOptions() const override {
-        harness::EnvironmentOptions options;
-        options.withView = false;
-        return options;
-    }
     harness::ProcessResult run(std::vector<std::string> args) {
         args.insert(args.begin(), harness::builtProgram("app/diction"));
         return harness::runProcess(args, env().dataDir());

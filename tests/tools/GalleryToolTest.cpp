@@ -11,13 +11,8 @@
 
 namespace {
 
-class GalleryToolTest : public harness::HeadlessTest {
+class GalleryToolTest : public harness::ProcessTest {
 protected:
-    harness::EnvironmentOptions environmentOptions() const override {
-        harness::EnvironmentOptions options;
-        options.withView = false;
-        return options;
-    }
     harness::ProcessResult runGallery(const std::string& script, const std::string& frame) {
         const std::string scriptPath = env().tempPath("gallery.script");
         EXPECT_TRUE(pf::FileUtils::getInstance().writeStringToFile(script, scriptPath));

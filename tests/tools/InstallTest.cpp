@@ -16,13 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class InstallTest : public harness::HeadlessTest {
+class InstallTest : public harness::ProcessTest {
 protected:
-    harness::EnvironmentOptions environmentOptions() const override {
-        harness::EnvironmentOptions options;
-        options.withView = false;
-        return options;
-    }
     harness::ProcessResult run(const std::vector<std::string>& args) {
         return harness::runProcess(args, env().dataDir());
     }

@@ -46,13 +46,8 @@ std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> snapshot(const s
     return files;
 }
 
-class ReliabilityTest : public harness::HeadlessTest {
+class ReliabilityTest : public harness::ProcessTest {
 protected:
-    harness::EnvironmentOptions environmentOptions() const override {
-        harness::EnvironmentOptions options;
-        options.withView = false;
-        return options;
-    }
     void SetUp() override {
         HeadlessTest::SetUp();
         m_data = env().tempPath("run/");

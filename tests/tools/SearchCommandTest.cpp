@@ -25,13 +25,8 @@ const char* const kSmallVocabulary =
     "20240101\n11\n"
     "ара\nбарабан\nдом\nкарандаш\nмрак\nпрораб\nрама\nрыба\nтарарам\nтр\nурок\n";
 
-class SearchCommandTest : public harness::HeadlessTest {
+class SearchCommandTest : public harness::ProcessTest {
 protected:
-    harness::EnvironmentOptions environmentOptions() const override {
-        harness::EnvironmentOptions options;
-        options.withView = false;
-        return options;
-    }
     void SetUp() override {
         HeadlessTest::SetUp();
         m_vocabulary = env().tempPath("small.txt");
