@@ -27,10 +27,28 @@ namespace {
 
 // False when the read ended as aborted (an unusable file, or an abort before
 // the request was touched).
+// NOTE: a file that parses but does not hold the result of this very name (a
+// member of the wrong type, or another pattern's result) would leave the
+// request unchanged or fill it with another pattern, and stay to fail the
+// same way at every press of the key. It is unusable like a damaged file:
+// deleted, and the search ends as aborted, so the next press searches anew.
 bool readCachedResult(WordsData& request, const std::string& path)
 {
     workerHooks().setCacheReading();
-    const bool completed = readSavedPatterns(request, path, true);
+    WordsData found;
+    bool completed = readSavedPatterns(found, path, true);
+    if (completed && found.name != request.nextName) {
+        pf::log("saved file %s holds no result of %s", path.c_str(), request.nextName.c_str());
+        pf::FileUtils::getInstance().removeFile(path);
+        m_abortParseAsync.store(true);
+        completed = false;
+    }
+    if (completed) {
+        request.activePatterns.swap(found.activePatterns);
+        request.fullPatterns.swap(found.fullPatterns);
+        request.words.swap(found.words);
+        request.name = std::move(found.name);
+    }
     pf::log("Saved wordData result\t\t %lu - %lu - %lu", static_cast<unsigned long>(request.words.size()),
             static_cast<unsigned long>(request.fullPatterns.size()),
             static_cast<unsigned long>(request.activePatterns.size()));

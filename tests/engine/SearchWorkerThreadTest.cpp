@@ -8,6 +8,7 @@
 #include "engine/Letters.h"
 #include "engine/WorkerState.h"
 #include "engine/PatternSearch.h"
+#include "engine/ResultCache.h"
 #include "engine/SyllableExtension.h"
 #include "engine/Vocabulary.h"
 #include "engine/WorkerHooks.h"
@@ -70,15 +71,28 @@ TEST_F(SearchWorkerThreadTest, PatternTypedAgainIsReadFromItsCacheFile)
     EXPECT_EQ(again->words, first->words);
 }
 
+// A damaged file, one that parses with a member of the wrong type, and one
+// holding another pattern's result: none may stay to fail every later press.
 TEST_F(SearchWorkerThreadTest, UnusableCacheFileAbortsAndIsDeleted)
 {
-    writeFile("data/patterns_h3B/result_р", "{\"words\":[");
-    auto request = std::make_shared<WordsData>();
-    ASSERT_EQ(searchElement(request, 0, "р"), EVENT_PATTERN_REMOVE_LAST);
-    EXPECT_TRUE(request->words.empty());
-    EXPECT_FALSE(fileExists(c_patternsFolder + "result_р"));
-    ASSERT_EQ(searchElement(request, 0, "р"), EVENT_PATTERN_CHANGE);  // now a real search
-    EXPECT_EQ(request->words.size(), 2u);
+    const char* const files[] = {
+        "{\"words\":[",
+        R"({"pathToPatterns":"result_р","fullPatterns":5,"activePatterns":["р"],"words":[]})",
+        R"({"pathToPatterns":"result_л","fullPatterns":["л"],"activePatterns":["л"],"words":[{"w":"лом","p":"л"}]})",
+    };
+    for (const char* text : files) {
+        SCOPED_TRACE(text);
+        waitForCacheWrite();  // the last round's result goes to disk after its event
+        writeFile("data/patterns_h3B/result_р", text);
+        auto request = std::make_shared<WordsData>();
+        ASSERT_EQ(searchElement(request, 0, "р"), EVENT_PATTERN_REMOVE_LAST);
+        EXPECT_TRUE(request->words.empty());
+        EXPECT_EQ(request->name, "result") << "still the empty pattern's name";
+        EXPECT_FALSE(fileExists(c_patternsFolder + "result_р"));
+        ASSERT_EQ(searchElement(request, 0, "р"), EVENT_PATTERN_CHANGE);  // now a real search
+        EXPECT_EQ(request->words.size(), 2u);
+        EXPECT_EQ(request->name, "result_р");
+    }
 }
 
 TEST_F(SearchWorkerThreadTest, AbortDuringScanLeavesRequestAndCacheUnchanged)
