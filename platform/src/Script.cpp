@@ -426,12 +426,17 @@ int runScriptText(Driver& driver, const std::string& text, const std::string& na
 }
 
 int runScript(Driver& driver, const std::string& scriptPath, std::ostream& out, std::ostream& err) {
-    const FileUtils& files = FileUtils::getInstance();
-    if (!files.isFileExist(scriptPath)) {
+    // NOTE: the script is the user's file, not an asset: FileUtils would look
+    // a relative name up among the asset folders only, so it is made absolute
+    // from the current directory first.
+    std::error_code failed;
+    const std::filesystem::path path = std::filesystem::absolute(scriptPath, failed);
+    FileUtils::ReadResult read = FileUtils::getInstance().readFile(failed ? scriptPath : path.string());
+    if (!read.ok()) {
         err << scriptPath << ": cannot open the script\n";
         return 1;
     }
-    return runScriptText(driver, files.getStringFromFile(scriptPath), scriptPath, out, err);
+    return runScriptText(driver, read.text, scriptPath, out, err);
 }
 
 }  // namespace pf

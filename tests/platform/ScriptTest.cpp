@@ -199,6 +199,23 @@ TEST_F(ScriptTest, ScriptFilesReportTheirPath) {
     EXPECT_EQ(missingErr.str(), env().tempPath("missing.script") + ": cannot open the script\n");
 }
 
+// A script named on the command line is the user's file: a relative name is
+// found from the current directory, not among the asset folders.
+TEST_F(ScriptTest, ARelativeScriptNameIsReadFromTheCurrentDirectory) {
+    const std::filesystem::path folder = env().tempPath("scripts-here");
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(pf::FileUtils::getInstance().writeStringToFile("wait 0\n", (folder / "mine.script").string()));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    std::ostringstream out, err, missingErr;
+    const int code = pf::runScript(driver(), "mine.script", out, err);
+    const int missing = pf::runScript(driver(), "other.script", out, missingErr);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(code, 0) << err.str();
+    EXPECT_EQ(missing, 1);
+    EXPECT_EQ(missingErr.str(), "other.script: cannot open the script\n");
+}
+
 TEST_F(ScriptTest, StepwiseTouchesKeysAndTextReachTheListeners) {
     std::vector<std::string> seen;
     int moves = 0;
