@@ -333,3 +333,20 @@ TEST_F(SettingsTest, ValuesOfOtherTypesAreSkippedNotFatal) {
     EXPECT_FALSE(settings.hasKey("f"));
     EXPECT_TRUE(log.contains("\"list\""));
 }
+
+// Values the store does not use are written back as they were read, flush
+// after flush: a number that needs full precision must not drift.
+TEST_F(SettingsTest, ValuesOfOtherTypesStayTheSameAcrossFlushes) {
+    const std::string path = dir.path() + "config/settings.json";
+    ASSERT_TRUE(files.writeStringToFile(R"({"big": 42424748364748364748, "f": 0.1, "e": [1e300, -2.5e-308], "n": 1})",
+                                        path));
+    settings.load();
+    ASSERT_TRUE(settings.flush());
+    const std::string first = files.getStringFromFile(path);
+    for (int round = 0; round < 3; ++round) {
+        settings.load();
+        ASSERT_TRUE(settings.flush());
+        EXPECT_EQ(files.getStringFromFile(path), first) << "after round " << round;
+    }
+    EXPECT_EQ(settings.getIntegerForKey("n"), 1);
+}
