@@ -8,8 +8,9 @@ inline constexpr const char* KEYBOARD_HELP_PAGE =
     "нажать, ^04Esc ^^^— назад (в вопросе — «Нет»), ^04F11 ^^^— во весь экран";
 
 // Pages of the trainer: the arrows or Page Up / Page Down turn them.
+// NOTE: the arrow keys are named in words: the help font has no arrow signs.
 inline constexpr const char* KEYBOARD_PAGES_HELP_PAGE =
-    "^^^Страницы листаются клавишами ^04← → ^^^или ^04PageUp PageDown";
+    "^^^Страницы листаются стрелками ^04влево ^^^и ^04вправо ^^^или клавишами ^04PageUp PageDown";
 
 // Liguria is one long list: Page Up / Page Down scroll it.
 inline constexpr const char* KEYBOARD_SCROLL_HELP_PAGE =

@@ -59,6 +59,24 @@ std::string fontProblem(const std::string& fontFile) {
     return whyNotOpened(path);
 }
 
+std::string missingGlyphs(const std::string& utf8, const std::string& fontFile) {
+    Ptr<Font> font = Font::get(fontFile, 16);
+    if (!font) return {};
+    std::string missing;
+    std::set<Uint32> asked;
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        Uint32 code = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length && i + k < utf8.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        if (code >= 0x20 && code != 0x7F && asked.insert(code).second && !TTF_GlyphIsProvided32(font->m_font, code))
+            missing += utf8.substr(i, length);
+        i += length;
+    }
+    return missing;
+}
+
 Ptr<Font> Font::get(const std::string& fontFile, int pixelSize) {
     if (pixelSize < 1) pixelSize = 1;
     std::string path = FileUtils::getInstance().fullPathForFilename(fontFile);

@@ -35,6 +35,7 @@ public:
     Ptr<Texture> render(const std::string& utf8) const;
 
 private:
+    friend std::string missingGlyphs(const std::string& utf8, const std::string& fontFile);
     Font() = default;
     TTF_Font* m_font = nullptr;
     int m_pixelSize = 0;

@@ -277,6 +277,23 @@ TEST_F(LabelTest, AMissingFontGivesNoLabelAndALogLine) {
     EXPECT_EQ(pf::measureText("текст", "fonts/NoSuchFont.ttf", 20), pf::Size::ZERO);
 }
 
+// A character the font lacks is drawn as an empty box; missingGlyphs names
+// each such character once and never the line breaks.
+TEST_F(LabelTest, MissingGlyphsNamesTheCharactersTheFontLacks) {
+    struct Case {
+        const char* text;
+        const char* missing;
+    };
+    const Case cases[] = {
+        {"Ёжик в тумане, «Нет» — PageUp 2", ""},
+        {"клавишами \u2190 \u2192 или \u2190", "\u2190\u2192"},
+        {"строка\nи\tещё", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pf::missingGlyphs(c.text, "fonts/Ubuntu-Regular.ttf"), c.missing) << c.text;
+    EXPECT_EQ(pf::missingGlyphs("\u2190", "fonts/NoSuchFont.ttf"), "");
+}
+
 // Text is rasterised at the device size: the same label measures the same
 // in design points at a frame twice as large.
 class LabelOnLargeFrameTest : public harness::HeadlessTest {

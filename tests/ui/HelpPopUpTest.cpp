@@ -2,8 +2,10 @@
 
 #include "app/Constants.h"
 #include "support/LogCapture.h"
+#include "platform/Label.h"
 #include "ui/HelpPopUp.h"
 #include "ui/Hint.h"
+#include "ui/KeyboardHelp.h"
 #include "ui/UiFixture.h"
 
 namespace {
@@ -130,6 +132,13 @@ TEST_F(HelpPageLayoutTest, WordWiderThanTheLineSitsAloneSqueezedAndTheNextWordsS
 }
 
 TEST_F(HelpPageLayoutTest, EmptyPageShowsNothing) { EXPECT_TRUE(layoutHelpPage("", 300, FONT_REGULAR, size).empty()); }
+
+// The desktop keys pages end every screen's help: a character the help font
+// lacks would show as an empty box there.
+TEST_F(HelpPageLayoutTest, KeyboardPagesHaveEveryCharacterInTheHelpFont) {
+    for (const char* page : {KEYBOARD_HELP_PAGE, KEYBOARD_PAGES_HELP_PAGE, KEYBOARD_SCROLL_HELP_PAGE})
+        EXPECT_EQ(pf::missingGlyphs(page, FONT_REGULAR), "") << page;
+}
 
 class HelpPopUpTest : public UiTest {
 protected:

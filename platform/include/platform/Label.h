@@ -20,6 +20,11 @@ float fontLineHeight(const std::string& fontFile, float fontSize);
 // asset folders", a read error, the font engine's reason). Labels do not log
 // that font again.
 std::string fontProblem(const std::string& fontFile);
+// The characters of a UTF-8 text that the font has no glyph for (each once,
+// in order of appearance; line breaks and other control characters are not
+// asked): they would be drawn as empty boxes. Empty when all are there or the
+// font cannot be opened (see fontProblem).
+std::string missingGlyphs(const std::string& utf8, const std::string& fontFile);
 
 class Label : public Node {
     PF_NODE_TYPE(Label)
