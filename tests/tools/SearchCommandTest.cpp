@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -124,6 +125,22 @@ TEST_F(SearchCommandTest, PrintsTheWordsFiltersCountsAndSyllablesOfAPattern) {
         EXPECT_EQ(result.exitCode, 0) << "diction-search" << shown << ": " << result.err;
         EXPECT_EQ(result.out, c.out) << "diction-search" << shown;
     }
+}
+
+// The vocabulary file is the user's: a relative name is found from the
+// current directory, as a shell user means it, not among the asset folders.
+TEST_F(SearchCommandTest, ARelativeVocabularyIsReadFromTheCurrentDirectory) {
+    const harness::ProcessResult absolute = runSmall({"р", "V", "--count"});
+    ASSERT_EQ(absolute.exitCode, 0) << absolute.err;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(m_vocabulary).parent_path());
+    const harness::ProcessResult relative = run({"--vocabulary", "small.txt", "р", "V", "--count"});
+    const harness::ProcessResult missing = run({"--vocabulary", "other.txt", "р"});
+    std::filesystem::current_path(before);
+    EXPECT_EQ(relative.exitCode, 0) << relative.err;
+    EXPECT_EQ(relative.out, absolute.out);
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find("cannot read the vocabulary file 'other.txt'"), std::string::npos) << missing.err;
 }
 
 TEST_F(SearchCommandTest, JsonCarriesThePatternAsTypedTheFiltersAndTheCountsBesideTheName) {

@@ -1,6 +1,7 @@
 #include "tools/diction-search/SearchSession.h"
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "engine/EngineEvents.h"
@@ -36,7 +37,15 @@ bool SearchSession::prepare(const std::string& vocabulary, std::string& error) {
     // this thread would then fail its main-thread check.
     pf::Director::getInstance();
     pf::FileUtils& files = pf::FileUtils::getInstance();
-    const std::string path = vocabulary.empty() ? files.fullPathForFilename(kVocabularyAsset) : vocabulary;
+    // NOTE: a named vocabulary is the user's file: FileUtils looks a relative
+    // name up among the asset folders only, so it is made absolute from the
+    // current directory first (messages keep the name as typed).
+    std::string path = files.fullPathForFilename(kVocabularyAsset);
+    if (!vocabulary.empty()) {
+        std::error_code failed;
+        const std::filesystem::path fromHere = std::filesystem::absolute(vocabulary, failed);
+        path = failed ? vocabulary : fromHere.string();
+    }
     pf::FileUtils::ReadResult read = files.readFile(path);
     if (!read.ok()) {
         error = vocabulary.empty()
