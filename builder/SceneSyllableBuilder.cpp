@@ -265,9 +265,21 @@ void SceneSyllableBuilder::onPatternRemoveLast() {
     const auto searched = std::exchange(m_searchInFlight, nullptr);
     if (searched && searched == m_request) {
         dropPressedElement();
+        // Refused for its size, not stopped by the user: without a word the
+        // press would seem to do nothing.
+        if (searched->tooLong) showNotice("Слишком длинный шаблон: в нём больше миллиона слогов", "TooLongPopUp");
         return;
     }
     postParseComplete();
+}
+
+// A message band that closes on a tap or after 5 s.
+void SceneSyllableBuilder::showNotice(const std::string& text, const std::string& name) {
+    auto info = InfoPopUp::create(text, Common::getInstance()->popupFontSize, pf::Size::ZERO);
+    if (!info) return;
+    info->setName(name);
+    info->setupAutoClose(5);
+    addChild(info);
 }
 
 void SceneSyllableBuilder::dropPressedElement() {
@@ -331,11 +343,7 @@ void SceneSyllableBuilder::onAddPattern() {
     Common::getInstance()->updatePatternsPathes(path);
     m_slot->clearHolder();
     clearWordData();
-    auto info = InfoPopUp::create("Шаблон добавлен в избранное", Common::getInstance()->popupFontSize, pf::Size::ZERO);
-    if (!info) return;
-    info->setName("SavedPopUp");
-    info->setupAutoClose(5);
-    addChild(info);
+    showNotice("Шаблон добавлен в избранное", "SavedPopUp");
 }
 
 void SceneSyllableBuilder::onToTrainings() {

@@ -126,6 +126,7 @@ private:
     void postParseCompleteNextFrame();
     // Leaves the request alone but removes the element whose search failed.
     void dropPressedElement();
+    void showNotice(const std::string& text, const std::string& name);
 
     // Keyboards.
     void startKeyboard();

@@ -185,6 +185,30 @@ TEST_F(BuilderWorkerThreadTest, FastSearchUpdatesTheCountsAndNeverShowsTheOverla
     EXPECT_EQ(LoaderSpinner::getIncstance(), nullptr);
 }
 
+// Five consonant wildcards stand for more syllables than a search takes: the
+// press is taken back, and the user is told why instead of seeing nothing.
+TEST_F(SceneSyllableBuilderTest, APressThatMakesThePatternTooLongIsTakenBackWithAMessage) {
+    for (int i = 0; i < 4; ++i) pressConsonant();
+    const std::string before = builder()->getRequest()->name;
+    ASSERT_EQ(before, "result_3_3_3_3");
+    // Not settle(): it would also wait out the message's own 5 s.
+    tap(key(SYLLABLE_ELEMENT_CONSONANT)->getContainer());
+    while (m_parseInProcess.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    driver().advance(0.1);
+    EXPECT_EQ(builder()->getSlot()->getElements().size(), 4u);
+    EXPECT_EQ(builder()->getRequest()->name, before);
+    EXPECT_EQ(LoaderSpinner::getIncstance(), nullptr);
+    const char* const message = "Слишком длинный шаблон: в нём больше миллиона слогов";
+    EXPECT_TRUE(driver().isTextVisible(message));
+    driver().advance(5);
+    EXPECT_FALSE(driver().isTextVisible(message));
+    settle();
+
+    press("а");
+    EXPECT_EQ(builder()->getRequest()->name, "result_3_3_3_3_а") << "a letter still fits";
+    EXPECT_FALSE(driver().isTextVisible(message));
+}
+
 TEST_F(SceneSyllableBuilderTest, SearchEndingWithAnotherNameCountsAsAborted) {
     // A cache file that parses but has a member of the wrong type completes
     // without changing the request.
