@@ -12,6 +12,8 @@ constexpr const char* TILE_IMAGE = "res/Syllable/baseHolder.png";
 constexpr const char* WIDE_IMAGE = "res/Syllable/baseHolder_wide.png";
 constexpr const char* BIG_IMAGE = "res/Syllable/baseHolder_big.png";
 constexpr float LABEL_SIZE_RATIO = 0.72f;
+// Of the tile's width: the face inside the border, with a little air.
+constexpr float MAX_LABEL_WIDTH_RATIO = 0.8f;
 
 }  // namespace
 
@@ -83,6 +85,11 @@ void BaseHolder::setupContent(const std::string& text) {
         placeChildren();
     }
     m_label->setString(s2uppercase(m_content, false));
+    // NOTE: at 0.72 of the height the widest letters (Щ, Ю) run over the
+    // tile's border; they are narrowed to stay inside its face.
+    const float room = MAX_LABEL_WIDTH_RATIO * getContentSize().width;
+    const float width = m_label->getContentSize().width;
+    m_label->setScaleX(width > room && width > 0 ? room / width : 1.0f);
 }
 
 void BaseHolder::setupColor(const pf::Color3B& color) {

@@ -66,23 +66,31 @@ void SceneSyllableBuilder::placeToTrainingsButton() {
     const VisibleArea area = VisibleArea::current();
     m_toTrainingsButton->setPosition(m_saveButton->getPosition());
     const pf::Rect button = m_toTrainingsButton->getWorldBoundingBox();
-    float captionsRight = 0;
+    std::vector<pf::Node*> inTheWay;
     for (const auto& key : m_keys) {
         for (const auto& child : key->getChildren()) {
             if (child->getName() != "WildcardCaption" || !child->isVisible()) continue;
-            const pf::Rect caption = child->getWorldBoundingBox();
-            if (caption.intersectsRect(button)) captionsRight = std::max(captionsRight, caption.getMaxX());
+            if (child->getWorldBoundingBox().intersectsRect(button)) inTheWay.push_back(child.get());
         }
     }
     for (const auto& caption : m_wildcardCaptions) {
-        const pf::Rect box = caption->getWorldBoundingBox();
-        if (box.intersectsRect(button)) captionsRight = std::max(captionsRight, box.getMaxX());
+        if (caption->getWorldBoundingBox().intersectsRect(button)) inTheWay.push_back(caption.get());
     }
-    if (captionsRight == 0) return;
+    if (inTheWay.empty()) return;
+    float captionsRight = 0;
+    for (pf::Node* caption : inTheWay) captionsRight = std::max(captionsRight, caption->getWorldBoundingBox().getMaxX());
     const float half = 0.5f * button.size.width;
     const float gap = 0.01f * area.width();
     const float x = std::min(captionsRight + gap + half, area.right() - gap - half);
     m_toTrainingsButton->setPositionX(m_keyboardPage->convertToNodeSpace(pf::Vec2(x, 0)).x);
+    // At the right edge and still in the way (the narrowest screens): the
+    // captions give up a little width rather than run under the button.
+    const float room = x - half - gap;
+    for (pf::Node* caption : inTheWay) {
+        const pf::Rect box = caption->getWorldBoundingBox();
+        if (box.getMaxX() > room && box.size.width > 0)
+            caption->setScaleX(caption->getScaleX() * std::max(0.0f, room - box.getMinX()) / box.size.width);
+    }
 }
 
 // Every rebuild starts from an empty keyboard and an empty pattern.
@@ -121,18 +129,19 @@ pf::Ptr<BaseHolder> SceneSyllableBuilder::addWildcard(e_syllable_element_type ki
     return key;
 }
 
-// onKey: the caption is the tile's child (it dims and hides with it), small
-// and faint; otherwise it sits beside the tile in the keyboard.
+// onKey: the caption is the tile's child (it dims and hides with it);
+// otherwise it sits beside the tile in the keyboard. Both are as large as the
+// counts: a smaller, fainter caption in the light font could not be read on a
+// small screen or in a low window.
 void SceneSyllableBuilder::addWildcardCaption(BaseHolder& key, const char* text, bool onKey) {
     const float fontSize = static_cast<float>(Common::getInstance()->keyboardFontSize);
-    auto caption = makeLabel(text, FONT_LIGHT, onKey ? 0.7f * fontSize : fontSize);
+    auto caption = makeLabel(text, FONT_LIGHT, fontSize);
     if (!caption) return;
     caption->setName("WildcardCaption");
     caption->setAlignment(pf::TextHAlignment::LEFT, pf::TextVAlignment::CENTER);
     caption->setAnchorPoint(pf::Vec2(0, 0.5f));
     const pf::Size size = key.getContentSize();
     if (onKey) {
-        caption->setOpacity(160);
         // The tile's own space has its origin at the bottom left.
         caption->setPosition(size.width, size.height / 2);
         key.addChild(caption);

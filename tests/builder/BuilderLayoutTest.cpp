@@ -68,14 +68,26 @@ TEST_P(BuilderLayoutTest, PagesButtonsAndLabelsSitWhereTheyBelongOnScreen) {
     // The lowest option stays above the training buttons.
     EXPECT_GT(onScreen(b->getOptions().back(), b->getFiltersPage()).getMinY(),
               onScreen(b->getTrainWordsButton(), b->getFiltersPage()).getMaxY());
-    // The way on does not run into a wildcard caption.
+    // The way on does not run into a wildcard caption; the captions read as
+    // well as the counts above them (as tall, the full text colour) and stay
+    // on screen.
     const pf::Rect toTrainings = onScreen(b->getToTrainingsButton(), b->getKeyboardPage());
+    const float countHeight = b->getWordsCountLabel()->getContentSize().height;
     for (const auto& tile : b->getKeys()) {
         for (const auto& child : tile->getChildren()) {
             if (child->getName() == "WildcardCaption") {
-                EXPECT_FALSE(child->getWorldBoundingBox().intersectsRect(toTrainings));
+                EXPECT_FALSE(child->getWorldBoundingBox().intersectsRect(toTrainings))
+                    << "caption to " << child->getWorldBoundingBox().getMaxX() << ", button from " << toTrainings.getMinX();
+                const pf::Rect caption = onScreen(child.get(), b->getKeyboardPage());
+                EXPECT_GE(caption.size.height, 0.95f * countHeight);
+                EXPECT_EQ(child->getDisplayedOpacity(), 255);
+                EXPECT_TRUE(inside(caption, screen));
             }
         }
+        // Every letter stays inside its tile's border (Щ and Ю are the widest).
+        const pf::Rect letter = tile->getLabel()->getWorldBoundingBox();
+        const pf::Rect face = tile->getContainer()->getWorldBoundingBox();
+        EXPECT_LE(letter.size.width, 0.8f * face.size.width + 0.5f) << tile->getContent();
     }
 }
 
