@@ -1,11 +1,17 @@
 #include "platform/Settings.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <ctime>
+#include <map>
+#include <string_view>
+#include <utility>
 
 #include "platform/Files.h"
 #include "platform/Json.h"
@@ -25,6 +31,65 @@ std::string damagedName(const std::string& path) {
     std::string candidate = name;
     for (int n = 2; FileUtils::getInstance().isFileExist(candidate); ++n) candidate = name + "-" + std::to_string(n);
     return candidate;
+}
+
+// The text of every top-level member's value exactly as it stands in the
+// file. NOTE: a value the store does not use is written back from this text,
+// not from the parsed value: RapidJSON's quick number parsing can land one
+// unit off the nearest double, so a number rewritten from its parsed value
+// would drift a little at every load and flush.
+class RawMembers : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RawMembers> {
+public:
+    using Stream = rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream>;
+
+    RawMembers(const std::string& text, const Stream& stream) : m_text(text), m_stream(stream) {}
+
+    bool StartObject() { return ++m_depth, true; }
+    bool StartArray() { return ++m_depth, true; }
+    bool EndObject(rapidjson::SizeType) { return closeLevel(); }
+    bool EndArray(rapidjson::SizeType) { return closeLevel(); }
+    bool Key(const char* key, rapidjson::SizeType length, bool) {
+        if (m_depth == 1) {
+            m_key.assign(key, length);
+            m_valueStart = m_stream.Tell();  // just past the key; the colon follows
+        }
+        return true;
+    }
+    // Every scalar: a whole value when it stands right under the root.
+    bool Default() {
+        if (m_depth == 1) valueEnded();
+        return true;
+    }
+
+    std::map<std::string, std::string> values;
+
+private:
+    bool closeLevel() {
+        if (--m_depth == 1) valueEnded();
+        return true;
+    }
+    void valueEnded() {
+        std::string_view raw(m_text);
+        raw = raw.substr(m_valueStart, m_stream.Tell() - m_valueStart);
+        raw.remove_prefix(std::min(raw.find_first_not_of(" \t\r\n:"), raw.size()));
+        values[m_key] = std::string(raw);
+    }
+
+    const std::string& m_text;
+    const Stream& m_stream;
+    int m_depth = 0;
+    std::string m_key;
+    size_t m_valueStart = 0;
+};
+
+// Only called for text that parsed as a document, so the nesting is bounded.
+std::map<std::string, std::string> rawMembers(const std::string& text) {
+    rapidjson::MemoryStream memory(text.data(), text.size());
+    RawMembers::Stream stream(memory);
+    RawMembers handler(text, stream);
+    rapidjson::Reader reader;
+    reader.Parse(stream, handler);
+    return std::move(handler.values);
 }
 
 }  // namespace
@@ -59,6 +124,8 @@ void Settings::load(const std::string& path) {
             kept ? ", the damaged file is kept as " : "", kept ? aside.c_str() : "");
         return;
     }
+    std::map<std::string, std::string> raw;
+    bool rawRead = false;
     for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
         std::string key(it->name.GetString(), it->name.GetStringLength());
         const rapidjson::Value& value = it->value;
@@ -67,10 +134,16 @@ void Settings::load(const std::string& path) {
         } else if (value.IsString()) {
             m_values[key] = std::string(value.GetString(), value.GetStringLength());
         } else {
-            rapidjson::StringBuffer buffer;
-            rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-            value.Accept(writer);
-            m_values[key] = Other{std::string(buffer.GetString(), buffer.GetSize())};
+            if (!std::exchange(rawRead, true)) raw = rawMembers(read.text);
+            auto text = raw.find(key);
+            if (text != raw.end() && !text->second.empty()) {
+                m_values[key] = Other{text->second};
+            } else {
+                rapidjson::StringBuffer buffer;
+                rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+                value.Accept(writer);
+                m_values[key] = Other{std::string(buffer.GetString(), buffer.GetSize())};
+            }
             log("Settings file %s: value of \"%s\" is neither an integer nor a text; kept as it is, read as the "
                 "default",
                 m_path.c_str(), key.c_str());

@@ -15,12 +15,6 @@ namespace pf {
 // Far above what any of our files holds (the cache file nests three deep).
 inline constexpr unsigned kJsonMaxDepth = 64;
 
-// Text that is not valid UTF-8 is malformed. NOTE: numbers are read with
-// full precision: the quick path may land one unit off the nearest double,
-// so a value written back (the settings store keeps values it does not use)
-// would drift a little with every load and flush.
-inline constexpr unsigned kJsonParseFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag;
-
 struct JsonParseError {
     bool failed = false;
     size_t offset = 0;
@@ -103,7 +97,7 @@ inline JsonParseError parseJson(rapidjson::Document& document, const char* text,
                                 unsigned maxDepth = kJsonMaxDepth) {
     rapidjson::MemoryStream memory(text, length);
     rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(memory);
-    return detail::parseStream<kJsonParseFlags>(document, stream, maxDepth);
+    return detail::parseStream<rapidjson::kParseValidateEncodingFlag>(document, stream, maxDepth);
 }
 
 inline JsonParseError parseJson(rapidjson::Document& document, const std::string& text,
@@ -124,7 +118,7 @@ inline JsonParseError parseJsonInsitu(rapidjson::Document& document, std::string
                                       unsigned maxDepth = kJsonMaxDepth) {
     padForInsitu(text);
     rapidjson::InsituStringStream stream(text.data());
-    return detail::parseStream<kJsonParseFlags | rapidjson::kParseInsituFlag>(document, stream,
+    return detail::parseStream<rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag>(document, stream,
                                                                                                     maxDepth);
 }
 
