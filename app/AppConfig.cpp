@@ -11,10 +11,17 @@ namespace {
 
 // In the order they are written; "language_of_app" goes before the version.
 constexpr std::pair<const char*, int> INTEGER_DEFAULTS[] = {
-    {"mark_pattern_with_color", 1}, {"words_big_letters_type", 1}, {"first_letter_big_syllables", 0},
-    {"reverse_syllabels", 0},       {"only_active_syllabels", 0},  {"twisters_type", 1},
-    {"twisters_mark_pattern", 1},   {"twisters_alignment", 1},     {"standart_keyboard", 0},
-    {"syllable_builder_type", 0},   {"sounds_on", 1},
+    {"mark_pattern_with_color", 1},
+    {"words_big_letters_type", 1},
+    {"first_letter_big_syllables", 0},
+    {"reverse_syllabels", 0},
+    {"only_active_syllabels", 0},
+    {"twisters_type", 1},
+    {"twisters_mark_pattern", 1},
+    {"twisters_alignment", 1},
+    {"standart_keyboard", 0},
+    {"syllable_builder_type", 0},
+    {"sounds_on", 1},
 };
 
 constexpr int ABSENT = -1;

@@ -100,7 +100,8 @@ pf::Ptr<pf::Sprite> Common::makeBackground(const pf::Rect& area) const {
     sprite->setTextureRepeat(true);
     // The tiles start at the visible area's top-left corner wherever the
     // sheet lies, so a letterbox continues the scene's own background.
-    sprite->setTextureRect(pf::Rect(area.getMinX() - origin.x, top - area.getMaxY(), area.size.width, area.size.height));
+    sprite->setTextureRect(
+        pf::Rect(area.getMinX() - origin.x, top - area.getMaxY(), area.size.width, area.size.height));
     sprite->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
     sprite->setPosition(area.getMidX(), area.getMidY());
     sprite->setColor(COLOR_WHITE);
@@ -184,7 +185,9 @@ std::string Common::getTimeString(const std::string& format) const { return Name
 
 void Common::initPatternsPathes() { FavoritesStore(patternsPathes).initPatternsPathes(m_isFirstLaunch); }
 
-void Common::updatePatternsPathes(const std::string& name) { FavoritesStore(patternsPathes).updatePatternsPathes(name); }
+void Common::updatePatternsPathes(const std::string& name) {
+    FavoritesStore(patternsPathes).updatePatternsPathes(name);
+}
 
 bool Common::removePatternFromPathes(const std::string& name) {
     return FavoritesStore(patternsPathes).removePatternFromPathes(name);

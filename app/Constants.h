@@ -11,8 +11,8 @@ inline constexpr pf::Color3B COLOR_RED{252, 67, 73};
 inline constexpr pf::Color3B COLOR_BLUE{89, 128, 164};
 inline constexpr pf::Color3B COLOR_NAVY{44, 62, 80};
 inline constexpr pf::Color3B COLOR_WHITE{255, 255, 255};
-inline constexpr pf::Color3B COLOR_GREY{66, 66, 66};       // text of labels and trained text
-inline constexpr pf::Color3B COLOR_DARK_RED{142, 0, 28};   // the mark colour
+inline constexpr pf::Color3B COLOR_GREY{66, 66, 66};      // text of labels and trained text
+inline constexpr pf::Color3B COLOR_DARK_RED{142, 0, 28};  // the mark colour
 inline constexpr pf::Color3B COLOR_IVORY{253, 253, 251};
 
 inline constexpr const char* FONT_LIGHT = "fonts/Ubuntu-Light.ttf";
@@ -40,6 +40,5 @@ enum e_scene_type {
 // The sound choice for tongue twisters: "Все звуки", then the twenty letters
 // in the order of the twister types.
 inline const std::vector<std::string> TWISTER_LETTERS = {
-    "Все звуки", "Л", "Р", "Б", "П", "З", "С", "Ц", "Т", "Д", "В",
-    "Ф",         "М", "Н", "Ж", "Ш", "Щ", "Ч", "Г", "К", "Х",
+    "Все звуки", "Л", "Р", "Б", "П", "З", "С", "Ц", "Т", "Д", "В", "Ф", "М", "Н", "Ж", "Ш", "Щ", "Ч", "Г", "К", "Х",
 };

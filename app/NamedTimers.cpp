@@ -34,8 +34,7 @@ float NamedTimers::elapsedOf(const TimerInstance& timer) const {
 float NamedTimers::tickLocked(TimerInstance& timer, bool log, const std::string& label) {
     const float elapsed = elapsedOf(timer);
     if (log) {
-        pf::log("\n\t%s %s at %s \telapsed: %f", timer.name.c_str(), label.c_str(), localTimeText().c_str(),
-                elapsed);
+        pf::log("\n\t%s %s at %s \telapsed: %f", timer.name.c_str(), label.c_str(), localTimeText().c_str(), elapsed);
     }
     return elapsed;
 }

@@ -16,5 +16,6 @@ void registerScenes() {
                               [](const SceneRequest& request) { return SettingsScene::createScene(request.opener); });
     Navigation::registerScene(SCENE_BUILDER, [](const SceneRequest&) { return SceneSyllableBuilder::createScene(); });
     for (int mode : {SCENE_WORDS, SCENE_SYLLABLES, SCENE_TWISTERS, SCENE_LIGURIA})
-        Navigation::registerScene(mode, [](const SceneRequest& request) { return TrainerScene::createForRequest(request); });
+        Navigation::registerScene(mode,
+                                  [](const SceneRequest& request) { return TrainerScene::createForRequest(request); });
 }

@@ -13,18 +13,18 @@ struct MetricFactors {
         listItemHeight, listLabelFontSize, optionFontSize;
 };
 
-constexpr MetricFactors HIGH_FACTORS{0.05, 0.02,  0.25, 0.04,  0.01, 0.98, 0.015, 0.035,
-                                     0.03, 0.015, 0.03, 0.5,   0.03, 0.025, 0.03};
-constexpr MetricFactors MID_FACTORS{0.05, 0.02,  0.25, 0.04,  0.01, 0.98, 0.02,  0.035,
-                                    0.03, 0.015, 0.03, 0.5,   0.04, 0.025, 0.03};
-constexpr MetricFactors LOW_FACTORS{0.05, 0.025, 0.3,  0.04,  0.01, 0.98, 0.03,  0.035,
-                                    0.04, 0.025, 0.05, 0.5,   0.05, 0.04,  0.03};
+constexpr MetricFactors HIGH_FACTORS{0.05, 0.02,  0.25, 0.04, 0.01, 0.98,  0.015, 0.035,
+                                     0.03, 0.015, 0.03, 0.5,  0.03, 0.025, 0.03};
+constexpr MetricFactors MID_FACTORS{0.05, 0.02,  0.25, 0.04, 0.01, 0.98,  0.02, 0.035,
+                                    0.03, 0.015, 0.03, 0.5,  0.04, 0.025, 0.03};
+constexpr MetricFactors LOW_FACTORS{0.05, 0.025, 0.3,  0.04, 0.01, 0.98, 0.03, 0.035,
+                                    0.04, 0.025, 0.05, 0.5,  0.05, 0.04, 0.03};
 
 const MetricFactors& factorsOf(ResolutionBucket bucket) {
     switch (bucket) {
-        case ResolutionBucket::HIGH: return HIGH_FACTORS;
-        case ResolutionBucket::MID: return MID_FACTORS;
-        case ResolutionBucket::LOW: break;
+    case ResolutionBucket::HIGH: return HIGH_FACTORS;
+    case ResolutionBucket::MID: return MID_FACTORS;
+    case ResolutionBucket::LOW: break;
     }
     return LOW_FACTORS;
 }
@@ -39,9 +39,9 @@ ResolutionBucket chooseResolutionBucket(float frameHeight) {
 
 pf::Size designSizeOf(ResolutionBucket bucket) {
     switch (bucket) {
-        case ResolutionBucket::HIGH: return largeResolution;
-        case ResolutionBucket::MID: return mediumResolution;
-        case ResolutionBucket::LOW: break;
+    case ResolutionBucket::HIGH: return largeResolution;
+    case ResolutionBucket::MID: return mediumResolution;
+    case ResolutionBucket::LOW: break;
     }
     return smallResolution;
 }
@@ -56,9 +56,9 @@ float contentScaleFactorOf(ResolutionBucket bucket) {
 
 const char* logLineOf(ResolutionBucket bucket) {
     switch (bucket) {
-        case ResolutionBucket::HIGH: return "high resolution";
-        case ResolutionBucket::MID: return "mid resolution";
-        case ResolutionBucket::LOW: break;
+    case ResolutionBucket::HIGH: return "high resolution";
+    case ResolutionBucket::MID: return "mid resolution";
+    case ResolutionBucket::LOW: break;
     }
     return "low resolution";
 }

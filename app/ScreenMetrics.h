@@ -6,7 +6,11 @@
 
 class Common;
 
-enum class ResolutionBucket { HIGH, MID, LOW };
+enum class ResolutionBucket {
+    HIGH,
+    MID,
+    LOW
+};
 
 // High above 1024 frame pixels of height, mid above 480, low at 480 and below.
 // The width plays no part.

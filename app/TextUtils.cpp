@@ -45,8 +45,7 @@ std::string toTime(int secs) {
     const int minutes = secs / 60;
     const int seconds = secs < 3600 ? secs % 60 : 0;
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%s%i:%s%i", secs < 600 ? "0" : "", minutes, seconds < 10 ? "0" : "",
-                  seconds);
+    std::snprintf(buffer, sizeof buffer, "%s%i:%s%i", secs < 600 ? "0" : "", minutes, seconds < 10 ? "0" : "", seconds);
     return buffer;
 }
 
@@ -61,6 +60,4 @@ int swipeDistance(const pf::Vec2& start, const pf::Vec2& end) {
     return 0;
 }
 
-void printVec2(const pf::Vec2& v, const std::string& label) {
-    pf::log("%s: %.3f, %.3f", label.c_str(), v.x, v.y);
-}
+void printVec2(const pf::Vec2& v, const std::string& label) { pf::log("%s: %.3f, %.3f", label.c_str(), v.x, v.y); }

@@ -5,8 +5,8 @@
 
 int main(int argc, char** argv) {
     pf::RunOptions options;
-    if (auto exitCode = pf::parseCommandLine(argc, argv, options, "diction", DICTION_VERSION_TEXT,
-                                             "Тренажёр дикции и речи")) {
+    if (auto exitCode =
+            pf::parseCommandLine(argc, argv, options, "diction", DICTION_VERSION_TEXT, "Тренажёр дикции и речи")) {
         return *exitCode;
     }
     AppDelegate delegate;

@@ -16,18 +16,15 @@ namespace straight {
 
 inline bool validate(const std::string& s) {
     for (const std::string& pair : FORBIDDEN_PAIRS)
-        if (pair.empty() || s.find(pair) != std::string::npos)
-            return false;
+        if (pair.empty() || s.find(pair) != std::string::npos) return false;
     return true;
 }
 
 inline void extend(std::vector<std::string>& syllables, const std::vector<std::string>& alternatives) {
     if (alternatives.size() == 1) {
-        if (syllables.empty())
-            syllables = alternatives;
+        if (syllables.empty()) syllables = alternatives;
         else
-            for (std::string& s : syllables)
-                s += alternatives[0];
+            for (std::string& s : syllables) s += alternatives[0];
         return;
     }
     if (syllables.empty()) {
@@ -39,8 +36,7 @@ inline void extend(std::vector<std::string>& syllables, const std::vector<std::s
     for (const std::string& x : alternatives)
         for (const std::string& s : syllables) {
             std::string candidate = s + x;
-            if (validate(candidate))
-                extended.push_back(std::move(candidate));
+            if (validate(candidate)) extended.push_back(std::move(candidate));
         }
     syllables = std::move(extended);
 }
@@ -78,13 +74,11 @@ inline Scan scan(const WordsData& before, const std::vector<std::string>& A, con
         std::ifstream in(vocabularyPath, std::ios::binary);
         size_t n = 0;
         for (std::string line; std::getline(in, line); ++n)
-            if (n % stride == 0)
-                result.test(line, A);
+            if (n % stride == 0) result.test(line, A);
         return result;
     }
     for (size_t i = 0; i < before.words.size(); i += stride)
-        if (!before.words[i].first.empty())
-            result.test(before.words[i].first, A);
+        if (!before.words[i].first.empty()) result.test(before.words[i].first, A);
     return result;
 }
 

@@ -3,10 +3,10 @@
 // the whole tree. The aim is well under 16 ms. With BENCH_GALLERY_FRAME set
 // to a PNG path the last frame is saved there, so a change to the renderer
 // can be checked for identical pixels as well as for speed.
-#include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <memory>
+
+#include <benchmark/benchmark.h>
 
 #include "platform/Clock.h"
 #include "platform/Director.h"

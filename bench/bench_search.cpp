@@ -31,14 +31,6 @@
 //
 // Sections: workspace and patterns - key presses - baseline - cached read and
 // filters - peak memory - main.
-#include <benchmark/benchmark.h>
-
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -50,10 +42,15 @@
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-
-#include <rapidjson/document.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "bench/StraightSearch.h"
 #include "engine/CacheText.h"
@@ -74,9 +71,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // --- Workspace and patterns ---------------------------------------------------
 
@@ -133,7 +128,9 @@ const std::vector<Pattern>& benchmarkPatterns() {
 }
 
 int elementKind(const std::string& element) {
-    return element == "V" ? SYLLABLE_ELEMENT_VOWEL : element == "C" ? SYLLABLE_ELEMENT_CONSONANT : SYLLABLE_ELEMENT_LETTER;
+    return element == "V"   ? SYLLABLE_ELEMENT_VOWEL
+           : element == "C" ? SYLLABLE_ELEMENT_CONSONANT
+                            : SYLLABLE_ELEMENT_LETTER;
 }
 
 // What the builder hands the worker for the next key press: the previous
@@ -156,8 +153,7 @@ std::map<std::string, PatternStates>& allStates() {
 
 const PatternStates& statesOf(const Pattern& pattern) {
     PatternStates& states = allStates()[pattern.label];
-    if (!states.before.empty())
-        return states;
+    if (!states.before.empty()) return states;
     WordsData request;
     for (const std::string& element : pattern.elements) {
         pressKey(request, element);
@@ -240,15 +236,13 @@ std::map<std::string, Ratio>& ratios() {
 WordsData sampleOf(const WordsData& before, size_t stride) {
     WordsData sample = before;
     sample.words.clear();
-    for (size_t i = 0; i < before.words.size(); i += stride)
-        sample.words.push_back(before.words[i]);
+    for (size_t i = 0; i < before.words.size(); i += stride) sample.words.push_back(before.words[i]);
     return sample;
 }
 
 // The baseline must find exactly what the engine finds, or the ratio means
 // nothing.
-bool sameResult(const WordsData& before, const straight::Scan& scan, const std::vector<std::string>& F,
-                size_t stride) {
+bool sameResult(const WordsData& before, const straight::Scan& scan, const std::vector<std::string>& F, size_t stride) {
     WordsData engine = stride == 1 ? before : sampleOf(before, stride);
     runSearch(engine);
     std::vector<std::string> found(scan.found.begin(), scan.found.end());
@@ -299,8 +293,7 @@ void registerBaselines() {
 
 const Pattern& patternNamed(const std::string& label) {
     for (const Pattern& pattern : benchmarkPatterns())
-        if (pattern.label == label)
-            return pattern;
+        if (pattern.label == label) return pattern;
     std::abort();
 }
 
@@ -325,8 +318,7 @@ void readCachedResult(benchmark::State& state) {
         state.SetIterationTime(secondsSince(start));
         words = request.words.size();
     }
-    if (words != result.words.size())
-        state.SkipWithError("the cache file did not read back whole");
+    if (words != result.words.size()) state.SkipWithError("the cache file did not read back whole");
     state.counters["words"] = double(words);
 }
 
@@ -347,8 +339,7 @@ void readIntoDocument(benchmark::State& state) {
                     ? document["words"].Size()
                     : 0;
     }
-    if (words != result.words.size())
-        state.SkipWithError("the cache file did not parse whole");
+    if (words != result.words.size()) state.SkipWithError("the cache file did not parse whole");
     state.counters["words"] = double(words);
 }
 
@@ -367,13 +358,11 @@ size_t rapidJsonText(const WordsData& result) {
     writer.Int(c_timeStamp);
     writer.Key("activePatterns");
     writer.StartArray();
-    for (std::string_view s : result.activePatterns)
-        string(s);
+    for (std::string_view s : result.activePatterns) string(s);
     writer.EndArray();
     writer.Key("fullPatterns");
     writer.StartArray();
-    for (std::string_view s : result.fullPatterns)
-        string(s);
+    for (std::string_view s : result.fullPatterns) string(s);
     writer.EndArray();
     writer.Key("words");
     writer.StartArray();
@@ -390,7 +379,11 @@ size_t rapidJsonText(const WordsData& result) {
     return buffer.GetSize();
 }
 
-enum class TextHow { Reused, Fresh, RapidJson };
+enum class TextHow {
+    Reused,
+    Fresh,
+    RapidJson
+};
 
 void cacheText(benchmark::State& state, TextHow how) {
     const WordsData& result = statesOf(patternNamed("[V]")).last;
@@ -415,9 +408,7 @@ void cacheText(benchmark::State& state, TextHow how) {
     state.counters["pairs"] = double(result.words.size());
 }
 
-void drainMainThreadQueue() {
-    pf::Director::getInstance()->getScheduler()->runFunctionsToPerform();
-}
+void drainMainThreadQueue() { pf::Director::getInstance()->getScheduler()->runFunctionsToPerform(); }
 
 void allThreeFilters(benchmark::State& state, const Pattern* pattern) {
     const WordsData& result = statesOf(*pattern).last;
@@ -451,9 +442,9 @@ void registerCacheAndFilters() {
         ->MinTime(0.2)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
-    for (auto [how, name] : {std::pair{TextHow::Reused, "CacheText/[V]/reused"},
-                             std::pair{TextHow::Fresh, "CacheText/[V]/fresh"},
-                             std::pair{TextHow::RapidJson, "CacheText/[V]/rapidjson"}})
+    for (auto [how, name] :
+         {std::pair{TextHow::Reused, "CacheText/[V]/reused"}, std::pair{TextHow::Fresh, "CacheText/[V]/fresh"},
+          std::pair{TextHow::RapidJson, "CacheText/[V]/rapidjson"}})
         benchmark::RegisterBenchmark(name, cacheText, how)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
@@ -493,14 +484,12 @@ int peakMemoryChild() {
     for (const std::string& element : patternNamed("[C][V][C][V][C]").elements) {
         pressKey(*request, element);
         event.clear();
-        if (!GetWordsListAsync(request))
-            return 1;
+        if (!GetWordsListAsync(request)) return 1;
         while (event.empty()) {
             drainMainThreadQueue();
             usleep(200);
         }
-        if (event != EVENT_PATTERN_CHANGE)
-            return 1;
+        if (event != EVENT_PATTERN_CHANGE) return 1;
     }
     std::printf("%ld %ld %zu\n", before, maxRssKilobytes(), request->fullPatterns.size());
     return 0;
@@ -540,8 +529,7 @@ extern "C" char** environ;
 // success too).
 double runProcessSeconds(const std::vector<std::string>& args) {
     std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -551,11 +539,9 @@ double runProcessSeconds(const std::vector<std::string>& args) {
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
+    if (spawned != 0) return -1;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
-        return -1;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1) return -1;
     return secondsSince(start);
 }
 
@@ -568,12 +554,16 @@ void commandLine(benchmark::State& state) {
     const WordsData& result = statesOf(patternNamed("[C][V][C]")).last;
     const std::string syllables = std::filesystem::temp_directory_path() / "diction-bench-cvc.txt";
     std::string text;
-    for (std::string_view syllable : result.fullPatterns)
-        text.append(syllable).append("\n");
+    for (std::string_view syllable : result.fullPatterns) text.append(syllable).append("\n");
     pf::FileUtils::getInstance().writeStringToFile(text, syllables);
     const std::string vocabulary = std::string(DICTION_SOURCE_DIR) + "/res/all_words.txt";
     const std::vector<std::string> search = {std::string(DICTION_BINARY_DIR) + "/tools/diction-search/diction-search",
-                                             "--vocabulary", vocabulary, "--count", "C", "V", "C"};
+                                             "--vocabulary",
+                                             vocabulary,
+                                             "--count",
+                                             "C",
+                                             "V",
+                                             "C"};
     const std::vector<std::string> grep = {"grep", "-c", "-F", "-f", syllables, vocabulary};
     const int runs = 21;
     std::vector<double> searchTimes, grepTimes, ratios;
@@ -610,8 +600,7 @@ void commandLine(benchmark::State& state) {
 // --- Main ------------------------------------------------------------------------------
 
 void printRatios() {
-    if (ratios().empty())
-        return;
+    if (ratios().empty()) return;
     std::printf("\nStraightforward reading / engine, last key press (medians of this run):\n");
     for (const auto& [label, ratio] : ratios())
         std::printf("  %-18s %10.1f ms / %7.3f ms = %8.0fx%s\n", label.c_str(), ratio.baseline * 1000,
@@ -622,14 +611,15 @@ void printRatios() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--peak-memory") == 0)
-        return peakMemoryChild();
+    if (argc > 1 && std::strcmp(argv[1], "--peak-memory") == 0) return peakMemoryChild();
     benchmark::Initialize(&argc, argv);
     Workspace workspace;
     registerKeyPresses();
     registerBaselines();
     registerCacheAndFilters();
-    benchmark::RegisterBenchmark("PeakMemory/[C][V][C][V][C]", peakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PeakMemory/[C][V][C][V][C]", peakMemory)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CommandLine/[C][V][C]", commandLine)
         ->UseManualTime()
         ->Iterations(1)

@@ -24,22 +24,21 @@
 // the last press. BENCH_TAP_LOG=1 shows the application's log.
 //
 // Sections: the application - presses - main.
-#include <benchmark/benchmark.h>
-
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include "app/AppDelegate.h"
 #include "app/EventNames.h"
@@ -63,9 +62,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // --- The application ------------------------------------------------------------
 
@@ -80,8 +77,7 @@ public:
         m_clock = std::make_shared<pf::ManualClock>();
         pf::setClock(m_clock);
         std::string pattern = (std::filesystem::temp_directory_path() / "diction-tap-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            fail("cannot make a temporary folder");
+        if (!mkdtemp(pattern.data())) fail("cannot make a temporary folder");
         m_folder = pattern + "/";
         pf::FileUtils::getInstance().setupDirectories("diction-tap", m_folder);
         pf::Settings::getInstance().load();
@@ -96,13 +92,10 @@ public:
         application.setOptions(options);
         application.setDelegate(&m_delegate);
         m_delegate.initSurfaceAttributes();
-        if (!m_delegate.applicationDidFinishLaunching())
-            fail("the application did not launch");
+        if (!m_delegate.applicationDidFinishLaunching()) fail("the application did not launch");
         idle();
-        if (!SceneSyllableBuilder::getInstance())
-            fail("the first launch did not open the builder");
-        if (c_totalWords < 90000)
-            fail("the vocabulary is not the shipped one");
+        if (!SceneSyllableBuilder::getInstance()) fail("the first launch did not open the builder");
+        if (c_totalWords < 90000) fail("the vocabulary is not the shipped one");
         pf::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
             EVENT_PATTERN_CHANGE, [this](pf::EventCustom*) { m_changed = true; });
         // Time stamps of the worker's steps, through the hooks the
@@ -145,8 +138,7 @@ public:
     double m_frameSeconds = 0;
     int m_frames = 0;
     void idle() {
-        if (!m_driver->waitIdle(30))
-            fail("the application did not become idle");
+        if (!m_driver->waitIdle(30)) fail("the application did not become idle");
     }
 
     // The empty pattern, with no cache file left, as at the start.
@@ -157,8 +149,7 @@ public:
         std::error_code ignored;
         for (const auto& entry : std::filesystem::directory_iterator(c_patternsFolder, ignored))
             std::filesystem::remove(entry.path(), ignored);
-        if (!SyllablePlaceholder::getIncstance()->getElements().empty())
-            fail("the pattern could not be emptied");
+        if (!SyllablePlaceholder::getIncstance()->getElements().empty()) fail("the pattern could not be emptied");
     }
 
     struct Press {
@@ -182,8 +173,7 @@ public:
         dispatcher->dispatchTouch(pf::EventTouch::Phase::ENDED, centre);
         frame();
         while (!m_changed) {
-            if (secondsSince(start) > 30)
-                fail("no search result within 30 s");
+            if (secondsSince(start) > 30) fail("no search result within 30 s");
             frame();
         }
         result.toCounts = secondsSince(start);
@@ -192,8 +182,7 @@ public:
         };
         result.toSearch = since(m_searchStart.load());
         result.toPost = since(m_posted.load());
-        while (workerBusy())
-            std::this_thread::yield();
+        while (workerBusy()) std::this_thread::yield();
         result.toFile = secondsSince(start);
         result.counts = SceneSyllableBuilder::getInstance()->getWordsCountLabel()->getString();
         return result;

@@ -78,7 +78,8 @@ void SceneSyllableBuilder::placeToTrainingsButton() {
     }
     if (inTheWay.empty()) return;
     float captionsRight = 0;
-    for (pf::Node* caption : inTheWay) captionsRight = std::max(captionsRight, caption->getWorldBoundingBox().getMaxX());
+    for (pf::Node* caption : inTheWay)
+        captionsRight = std::max(captionsRight, caption->getWorldBoundingBox().getMaxX());
     const float half = 0.5f * button.size.width;
     const float gap = 0.01f * area.width();
     const float x = std::min(captionsRight + gap + half, area.right() - gap - half);

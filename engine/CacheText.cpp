@@ -10,8 +10,7 @@ namespace {
 // Per byte lane of x, the high bit set where the byte is below 0x20, '"' or
 // '\\' (exact as a yes or no: a borrow only spills above a lane that hits).
 template <class Word>
-inline Word escapeLanes(Word x)
-{
+inline Word escapeLanes(Word x) {
     constexpr Word ones = Word(0x0101010101010101ull), highs = Word(0x8080808080808080ull);
     const Word control = Word(x - ones * 0x20) & ~x;
     const Word q = x ^ Word(ones * '"'), b = x ^ Word(ones * '\\');
@@ -20,8 +19,7 @@ inline Word escapeLanes(Word x)
 }
 
 template <class Word>
-inline Word moveWord(char* to, const char* from)
-{
+inline Word moveWord(char* to, const char* from) {
     Word x;
     std::memcpy(&x, from, sizeof x);
     std::memcpy(to, &x, sizeof x);
@@ -32,30 +30,23 @@ inline Word moveWord(char* to, const char* from)
 // are moved, the last one overlapping the one before, so there is no byte
 // loop and no library call. `to` may be written past the text's end by up to
 // 7 bytes (the callers keep that room).
-inline bool copyPlain(char* to, const char* from, size_t n)
-{
+inline bool copyPlain(char* to, const char* from, size_t n) {
     if (n >= 8) {
         uint64_t lanes = 0;
         size_t i = 0;
-        for (; i + 8 <= n; i += 8)
-            lanes |= moveWord<uint64_t>(to + i, from + i);
-        if (i < n)
-            lanes |= moveWord<uint64_t>(to + n - 8, from + n - 8);
+        for (; i + 8 <= n; i += 8) lanes |= moveWord<uint64_t>(to + i, from + i);
+        if (i < n) lanes |= moveWord<uint64_t>(to + n - 8, from + n - 8);
         return lanes == 0;
     }
-    if (n >= 4)
-        return (moveWord<uint32_t>(to, from) | moveWord<uint32_t>(to + n - 4, from + n - 4)) == 0;
-    if (n >= 2)
-        return (moveWord<uint16_t>(to, from) | moveWord<uint16_t>(to + n - 2, from + n - 2)) == 0;
-    if (n == 1)
-        return moveWord<uint8_t>(to, from) == 0;
+    if (n >= 4) return (moveWord<uint32_t>(to, from) | moveWord<uint32_t>(to + n - 4, from + n - 4)) == 0;
+    if (n >= 2) return (moveWord<uint16_t>(to, from) | moveWord<uint16_t>(to + n - 2, from + n - 2)) == 0;
+    if (n == 1) return moveWord<uint8_t>(to, from) == 0;
     return true;
 }
 
 // What RapidJSON writes after the backslash for a byte that needs it; 'u'
 // stands for "u00" and two upper-case hex digits.
-char escapeOf(unsigned char c)
-{
+char escapeOf(unsigned char c) {
     switch (c) {
     case '"': return '"';
     case '\\': return '\\';
@@ -69,13 +60,11 @@ char escapeOf(unsigned char c)
 }
 
 template <class List>
-void appendList(CacheText& out, const List& list)
-{
+void appendList(CacheText& out, const List& list) {
     out.raw('[');
     bool first = true;
     for (std::string_view item : list) {
-        if (!first)
-            out.raw(',');
+        if (!first) out.raw(',');
         first = false;
         out.string(item);
     }
@@ -84,37 +73,28 @@ void appendList(CacheText& out, const List& list)
 
 }  // namespace
 
-CacheText::~CacheText()
-{
-    freeLarge(m_data, m_capacity);
+CacheText::~CacheText() { freeLarge(m_data, m_capacity); }
+
+void CacheText::reserve(size_t bytes) {
+    if (bytes > m_capacity) grow(bytes - m_size);
 }
 
-void CacheText::reserve(size_t bytes)
-{
-    if (bytes > m_capacity)
-        grow(bytes - m_size);
-}
-
-void CacheText::grow(size_t bytes)
-{
+void CacheText::grow(size_t bytes) {
     const size_t capacity = std::max(m_size + bytes, m_capacity + m_capacity / 2);
     char* data = static_cast<char*>(allocateLarge(capacity));
-    if (m_size)
-        std::memcpy(data, m_data, m_size);
+    if (m_size) std::memcpy(data, m_data, m_size);
     freeLarge(m_data, m_capacity);
     m_data = data;
     m_capacity = capacity;
 }
 
-void CacheText::raw(std::string_view text)
-{
+void CacheText::raw(std::string_view text) {
     ensure(text.size());
     std::memcpy(m_data + m_size, text.data(), text.size());
     m_size += text.size();
 }
 
-void CacheText::string(std::string_view text)
-{
+void CacheText::string(std::string_view text) {
     ensure(text.size() + kSpare);
     char* p = m_data + m_size;
     *p = '"';
@@ -126,16 +106,14 @@ void CacheText::string(std::string_view text)
     m_size += text.size() + 2;
 }
 
-void CacheText::pair(std::string_view w, std::string_view p, bool first)
-{
+void CacheText::pair(std::string_view w, std::string_view p, bool first) {
     const size_t n = w.size(), m = p.size();
     ensure(n + m + 18 + kSpare);
     char* at = m_data + m_size;
     // ',{"w":"' then the word, '","p":"', the syllable and '"}'.
     std::memcpy(at, ",{\"w\":\"", 8);
     at += first ? 0 : 1;
-    if (first)
-        std::memcpy(at, "{\"w\":\"", 6);
+    if (first) std::memcpy(at, "{\"w\":\"", 6);
     char* word = at + 6;
     char* syllable = word + n + 7;
     const bool plainWord = copyPlain(word, w.data(), n);
@@ -153,8 +131,7 @@ void CacheText::pair(std::string_view w, std::string_view p, bool first)
     raw('}');
 }
 
-void CacheText::escaped(std::string_view text)
-{
+void CacheText::escaped(std::string_view text) {
     static const char kHex[] = "0123456789ABCDEF";
     ensure(text.size() * 6 + 2);
     char* p = m_data + m_size;
@@ -179,8 +156,7 @@ void CacheText::escaped(std::string_view text)
     m_size = size_t(p - m_data);
 }
 
-void CacheText::number(int64_t value)
-{
+void CacheText::number(int64_t value) {
     char digits[24];
     char* end = digits + sizeof digits;
     char* p = end;
@@ -189,36 +165,30 @@ void CacheText::number(int64_t value)
         *--p = char('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude);
-    if (value < 0)
-        *--p = '-';
+    if (value < 0) *--p = '-';
     raw(std::string_view(p, size_t(end - p)));
 }
 
-void appendWordPairs(CacheText& out, const std::vector<WordPair>& words)
-{
+void appendWordPairs(CacheText& out, const std::vector<WordPair>& words) {
     // Room for every pair as it usually is (no escapes), so the loop does not
     // grow the buffer on the way.
     size_t bytes = 2;
-    for (const WordPair& pair : words)
-        bytes += pair.first.size() + pair.second.size() + 18;
+    for (const WordPair& pair : words) bytes += pair.first.size() + pair.second.size() + 18;
     out.reserve(out.view().size() + bytes + CacheText::kSpare);
     out.raw('[');
     // NOTE: the words longer than 15 bytes lie in their own allocations; the
     // bytes of a word some pairs ahead are fetched early.
     constexpr size_t kAhead = 16;
     for (size_t i = 0; i < words.size(); ++i) {
-        if (i + kAhead < words.size())
-            __builtin_prefetch(words[i + kAhead].first.data());
+        if (i + kAhead < words.size()) __builtin_prefetch(words[i + kAhead].first.data());
         out.pair(words[i].first, words[i].second, i == 0);
     }
     out.raw(']');
 }
 
-void appendCacheFile(CacheText& out, const WordsData& result, int32_t timeStamp)
-{
+void appendCacheFile(CacheText& out, const WordsData& result, int32_t timeStamp) {
     size_t bytes = 100 + result.name.size() + result.fullPatterns.bytes() + result.fullPatterns.size() * 3;
-    for (const std::string& syllable : result.activePatterns)
-        bytes += syllable.size() + 3;
+    for (const std::string& syllable : result.activePatterns) bytes += syllable.size() + 3;
     out.reserve(out.view().size() + bytes);
     out.raw("{\"pathToPatterns\":");
     out.string(result.name);

@@ -27,8 +27,7 @@ public:
     std::string_view view() const { return {m_data, m_size}; }
 
     void raw(std::string_view text);
-    void raw(char c)
-    {
+    void raw(char c) {
         ensure(1);
         m_data[m_size++] = c;
     }
@@ -43,10 +42,8 @@ public:
     void number(int64_t value);
 
 private:
-    void ensure(size_t bytes)
-    {
-        if (m_capacity - m_size < bytes)
-            grow(bytes);
+    void ensure(size_t bytes) {
+        if (m_capacity - m_size < bytes) grow(bytes);
     }
     void grow(size_t bytes);
     void escaped(std::string_view text);

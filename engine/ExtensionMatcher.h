@@ -96,9 +96,9 @@ private:
     // Shift-And filter: bit j of m_allowed[c] is set when letter c occurs at
     // position j of some syllable of P.
     uint32_t m_allowed[33] = {};
-    int32_t m_alternative[33];  // first alternative of each letter, or -1
+    int32_t m_alternative[33];      // first alternative of each letter, or -1
     std::vector<uint8_t> m_codeOf;  // letter code of each alternative
-    PackedIndexTable m_previous;  // packed codes -> index into P
+    PackedIndexTable m_previous;    // packed codes -> index into P
     uint64_t m_windowMask = 0;
     // Per syllable of P, bit c: the candidate extending it by letter c is kept.
     std::vector<uint64_t> m_keptLetters;

@@ -15,8 +15,7 @@ const char* const kPreparedFavorite = "result_2_р_ы";
 
 }  // namespace
 
-void FavoritesStore::initPatternsPathes(bool isFirstLaunch)
-{
+void FavoritesStore::initPatternsPathes(bool isFirstLaunch) {
     PrepareVocabulary(isFirstLaunch);
     if (isFirstLaunch) {
         updatePatternsPathes(kPreparedFavorite);
@@ -33,8 +32,7 @@ void FavoritesStore::initPatternsPathes(bool isFirstLaunch)
     pf::log("load saved patterns complete. Found %lu patterns", static_cast<unsigned long>(m_list.size()));
 }
 
-void FavoritesStore::updatePatternsPathes(const std::string& name)
-{
+void FavoritesStore::updatePatternsPathes(const std::string& name) {
     if (name.empty() || std::find(m_list.begin(), m_list.end(), name) != m_list.end()) {
         pf::log("pattern %s is saved already", name.c_str());
         return;
@@ -43,26 +41,22 @@ void FavoritesStore::updatePatternsPathes(const std::string& name)
     writeParseData();
 }
 
-bool FavoritesStore::removePatternFromPathes(const std::string& name)
-{
+bool FavoritesStore::removePatternFromPathes(const std::string& name) {
     bool removed = false;
     if (!name.empty()) {
         pf::log("try to remove saved pattern %s", name.c_str());
         auto found = std::find(m_list.begin(), m_list.end(), name);
         removed = found != m_list.end();
-        if (removed)
-            m_list.erase(found);
+        if (removed) m_list.erase(found);
     }
     writeParseData();
     return removed;
 }
 
-void FavoritesStore::writeParseData()
-{
+void FavoritesStore::writeParseData() {
     std::string joined;
     for (size_t i = 0; i < m_list.size(); ++i) {
-        if (i > 0)
-            joined += ' ';
+        if (i > 0) joined += ' ';
         joined += m_list[i];
     }
     pf::log("Data for save Favorites Patterns %s", joined.c_str());

@@ -30,24 +30,17 @@ namespace filtertext {
 constexpr size_t npos = std::string_view::npos;
 
 // Letter code 0..32 of an upper-case Russian letter (А..Я, then Ё), or -1.
-inline int upperLetterCode(char32_t c)
-{
-    if (c >= U'А' && c <= U'Я')
-        return int(c - U'А');
+inline int upperLetterCode(char32_t c) {
+    if (c >= U'А' && c <= U'Я') return int(c - U'А');
     return c == U'Ё' ? 32 : -1;
 }
 
 // The same code for the lower-case letter whose UTF-8 form is b0 b1, or -1.
-inline int lowerLetterCode(unsigned char b0, unsigned char b1)
-{
-    return letter_codes::codeOf(b0, b1);
-}
+inline int lowerLetterCode(unsigned char b0, unsigned char b1) { return letter_codes::codeOf(b0, b1); }
 
 // True when the text is nothing but lower-case Russian letters.
-inline bool isLowerRussian(std::string_view text)
-{
-    if (text.size() % 2 != 0)
-        return false;
+inline bool isLowerRussian(std::string_view text) {
+    if (text.size() % 2 != 0) return false;
     for (size_t i = 0; i < text.size(); i += 2)
         if (lowerLetterCode(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(text[i + 1])) < 0)
             return false;
@@ -59,8 +52,7 @@ inline bool isLowerRussian(std::string_view text)
 // syllables are ruled out for a word without a search. NOTE: a word of
 // Russian letters only has bits 0..32 set, so a syllable with any other
 // character never passes that check; the byte form relies on it.
-inline uint64_t characterBit(char32_t c)
-{
+inline uint64_t characterBit(char32_t c) {
     int code = upperLetterCode(c);
     return code >= 0 ? uint64_t(1) << code : uint64_t(1) << (33 + c % 31);
 }
@@ -70,22 +62,16 @@ inline uint64_t characterBit(char32_t c)
 // the end finds nothing); written out because the texts are a few characters
 // long and the library search is not inlined.
 template <class Char>
-size_t findText(std::basic_string_view<Char> W, std::basic_string_view<Char> P, size_t from)
-{
+size_t findText(std::basic_string_view<Char> W, std::basic_string_view<Char> P, size_t from) {
     const size_t n = W.size(), m = P.size();
-    if (from > n || m > n - from)
-        return npos;
-    if (m == 0)
-        return from;
+    if (from > n || m > n - from) return npos;
+    if (m == 0) return from;
     const Char first = P[0];
     for (size_t at = from; at + m <= n; ++at) {
-        if (W[at] != first)
-            continue;
+        if (W[at] != first) continue;
         size_t j = 1;
-        while (j < m && W[at + j] == P[j])
-            ++j;
-        if (j == m)
-            return at;
+        while (j < m && W[at + j] == P[j]) ++j;
+        if (j == m) return at;
     }
     return npos;
 }
@@ -94,33 +80,22 @@ size_t findText(std::basic_string_view<Char> W, std::basic_string_view<Char> P, 
 // occurrence starts at an even offset, so the search steps letter by letter
 // and compares whole letters (the first byte alone says little). An odd
 // `from` is rounded up to the next letter, which finds the same occurrence.
-inline size_t findLetters(std::string_view W, std::string_view P, size_t from)
-{
+inline size_t findLetters(std::string_view W, std::string_view P, size_t from) {
     const size_t n = W.size(), m = P.size();
-    if (from > n || m > n - from)
-        return npos;
-    if (m == 0)
-        return from;
+    if (from > n || m > n - from) return npos;
+    if (m == 0) return from;
     const unsigned char p0 = static_cast<unsigned char>(P[0]), p1 = static_cast<unsigned char>(P[1]);
     const auto* w = reinterpret_cast<const unsigned char*>(W.data());
     for (size_t at = from + (from & 1); at + m <= n; at += 2) {
-        if (w[at + 1] != p1 || w[at] != p0)
-            continue;
-        if (W.compare(at + 2, m - 2, P.substr(2)) == 0)
-            return at;
+        if (w[at + 1] != p1 || w[at] != p0) continue;
+        if (W.compare(at + 2, m - 2, P.substr(2)) == 0) return at;
     }
     return npos;
 }
 
 // The search each form uses.
-inline size_t findIn(std::u32string_view W, std::u32string_view P, size_t from)
-{
-    return findText(W, P, from);
-}
-inline size_t findIn(std::string_view W, std::string_view P, size_t from)
-{
-    return findLetters(W, P, from);
-}
+inline size_t findIn(std::u32string_view W, std::u32string_view P, size_t from) { return findText(W, P, from); }
+inline size_t findIn(std::string_view W, std::string_view P, size_t from) { return findLetters(W, P, from); }
 
 // How often each character occurs in a word (once, twice, three times or
 // more) as masks of characterBit, with its first and last letter: enough to
@@ -128,14 +103,12 @@ inline size_t findIn(std::string_view W, std::string_view P, size_t from)
 // pattern of one wildcard) at once, without a search.
 class LetterCounts {
 public:
-    void add(uint64_t bit)
-    {
+    void add(uint64_t bit) {
         m_thrice |= m_twice & bit;
         m_twice |= m_once & bit;
         m_once |= bit;
     }
-    void setEnds(int first, int last)
-    {
+    void setEnds(int first, int last) {
         m_firstBit = first >= 0 ? uint64_t(1) << first : 0;
         m_lastBit = last >= 0 ? uint64_t(1) << last : 0;
     }
@@ -147,8 +120,7 @@ public:
     // Once: neither at the start nor at the end. Twice: not one at each end
     // (the second occurrence is the last letter only when there are two).
     // Three times or more: always.
-    uint64_t inMiddle() const
-    {
+    uint64_t inMiddle() const {
         const uint64_t onlyOnce = m_once & ~m_twice, onlyTwice = m_twice & ~m_thrice;
         return m_thrice | (onlyTwice & ~(m_firstBit & m_lastBit)) | (onlyOnce & ~m_firstBit & ~m_lastBit);
     }
@@ -168,8 +140,7 @@ struct FilterSyllable {
     uint64_t mask = 0;
     int letter = -1;  // letter code of a one-letter text
 
-    void load(std::string_view utf8)
-    {
+    void load(std::string_view utf8) {
         utf8ToUpperU32(utf8, wide);
         mask = 0;
         hasBytes = true;
@@ -178,11 +149,9 @@ struct FilterSyllable {
             mask |= characterBit(c);
             int code = upperLetterCode(c);
             hasBytes = hasBytes && code >= 0;
-            if (code >= 0)
-                letter_codes::appendLetter(bytes, code);
+            if (code >= 0) letter_codes::appendLetter(bytes, code);
         }
-        if (!hasBytes)
-            bytes.clear();
+        if (!hasBytes) bytes.clear();
         letter = wide.size() == 1 ? upperLetterCode(wide[0]) : -1;
     }
     std::u32string_view wideView() const { return wide; }
@@ -191,11 +160,9 @@ struct FilterSyllable {
 // A word of a stage in the form it is compared in, with its letter counts.
 class FilterWord {
 public:
-    void load(std::string_view utf8)
-    {
+    void load(std::string_view utf8) {
         m_isBytes = loadBytes(utf8);
-        if (!m_isBytes)
-            loadWide(utf8);
+        if (!m_isBytes) loadWide(utf8);
     }
     bool isBytes() const { return m_isBytes; }
     std::string_view bytes() const { return m_bytes; }
@@ -207,17 +174,14 @@ private:
     // NOTE: the counts are gathered in a local and stored once: written to
     // the member inside the loop they would go to memory on every letter,
     // as the compiler must assume the word's bytes may alias them.
-    bool loadBytes(std::string_view utf8)
-    {
-        if (utf8.size() % 2 != 0)
-            return false;
+    bool loadBytes(std::string_view utf8) {
+        if (utf8.size() % 2 != 0) return false;
         LetterCounts counts;
         const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
         int code = -1, first = -1;
         for (size_t i = 0; i < utf8.size(); i += 2) {
             code = lowerLetterCode(p[i], p[i + 1]);
-            if (code < 0)
-                return false;
+            if (code < 0) return false;
             counts.add(uint64_t(1) << code);
             first = i == 0 ? code : first;
         }
@@ -226,12 +190,10 @@ private:
         m_bytes = utf8;
         return true;
     }
-    void loadWide(std::string_view utf8)
-    {
+    void loadWide(std::string_view utf8) {
         utf8ToUpperU32(utf8, m_wide);
         LetterCounts counts;
-        for (char32_t c : m_wide)
-            counts.add(characterBit(c));
+        for (char32_t c : m_wide) counts.add(characterBit(c));
         counts.setEnds(m_wide.empty() ? -1 : upperLetterCode(m_wide.front()),
                        m_wide.empty() ? -1 : upperLetterCode(m_wide.back()));
         m_counts = counts;
@@ -248,8 +210,7 @@ private:
 // are tested one by one, and only those before the best letter found.
 class ActiveSyllables {
 public:
-    explicit ActiveSyllables(const std::vector<std::string>& texts) : m_syllables(texts.size())
-    {
+    explicit ActiveSyllables(const std::vector<std::string>& texts) : m_syllables(texts.size()) {
         for (size_t i = 0; i < texts.size(); ++i) {
             m_syllables[i].load(texts[i]);
             int code = m_syllables[i].letter;
@@ -265,16 +226,13 @@ public:
     // one-letter one when its letter is in `passingLetters`, any other when
     // `test` says so; npos when none does.
     template <class Test>
-    size_t first(uint64_t passingLetters, Test&& test) const
-    {
+    size_t first(uint64_t passingLetters, Test&& test) const {
         size_t best = npos;
         for (uint64_t bits = passingLetters & m_letters; bits != 0; bits &= bits - 1)
             best = std::min(best, m_rank[std::countr_zero(bits)]);
         for (size_t i : m_others) {
-            if (i >= best)
-                break;
-            if (test(m_syllables[i]))
-                return i;
+            if (i >= best) break;
+            if (test(m_syllables[i])) return i;
         }
         return best;
     }

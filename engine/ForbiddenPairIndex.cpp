@@ -8,24 +8,21 @@
 
 namespace {
 
-uint32_t load4(const char* p)
-{
+uint32_t load4(const char* p) {
     uint32_t v;
     std::memcpy(&v, p, 4);
     return v;
 }
 
 // Two letters of the D0/D1 rows: lead, trail, lead, trail.
-bool isRowPair(uint32_t key)
-{
+bool isRowPair(uint32_t key) {
     unsigned char b[4];
     std::memcpy(b, &key, 4);
     return letter_codes::isRowCharacter(b[0], b[1]) && letter_codes::isRowCharacter(b[2], b[3]);
 }
 
 // The 14 bits that tell two such pairs apart.
-uint32_t bitmapIndex(uint32_t key)
-{
+uint32_t bitmapIndex(uint32_t key) {
     unsigned char b[4];
     std::memcpy(b, &key, 4);
     return letter_codes::rowIndex(b[0], b[1]) << 7 | letter_codes::rowIndex(b[2], b[3]);
@@ -33,14 +30,12 @@ uint32_t bitmapIndex(uint32_t key)
 
 }  // namespace
 
-const ForbiddenPairIndex& ForbiddenPairIndex::instance()
-{
+const ForbiddenPairIndex& ForbiddenPairIndex::instance() {
     static const ForbiddenPairIndex index;
     return index;
 }
 
-ForbiddenPairIndex::ForbiddenPairIndex()
-{
+ForbiddenPairIndex::ForbiddenPairIndex() {
     for (const std::string& pair : FORBIDDEN_PAIRS) {
         if (pair.size() != 4) {
             m_allFourBytes = false;
@@ -56,36 +51,27 @@ ForbiddenPairIndex::ForbiddenPairIndex()
     }
 }
 
-bool ForbiddenPairIndex::contains(uint32_t key) const
-{
-    if (!m_useBitmap)
-        return std::binary_search(m_keys.begin(), m_keys.end(), key);
-    if (!isRowPair(key))
-        return false;
+bool ForbiddenPairIndex::contains(uint32_t key) const {
+    if (!m_useBitmap) return std::binary_search(m_keys.begin(), m_keys.end(), key);
+    if (!isRowPair(key)) return false;
     uint32_t at = bitmapIndex(key);
     return (m_bitmap[at / 64] >> (at % 64)) & 1;
 }
 
-bool ForbiddenPairIndex::literalOccursIn(std::string_view text) const
-{
+bool ForbiddenPairIndex::literalOccursIn(std::string_view text) const {
     for (const std::string& pair : FORBIDDEN_PAIRS)
-        if (pair.empty() || text.find(pair) != std::string_view::npos)
-            return true;
+        if (pair.empty() || text.find(pair) != std::string_view::npos) return true;
     return false;
 }
 
-bool ForbiddenPairIndex::occursIn(std::string_view text) const
-{
-    if (!m_allFourBytes)
-        return literalOccursIn(text);
+bool ForbiddenPairIndex::occursIn(std::string_view text) const {
+    if (!m_allFourBytes) return literalOccursIn(text);
     for (size_t i = 0; i + 4 <= text.size(); ++i)
-        if (contains(load4(text.data() + i)))
-            return true;
+        if (contains(load4(text.data() + i))) return true;
     return false;
 }
 
-bool ForbiddenPairIndex::occursAcrossSeam(std::string_view head, std::string_view tail) const
-{
+bool ForbiddenPairIndex::occursAcrossSeam(std::string_view head, std::string_view tail) const {
     if (!m_allFourBytes) {
         std::string joined(head);
         joined.append(tail);
@@ -108,10 +94,8 @@ bool ForbiddenPairIndex::occursAcrossSeam(std::string_view head, std::string_vie
     std::memcpy(seam, head.data() + head.size() - h, h);
     std::memcpy(seam + h, tail.data(), t);
     for (size_t i = 0; i + 4 <= h + t; ++i) {
-        if (i >= h || i + 4 <= h)
-            continue;  // wholly inside one side
-        if (contains(load4(seam + i)))
-            return true;
+        if (i >= h || i + 4 <= h) continue;  // wholly inside one side
+        if (contains(load4(seam + i))) return true;
     }
     return false;
 }

@@ -23,14 +23,11 @@ struct LargePageAllocator {
 
     LargePageAllocator() = default;
     template <class U>
-    LargePageAllocator(const LargePageAllocator<U>&) noexcept
-    {
-    }
+    LargePageAllocator(const LargePageAllocator<U>&) noexcept {}
     T* allocate(size_t n) { return static_cast<T*>(allocateLarge(n * sizeof(T))); }
     void deallocate(T* block, size_t n) noexcept { freeLarge(block, n * sizeof(T)); }
     template <class U>
-    bool operator==(const LargePageAllocator<U>&) const noexcept
-    {
+    bool operator==(const LargePageAllocator<U>&) const noexcept {
         return true;
     }
 };

@@ -20,29 +20,22 @@
 namespace letter_codes {
 
 // Whether lead, trail is a two-byte character of the D0/D1 rows.
-constexpr bool isRowCharacter(unsigned char lead, unsigned char trail)
-{
+constexpr bool isRowCharacter(unsigned char lead, unsigned char trail) {
     return (lead & 0xFE) == 0xD0 && (trail & 0xC0) == 0x80;
 }
 
 // The 7 bits (0..127) that tell the characters of the D0/D1 rows apart.
-constexpr unsigned rowIndex(unsigned char lead, unsigned char trail)
-{
+constexpr unsigned rowIndex(unsigned char lead, unsigned char trail) {
     return unsigned(lead & 1) << 6 | unsigned(trail & 0x3F);
 }
 
 // The two bytes of the row character with index i (the inverse of rowIndex).
-constexpr std::array<char, 2> rowCharacter(unsigned i)
-{
-    return {char(0xD0 | (i >> 6 & 1)), char(0x80 | (i & 0x3F))};
-}
+constexpr std::array<char, 2> rowCharacter(unsigned i) { return {char(0xD0 | (i >> 6 & 1)), char(0x80 | (i & 0x3F))}; }
 
 // Letter codes by row index, -1 for the row characters that are not letters.
-constexpr std::array<int8_t, 128> makeCodes()
-{
+constexpr std::array<int8_t, 128> makeCodes() {
     std::array<int8_t, 128> codes{};
-    for (int8_t& code : codes)
-        code = -1;
+    for (int8_t& code : codes) code = -1;
     for (int i = 0; i < 16; ++i) {
         codes[rowIndex(0xD0, 0xB0 + i)] = int8_t(i);
         codes[rowIndex(0xD1, 0x80 + i)] = int8_t(16 + i);
@@ -53,12 +46,10 @@ constexpr std::array<int8_t, 128> makeCodes()
 inline constexpr std::array<int8_t, 128> kCodes = makeCodes();
 
 // The row index of each letter code.
-constexpr std::array<uint8_t, 33> makeIndices()
-{
+constexpr std::array<uint8_t, 33> makeIndices() {
     std::array<uint8_t, 33> indices{};
     for (unsigned i = 0; i < 128; ++i)
-        if (kCodes[i] >= 0)
-            indices[size_t(kCodes[i])] = uint8_t(i);
+        if (kCodes[i] >= 0) indices[size_t(kCodes[i])] = uint8_t(i);
     return indices;
 }
 inline constexpr std::array<uint8_t, 33> kIndices = makeIndices();
@@ -66,23 +57,19 @@ inline constexpr std::array<uint8_t, 33> kIndices = makeIndices();
 // Code of the letter lead, trail, or -1. NOTE: words mix D0 and D1 letters
 // at random, so the test is written to become a select, not a branch that
 // is mispredicted half the time.
-inline int codeOf(unsigned char lead, unsigned char trail)
-{
+inline int codeOf(unsigned char lead, unsigned char trail) {
     const int code = kCodes[rowIndex(lead, trail)];
     return isRowCharacter(lead, trail) ? code : -1;
 }
 
 // Code of the letter whose two bytes start at p, or -1.
-inline int codeAt(const unsigned char* p, const unsigned char* end)
-{
-    if (p + 1 >= end)
-        return -1;
+inline int codeAt(const unsigned char* p, const unsigned char* end) {
+    if (p + 1 >= end) return -1;
     return codeOf(p[0], p[1]);
 }
 
 // Appends the two bytes of the letter with code 0..32.
-inline void appendLetter(std::string& out, int code)
-{
+inline void appendLetter(std::string& out, int code) {
     const std::array<char, 2> bytes = rowCharacter(kIndices[size_t(code)]);
     out.append(bytes.data(), 2);
 }
@@ -90,14 +77,12 @@ inline void appendLetter(std::string& out, int code)
 // Calls onLetter(code) for every letter of text and onLetter(-1) for every
 // other byte, until it returns false.
 template <class OnLetter>
-inline void forEachLetter(std::string_view text, OnLetter&& onLetter)
-{
+inline void forEachLetter(std::string_view text, OnLetter&& onLetter) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     while (p < end) {
         int code = codeAt(p, end);
-        if (!onLetter(code))
-            return;
+        if (!onLetter(code)) return;
         p += code >= 0 ? 2 : 1;
     }
 }
@@ -105,11 +90,9 @@ inline void forEachLetter(std::string_view text, OnLetter&& onLetter)
 // The number of letters of a text made only of the 33 letters, with their
 // codes packed six bits each into `packed` (up to ten letters); 0 for any
 // other text, and for the empty one.
-inline int packLetters(std::string_view text, uint64_t& packed)
-{
+inline int packLetters(std::string_view text, uint64_t& packed) {
     packed = 0;
-    if (text.size() % 2 != 0 || text.size() > 20)
-        return 0;
+    if (text.size() % 2 != 0 || text.size() > 20) return 0;
     int letters = 0;
     bool ok = true;
     forEachLetter(text, [&](int code) {

@@ -22,11 +22,9 @@ struct SyllableCodes {
     uint64_t direct = 0, packed = 0;
 };
 
-SyllableCodes codesOf(const std::string& syllable)
-{
+SyllableCodes codesOf(const std::string& syllable) {
     SyllableCodes codes;
-    if (syllable.size() % 2 != 0 || syllable.size() / 2 > size_t(LetterWindowMatcher::kMaxLetters))
-        return codes;
+    if (syllable.size() % 2 != 0 || syllable.size() / 2 > size_t(LetterWindowMatcher::kMaxLetters)) return codes;
     bool letters = true;
     forEachLetter(syllable, [&](int code) {
         letters = code >= 0;
@@ -37,8 +35,7 @@ SyllableCodes codesOf(const std::string& syllable)
         }
         return letters;
     });
-    if (!letters)
-        codes.letters = 0;
+    if (!letters) codes.letters = 0;
     return codes;
 }
 
@@ -46,11 +43,9 @@ SyllableCodes codesOf(const std::string& syllable)
 
 // One pass: the tables are made for the length of the first syllable and
 // dropped again as soon as a syllable does not fit them.
-LetterWindowMatcher::LetterWindowMatcher(const std::vector<std::string>& syllables)
-{
+LetterWindowMatcher::LetterWindowMatcher(const std::vector<std::string>& syllables) {
     for (size_t i = 0; i < syllables.size(); ++i) {
-        if (syllables[i].empty())
-            continue;
+        if (syllables[i].empty()) continue;
         SyllableCodes codes = codesOf(syllables[i]);
         if (codes.letters == 0 || (m_letters != 0 && codes.letters != m_letters)) {
             *this = LetterWindowMatcher({});  // not usable
@@ -60,8 +55,7 @@ LetterWindowMatcher::LetterWindowMatcher(const std::vector<std::string>& syllabl
             m_letters = codes.letters;
             allocateTables(syllables.size());
         }
-        for (int j = 0; j < m_letters; ++j)
-            m_allowed[codes.codes[j]] |= 1u << j;
+        for (int j = 0; j < m_letters; ++j) m_allowed[codes.codes[j]] |= 1u << j;
         if (m_letters <= 3) {
             if (m_direct[codes.direct] < 0)
                 m_direct[codes.direct] = int32_t(i);  // a repeated syllable keeps its first index
@@ -71,8 +65,7 @@ LetterWindowMatcher::LetterWindowMatcher(const std::vector<std::string>& syllabl
     }
 }
 
-void LetterWindowMatcher::allocateTables(size_t syllables)
-{
+void LetterWindowMatcher::allocateTables(size_t syllables) {
     if (m_letters <= 3) {
         m_direct.assign(kPow34[m_letters], -1);
         return;
@@ -83,17 +76,12 @@ void LetterWindowMatcher::allocateTables(size_t syllables)
     m_windowMask = (uint64_t(1) << (6 * m_letters)) - 1;
 }
 
-int LetterWindowMatcher::match(std::string_view word, int below) const
-{
+int LetterWindowMatcher::match(std::string_view word, int below) const {
     switch (m_letters) {
-    case 1:
-        return matchDirect<1>(word, below);
-    case 2:
-        return matchDirect<2>(word, below);
-    case 3:
-        return matchDirect<3>(word, below);
-    default:
-        return matchHashed(word, below);
+    case 1: return matchDirect<1>(word, below);
+    case 2: return matchDirect<2>(word, below);
+    case 3: return matchDirect<3>(word, below);
+    default: return matchHashed(word, below);
     }
 }
 
@@ -101,14 +89,12 @@ int LetterWindowMatcher::match(std::string_view word, int below) const
 // test of "is this window a syllable" mispredicts about every other letter.
 // A missing entry is -1, which as unsigned never lowers the minimum.
 template <int K>
-int LetterWindowMatcher::matchDirect(std::string_view word, int below) const
-{
+int LetterWindowMatcher::matchDirect(std::string_view word, int below) const {
     uint32_t best = uint32_t(below);
     // The last K codes, oldest first; kept apart so that no key depends on
     // the one before (a rolling key with a modulo makes a long chain).
     uint32_t codes[K];
-    for (uint32_t& code : codes)
-        code = kBreak;
+    for (uint32_t& code : codes) code = kBreak;
     // NOTE: a plain loop over the bytes. Through forEachLetter's callback the
     // -O2 build took about twice as long over the vocabulary (measured with
     // the single-letter syllables of a first key press).
@@ -118,12 +104,10 @@ int LetterWindowMatcher::matchDirect(std::string_view word, int below) const
     while (p < end && best > 0) {
         const int code = letter_codes::codeAt(p, end);
         p += code >= 0 ? 2 : 1;
-        for (int j = 0; j + 1 < K; ++j)
-            codes[j] = codes[j + 1];
+        for (int j = 0; j + 1 < K; ++j) codes[j] = codes[j + 1];
         codes[K - 1] = code < 0 ? kBreak : uint32_t(code);
         uint32_t key = 0;
-        for (int j = 0; j < K; ++j)
-            key = key * 34 + codes[j];
+        for (int j = 0; j < K; ++j) key = key * 34 + codes[j];
         best = std::min(best, uint32_t(direct[key]));
     }
     return best < uint32_t(below) ? int(best) : -1;
@@ -132,8 +116,7 @@ int LetterWindowMatcher::matchDirect(std::string_view word, int below) const
 // NOTE: the packed key is never reset at a break. The Shift-And state is,
 // and it admits a lookup only after k letters in a row, by which time the
 // letters before the break have left the key.
-int LetterWindowMatcher::matchHashed(std::string_view word, int below) const
-{
+int LetterWindowMatcher::matchHashed(std::string_view word, int below) const {
     int best = below;
     uint32_t state = 0;
     uint64_t key = 0;
@@ -147,8 +130,7 @@ int LetterWindowMatcher::matchHashed(std::string_view word, int below) const
         key = ((key << 6) | uint64_t(code)) & m_windowMask;
         if (state & full) {
             int index = m_hashed.find(key);
-            if (index >= 0 && index < best)
-                best = index;
+            if (index >= 0 && index < best) best = index;
         }
         return best > 0;
     });

@@ -49,6 +49,6 @@ private:
     // where every syllable has a consonant) are never looked up.
     uint32_t m_allowed[33] = {};
     std::vector<int32_t> m_direct;  // k <= 3: index by base-34 codes, -1 none
-    PackedIndexTable m_hashed;  // k > 3: packed codes -> list index
+    PackedIndexTable m_hashed;      // k > 3: packed codes -> list index
     uint64_t m_windowMask = 0;
 };

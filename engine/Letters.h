@@ -17,9 +17,8 @@ enum e_syllable_element_type {
 
 inline const std::vector<std::string> VOWELS = {"а", "е", "ё", "и", "о", "у", "ы", "э", "ю", "я"};
 
-inline const std::vector<std::string> CONSONANTS = {"б", "в", "г", "д", "ж", "з", "й", "к",
-                                                    "л", "м", "н", "п", "р", "с", "т", "ф",
-                                                    "х", "ц", "ч", "ш", "щ", "ь", "ъ"};
+inline const std::vector<std::string> CONSONANTS = {"б", "в", "г", "д", "ж", "з", "й", "к", "л", "м", "н", "п",
+                                                    "р", "с", "т", "ф", "х", "ц", "ч", "ш", "щ", "ь", "ъ"};
 
 // 210 entries; цй occurs twice.
 extern const std::vector<std::string> FORBIDDEN_PAIRS;

@@ -40,10 +40,8 @@ private:
 class MemoryLines {
 public:
     explicit MemoryLines(std::string_view text) : m_rest(text) {}
-    bool next(std::string_view& line)
-    {
-        if (m_rest.empty())
-            return false;
+    bool next(std::string_view& line) {
+        if (m_rest.empty()) return false;
         const size_t newline = m_rest.find('\n');
         line = m_rest.substr(0, newline);
         m_rest.remove_prefix(newline == std::string_view::npos ? m_rest.size() : newline + 1);

@@ -11,8 +11,7 @@ class PackedIndexTable {
 public:
     // Empties the table and gives it room for `entries` keys while keeping
     // it at most loadNumerator / loadDenominator full.
-    void reset(size_t entries, size_t loadNumerator, size_t loadDenominator)
-    {
+    void reset(size_t entries, size_t loadNumerator, size_t loadDenominator) {
         size_t capacity = 16;
         int bits = 4;
         while (capacity * loadNumerator < entries * loadDenominator) {
@@ -26,29 +25,24 @@ public:
     void clear() { m_slots.clear(); }
 
     // A repeated key keeps its first index.
-    void insert(uint64_t key, int index)
-    {
+    void insert(uint64_t key, int index) {
         const size_t mask = m_slots.size() - 1;
         for (size_t at = (key * kHashMultiplier) >> m_hashShift;; at = (at + 1) & mask) {
             if (m_slots[at] == kEmptySlot) {
                 m_slots[at] = key << 32 | uint32_t(index);
                 return;
             }
-            if (m_slots[at] >> 32 == key)
-                return;
+            if (m_slots[at] >> 32 == key) return;
         }
     }
 
     // The index stored for the key, or -1.
-    int find(uint64_t key) const
-    {
+    int find(uint64_t key) const {
         const size_t mask = m_slots.size() - 1;
         for (size_t at = (key * kHashMultiplier) >> m_hashShift;; at = (at + 1) & mask) {
             const uint64_t slot = m_slots[at];
-            if (slot >> 32 == key)
-                return int(uint32_t(slot));
-            if (slot == kEmptySlot)
-                return -1;
+            if (slot >> 32 == key) return int(uint32_t(slot));
+            if (slot == kEmptySlot) return -1;
         }
     }
 

@@ -32,8 +32,7 @@ namespace {
 // request unchanged or fill it with another pattern, and stay to fail the
 // same way at every press of the key. It is unusable like a damaged file:
 // deleted, and the search ends as aborted, so the next press searches anew.
-bool readCachedResult(WordsData& request, const std::string& path)
-{
+bool readCachedResult(WordsData& request, const std::string& path) {
     workerHooks().setCacheReading();
     WordsData found;
     bool completed = readSavedPatterns(found, path, true);
@@ -59,8 +58,7 @@ bool readCachedResult(WordsData& request, const std::string& path)
 
 // Ends a preparation whose syllables would exceed the limit: the search ends
 // as aborted and the request is marked for the builder's message.
-bool tooLong(WordsData& request)
-{
+bool tooLong(WordsData& request) {
     pf::log("pattern %s is too long: more than %lu syllables", request.nextName.c_str(),
             static_cast<unsigned long>(kMaxFullPatterns));
     request.tooLong = true;
@@ -71,13 +69,10 @@ bool tooLong(WordsData& request)
 // A further element searches the extensions of the previous active
 // syllables; for syllables of four letters and more that beats hashing every
 // window (shorter ones go to direct tables anyway). Null when not usable.
-std::unique_ptr<ExtensionMatcher> extensionMatcher(const WordsData& request)
-{
-    if (request.words.empty())
-        return nullptr;
+std::unique_ptr<ExtensionMatcher> extensionMatcher(const WordsData& request) {
+    if (request.words.empty()) return nullptr;
     auto matcher = std::make_unique<ExtensionMatcher>(request.activePatterns, request.elementAlternatives);
-    if (!matcher->usable() || matcher->letters() < 4)
-        return nullptr;
+    if (!matcher->usable() || matcher->letters() < 4) return nullptr;
     return matcher;
 }
 
@@ -86,15 +81,12 @@ std::unique_ptr<ExtensionMatcher> extensionMatcher(const WordsData& request)
 // number in `activeCount`). False when aborted or too long.
 // NOTE: an abort while F is extended must end the preparation there; A is
 // not extended (and logs no skipped syllables) after it.
-bool prepareSyllables(WordsData& request, SyllableList& F, std::vector<std::string>& A,
-                      ExtensionMatcher* matcher, size_t& activeCount)
-{
-    if (abortRequested())
-        return false;
+bool prepareSyllables(WordsData& request, SyllableList& F, std::vector<std::string>& A, ExtensionMatcher* matcher,
+                      size_t& activeCount) {
+    if (abortRequested()) return false;
     if (!extendSyllables(request.fullPatterns, request.elementAlternatives, kMaxFullPatterns, F))
         return tooLong(request);
-    if (abortRequested())
-        return false;
+    if (abortRequested()) return false;
     bool withinLimit;
     if (matcher) {
         withinLimit =
@@ -103,23 +95,20 @@ bool prepareSyllables(WordsData& request, SyllableList& F, std::vector<std::stri
         withinLimit = extendSyllables(request.activePatterns, request.elementAlternatives, kMaxFullPatterns, A);
         activeCount = A.size();
     }
-    if (!withinLimit)
-        return tooLong(request);
+    if (!withinLimit) return tooLong(request);
     return !abortRequested();
 }
 
-bool search(WordsData& request)
-{
+bool search(WordsData& request) {
     workerHooks().setupInfo(0, 0);
     m_currentSyllable = 0;
-    m_totalSyllables = float(request.elementAlternatives.size()) *
-                       float(request.fullPatterns.size() + request.activePatterns.size());
+    m_totalSyllables =
+        float(request.elementAlternatives.size()) * float(request.fullPatterns.size() + request.activePatterns.size());
     std::unique_ptr<ExtensionMatcher> matcher = extensionMatcher(request);
     SyllableList F;
     std::vector<std::string> A;
     size_t activeCount = 0;
-    if (!prepareSyllables(request, F, A, matcher.get(), activeCount))
-        return false;
+    if (!prepareSyllables(request, F, A, matcher.get(), activeCount)) return false;
     workerHooks().tickTimer("prepare words and parse async", true, "patterns prepared");
     pf::log("Before parse W:%i, F:%lu, A:%lu", c_totalWords, static_cast<unsigned long>(F.size()),
             static_cast<unsigned long>(activeCount));
@@ -131,23 +120,17 @@ bool search(WordsData& request)
     // The previous active syllables stay in the request until the scan is done:
     // marked candidates are made of them.
     std::optional<ScanResult> scan;
-    if (matcher)
-        scan.emplace(*matcher, request.activePatterns, request.elementAlternatives);
-    else
-        scan.emplace(A);
+    if (matcher) scan.emplace(*matcher, request.activePatterns, request.elementAlternatives);
+    else scan.emplace(A);
     if (firstElement) {
-        if (!scanVocabulary(*scan))
-            return false;
+        if (!scanVocabulary(*scan)) return false;
     } else {
         scanPreviousWords(*scan, request.words);
     }
-    if (abortRequested())
-        return false;
+    if (abortRequested()) return false;
     request.name = request.nextName;
-    if (firstElement)
-        request.words = scan->takeLines();
-    else
-        scan->compactPrevious(request.words);
+    if (firstElement) request.words = scan->takeLines();
+    else scan->compactPrevious(request.words);
     request.fullPatterns = std::move(F);
     releaseSpareCapacity(request.fullPatterns);
     request.activePatterns = scan->found();
@@ -161,24 +144,17 @@ bool search(WordsData& request)
 
 // ---- 3. the worker's entry points
 
-bool GetWordsListAsync(const std::shared_ptr<WordsData>& request)
-{
+bool GetWordsListAsync(const std::shared_ptr<WordsData>& request) {
     return launchWorker("GetWordsListAsync", getListAsync, request);
 }
 
-bool runSearch(WordsData& request)
-{
-    return search(request);
+bool runSearch(WordsData& request) { return search(request); }
+
+void AbortParseAsync() {
+    if (m_parseInProcess.load()) m_abortParseAsync.store(true);
 }
 
-void AbortParseAsync()
-{
-    if (m_parseInProcess.load())
-        m_abortParseAsync.store(true);
-}
-
-void getListAsync(std::shared_ptr<WordsData> request)
-{
+void getListAsync(std::shared_ptr<WordsData> request) {
     request->tooLong = false;
     const std::string path = PatternFilePath(request->nextName);
     // NOTE: the event follows what happened to the request, not the abort
@@ -204,6 +180,5 @@ void getListAsync(std::shared_ptr<WordsData> request)
     // request is no longer touched here. The slot is free, so the next key
     // press can start its worker, which waits for this write (launchWorker)
     // before it looks for its own file.
-    if (writing)
-        finishCacheWrite();
+    if (writing) finishCacheWrite();
 }

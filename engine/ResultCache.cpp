@@ -50,12 +50,8 @@ public:
     bool Uint64(uint64_t) { return scalar(true); }
     bool Double(double) { return scalar(true); }
     bool RawNumber(const char*, rapidjson::SizeType, bool) { return scalar(true); }
-    bool String(const char* text, rapidjson::SizeType length, bool)
-    {
-        return string(std::string_view(text, length));
-    }
-    bool Key(const char* text, rapidjson::SizeType length, bool)
-    {
+    bool String(const char* text, rapidjson::SizeType length, bool) { return string(std::string_view(text, length)); }
+    bool Key(const char* text, rapidjson::SizeType length, bool) {
         const std::string_view key(text, length);
         if (m_depth == 1) {
             if (abortRequested()) {
@@ -74,35 +70,38 @@ public:
     bool EndArray(rapidjson::SizeType) { return close(); }
 
 private:
-    enum class Member { Other, TimeStamp, Path, Active, Full, Words };
-    enum class WordKey { Other, W, P };
+    enum class Member {
+        Other,
+        TimeStamp,
+        Path,
+        Active,
+        Full,
+        Words
+    };
+    enum class WordKey {
+        Other,
+        W,
+        P
+    };
 
-    static Member memberOf(std::string_view key)
-    {
-        if (key == "timeStamp")
-            return Member::TimeStamp;
-        if (key == "pathToPatterns")
-            return Member::Path;
-        if (key == "activePatterns")
-            return Member::Active;
-        if (key == "fullPatterns")
-            return Member::Full;
-        if (key == "words")
-            return Member::Words;
+    static Member memberOf(std::string_view key) {
+        if (key == "timeStamp") return Member::TimeStamp;
+        if (key == "pathToPatterns") return Member::Path;
+        if (key == "activePatterns") return Member::Active;
+        if (key == "fullPatterns") return Member::Full;
+        if (key == "words") return Member::Words;
         return Member::Other;
     }
 
     // The value of a root member that is not what the member must be.
-    bool wrongType()
-    {
+    bool wrongType() {
         m_bad = true;
         m_member = Member::Other;
         return true;
     }
 
     // A "words" element begins: the abort check.
-    bool wordElement()
-    {
+    bool wordElement() {
         if (abortRequested()) {
             m_aborted = true;
             return false;
@@ -110,38 +109,27 @@ private:
         return true;
     }
 
-    bool scalar(bool number)
-    {
-        if (m_depth == 0)
-            return wrongType();  // a root that is no object
+    bool scalar(bool number) {
+        if (m_depth == 0) return wrongType();  // a root that is no object
         if (m_depth == 1) {
-            if (m_member == Member::TimeStamp)
-                return number ? true : wrongType();
+            if (m_member == Member::TimeStamp) return number ? true : wrongType();
             return m_member == Member::Other ? true : wrongType();
         }
-        if (m_depth == 2 && m_member == Member::Words)
-            return wordElement();
-        if (m_depth == 3 && m_inWord)
-            noteWordValue(false, {});
+        if (m_depth == 2 && m_member == Member::Words) return wordElement();
+        if (m_depth == 3 && m_inWord) noteWordValue(false, {});
         return true;
     }
 
-    bool string(std::string_view text)
-    {
-        if (m_depth == 0)
-            return wrongType();
+    bool string(std::string_view text) {
+        if (m_depth == 0) return wrongType();
         if (m_depth == 1) {
-            if (m_member == Member::Path)
-                return path(text);
+            if (m_member == Member::Path) return path(text);
             return m_member == Member::Other ? true : wrongType();
         }
         if (m_depth == 2) {
-            if (m_member == Member::Active)
-                m_into.activePatterns.emplace_back(text);
-            else if (m_member == Member::Full)
-                m_into.fullPatterns.push_back(text);
-            else if (m_member == Member::Words)
-                return wordElement();
+            if (m_member == Member::Active) m_into.activePatterns.emplace_back(text);
+            else if (m_member == Member::Full) m_into.fullPatterns.push_back(text);
+            else if (m_member == Member::Words) return wordElement();
         } else if (m_depth == 3 && m_inWord) {
             noteWordValue(true, text);
         }
@@ -150,8 +138,7 @@ private:
 
     // The name becomes the next search's file name: one that is not a
     // pattern name makes the file unusable.
-    bool path(std::string_view text)
-    {
+    bool path(std::string_view text) {
         m_into.name.assign(text);
         if (!isPatternName(m_into.name)) {
             pf::log("saved file names the pattern \"%s\", which is no pattern name; not used", m_into.name.c_str());
@@ -160,53 +147,43 @@ private:
         return true;
     }
 
-    bool open(bool object)
-    {
+    bool open(bool object) {
         if (++m_depth > pf::kJsonMaxDepth) {
             m_tooDeep = true;
             return false;
         }
         if (m_depth == 1) {
-            if (!object)
-                wrongType();
+            if (!object) wrongType();
             return true;
         }
         if (m_depth == 2) {
             const bool list = m_member == Member::Active || m_member == Member::Full || m_member == Member::Words;
-            if (m_member == Member::TimeStamp || m_member == Member::Path || (list && object))
-                return wrongType();
-            if (m_member == Member::Words)
-                reserveWords();
+            if (m_member == Member::TimeStamp || m_member == Member::Path || (list && object)) return wrongType();
+            if (m_member == Member::Words) reserveWords();
             return true;
         }
         if (m_depth == 3 && m_member == Member::Words) {
-            if (!wordElement())
-                return false;
+            if (!wordElement()) return false;
             m_inWord = object;
             m_hasW = m_hasP = m_wIsString = m_pIsString = false;
             return true;
         }
-        if (m_depth == 4 && m_inWord)
-            noteWordValue(false, {});
+        if (m_depth == 4 && m_inWord) noteWordValue(false, {});
         return true;
     }
 
-    bool close()
-    {
+    bool close() {
         if (m_depth == 3 && m_inWord) {
-            if (m_wIsString && m_pIsString)
-                m_into.words.emplace_back(m_w, m_p);
+            if (m_wIsString && m_pIsString) m_into.words.emplace_back(m_w, m_p);
             m_inWord = false;
         }
-        if (m_depth == 2)
-            m_member = Member::Other;
+        if (m_depth == 2) m_member = Member::Other;
         --m_depth;
         return true;
     }
 
     // The first "w" and the first "p" of a word count; a later one is ignored.
-    void noteWordValue(bool isString, std::string_view text)
-    {
+    void noteWordValue(bool isString, std::string_view text) {
         if (m_wordKey == WordKey::W && !m_hasW) {
             m_hasW = true;
             m_wIsString = isString;
@@ -238,8 +215,7 @@ private:
 };
 
 template <typename T>
-void appendList(std::vector<T>& to, std::vector<T>& from)
-{
+void appendList(std::vector<T>& to, std::vector<T>& from) {
     if (to.empty()) {
         to.swap(from);
         return;
@@ -247,12 +223,9 @@ void appendList(std::vector<T>& to, std::vector<T>& from)
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
 
-void appendList(SyllableList& to, SyllableList& from)
-{
-    if (to.empty())
-        to.swap(from);
-    else
-        to.append(from);
+void appendList(SyllableList& to, SyllableList& from) {
+    if (to.empty()) to.swap(from);
+    else to.append(from);
 }
 
 }  // namespace
@@ -270,26 +243,21 @@ struct PendingCacheWrite {
 
     // A write still running at exit is finished, not cut off.
     ~PendingCacheWrite() { wait(); }
-    void wait()
-    {
-        while (busy.load(std::memory_order_acquire))
-            busy.wait(true, std::memory_order_acquire);
+    void wait() {
+        while (busy.load(std::memory_order_acquire)) busy.wait(true, std::memory_order_acquire);
     }
 };
 
-PendingCacheWrite& pendingWrite()
-{
+PendingCacheWrite& pendingWrite() {
     static PendingCacheWrite pending;
     return pending;
 }
 
 }  // namespace
 
-bool beginCacheWrite(const WordsData& request)
-{
+bool beginCacheWrite(const WordsData& request) {
     std::string path = PatternFilePath(request.name);
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     PendingCacheWrite& pending = pendingWrite();
     pending.wait();
     pending.text.clear();
@@ -299,43 +267,31 @@ bool beginCacheWrite(const WordsData& request)
     return true;
 }
 
-void finishCacheWrite()
-{
+void finishCacheWrite() {
     PendingCacheWrite& pending = pendingWrite();
     pf::FileUtils::getInstance().writeStringToFile(pending.text.view(), pending.path);
     pending.busy.store(false, std::memory_order_release);
     pending.busy.notify_all();
 }
 
-void waitForCacheWrite()
-{
-    pendingWrite().wait();
-}
+void waitForCacheWrite() { pendingWrite().wait(); }
 
-bool cacheWritePending()
-{
-    return pendingWrite().busy.load(std::memory_order_acquire);
-}
+bool cacheWritePending() { return pendingWrite().busy.load(std::memory_order_acquire); }
 
-void saveWordsData(const WordsData& request)
-{
+void saveWordsData(const WordsData& request) {
     const std::string path = PatternFilePath(request.name);
-    if (path.empty())
-        return;
+    if (path.empty()) return;
     waitForCacheWrite();
     CacheText text;
     appendCacheFile(text, request, c_timeStamp);
     pf::FileUtils::getInstance().writeStringToFile(text.view(), path);
 }
 
-void SaveWordsData(const std::shared_ptr<WordsData>& request)
-{
-    if (request)
-        saveWordsData(*request);
+void SaveWordsData(const std::shared_ptr<WordsData>& request) {
+    if (request) saveWordsData(*request);
 }
 
-bool readSavedPatterns(WordsData& request, const std::string& path, bool replace)
-{
+bool readSavedPatterns(WordsData& request, const std::string& path, bool replace) {
     pf::FileUtils& files = pf::FileUtils::getInstance();
     pf::FileUtils::ReadResult read = files.readFile(path);
     // NOTE: a file that is there but cannot be read (permissions, an I/O
@@ -357,17 +313,14 @@ bool readSavedPatterns(WordsData& request, const std::string& path, bool replace
     rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(memory);
     rapidjson::Reader parser;
     const rapidjson::ParseResult parsed = parser.Parse<rapidjson::kParseValidateEncodingFlag>(stream, reader);
-    if (reader.aborted())
-        return false;
+    if (reader.aborted()) return false;
     if (parsed.IsError()) {
         pf::log("error parse saved file %s", path.c_str());
-        if (read.ok())
-            files.removeFile(path);
+        if (read.ok()) files.removeFile(path);
         m_abortParseAsync.store(true);
         return false;
     }
-    if (!reader.usable() || abortRequested())
-        return !abortRequested();
+    if (!reader.usable() || abortRequested()) return !abortRequested();
     if (replace) {
         request.activePatterns.swap(result.activePatterns);
         request.fullPatterns.swap(result.fullPatterns);
@@ -381,13 +334,11 @@ bool readSavedPatterns(WordsData& request, const std::string& path, bool replace
     return true;
 }
 
-bool GetSavedWordsAsync(const std::shared_ptr<WordsData>& request)
-{
+bool GetSavedWordsAsync(const std::shared_ptr<WordsData>& request) {
     return launchWorker("GetSavedWordsAsync", getSavedWords, request);
 }
 
-void getSavedWords(std::shared_ptr<WordsData> request)
-{
+void getSavedWords(std::shared_ptr<WordsData> request) {
     request->unreadableFile.clear();
     for (const std::string& path : request->savedPaths) {
         pf::log("try to read %s template", path.c_str());
@@ -399,8 +350,7 @@ void getSavedWords(std::shared_ptr<WordsData> request)
     }
     request->clearRepeated();
     request->mergeIncomplete = finishWorker();
-    if (request->onComplete)
-        request->onComplete();
+    if (request->onComplete) request->onComplete();
     // The callback's captures may hold scene objects; let the last reference
     // to the request go on the main thread.
     workerHooks().postToMainThread([keep = std::move(request)] {});

@@ -35,18 +35,14 @@ public:
     // Room for the text of `lines` matched lines of a usual length.
     void reserveText(int32_t lines) { m_text.reserve(size_t(std::max<int32_t>(lines, 0)) * 24); }
     // A vocabulary line; its text is kept in one buffer for all matches.
-    void testLine(std::string_view line)
-    {
-        if (note(line, m_text.size()))
-            m_text.insert(m_text.end(), line.begin(), line.end());
+    void testLine(std::string_view line) {
+        if (note(line, m_text.size())) m_text.insert(m_text.end(), line.begin(), line.end());
     }
     // Pair `i` of the previous result.
     void testPrevious(const std::vector<WordPair>& words, size_t i) { note(words[i].first, i); }
 
-    void reportProgress(float percent, std::string_view word) const
-    {
-        if (m_reportsProgress)
-            workerHooks().setProgress(percent, m_matches.size(), m_found, word);
+    void reportProgress(float percent, std::string_view word) const {
+        if (m_reportsProgress) workerHooks().setProgress(percent, m_matches.size(), m_found, word);
     }
 
     // The pairs of a scan of vocabulary lines.
@@ -76,11 +72,9 @@ private:
     std::vector<std::string> foundBySortKeys() const;
     std::vector<std::string> sortedByText() const;
 
-    bool note(std::string_view word, size_t where)
-    {
+    bool note(std::string_view word, size_t where) {
         int index = m_matcher ? m_matcher->match(word) : m_sequence->match(word);
-        if (index < 0)
-            return false;
+        if (index < 0) return false;
         m_matches.push_back({where, index});
         char& hit = m_hit[hitIndex(index)];
         m_found += !hit;

@@ -33,14 +33,10 @@ class SyllableSteps {
 public:
     SyllableSteps()
         : m_setProgress(progressReported() ? &workerHooks().setProgress : nullptr),
-          m_percentPerStep(100.f / m_totalSyllables)
-    {
-    }
-    void step()
-    {
+          m_percentPerStep(100.f / m_totalSyllables) {}
+    void step() {
         ++m_currentSyllable;
-        if (m_setProgress)
-            (*m_setProgress)(float(m_currentSyllable) * m_percentPerStep, 0, 0, kNoText);
+        if (m_setProgress) (*m_setProgress)(float(m_currentSyllable) * m_percentPerStep, 0, 0, kNoText);
     }
     bool reported() const { return m_setProgress != nullptr; }
     // Steps nobody is told of.
@@ -58,34 +54,28 @@ private:
 // before the first; stops after the step that sees an abort. Returns how
 // many syllables grew.
 template <class Grow>
-size_t growEach(size_t syllables, Grow&& grow)
-{
-    if (abortRequested())
-        return 0;
+size_t growEach(size_t syllables, Grow&& grow) {
+    if (abortRequested()) return 0;
     SyllableSteps steps;
     for (size_t j = 0; j < syllables; ++j) {
         grow(j);
         steps.step();
-        if (abortRequested())
-            return j + 1;
+        if (abortRequested()) return j + 1;
     }
     return syllables;
 }
 
-void appendToEach(std::vector<std::string>& syllables, const std::string& x)
-{
+void appendToEach(std::vector<std::string>& syllables, const std::string& x) {
     growEach(syllables.size(), [&](size_t j) { syllables[j] += x; });
 }
 
 // The same into a flat list, which cannot grow its texts in place: `out` is
 // built from `syllables`, those after an abort copied as they were.
-void appendToEach(const SyllableList& syllables, const std::string& x, SyllableList& out)
-{
+void appendToEach(const SyllableList& syllables, const std::string& x, SyllableList& out) {
     out.clear();
     out.reserve(syllables.size(), syllables.bytes() + syllables.size() * x.size());
     size_t grown = growEach(syllables.size(), [&](size_t j) { out.appendJoined(syllables[j], x); });
-    for (size_t j = grown; j < syllables.size(); ++j)
-        out.push_back(syllables[j]);
+    for (size_t j = grown; j < syllables.size(); ++j) out.push_back(syllables[j]);
 }
 
 // ---- 3. several alternatives: seam checks, the alternative-major blocks
@@ -96,24 +86,19 @@ void appendToEach(const SyllableList& syllables, const std::string& x, SyllableL
 // syllable whose seam must be looked at in full.
 constexpr uint8_t kSlowSeam = 0x80;
 
-uint8_t lastLetterIndex(std::string_view s)
-{
-    if (s.size() < 2)
-        return kSlowSeam;
+uint8_t lastLetterIndex(std::string_view s) {
+    if (s.size() < 2) return kSlowSeam;
     const auto lead = static_cast<unsigned char>(s[s.size() - 2]);
     const auto trail = static_cast<unsigned char>(s[s.size() - 1]);
-    if (!letter_codes::isRowCharacter(lead, trail))
-        return kSlowSeam;
+    if (!letter_codes::isRowCharacter(lead, trail)) return kSlowSeam;
     return uint8_t(letter_codes::rowIndex(lead, trail));
 }
 
 // For an alternative x, whether the letter of each last-letter index followed
 // by x crosses a forbidden pair; empty when x is not one such letter or the
 // pairs are not all of such letters.
-std::vector<char> seamTable(const ForbiddenPairIndex& forbidden, const std::string& x)
-{
-    if (!forbidden.seamNeedsLastLetterOnly() || x.size() != 2 || lastLetterIndex(x) == kSlowSeam)
-        return {};
+std::vector<char> seamTable(const ForbiddenPairIndex& forbidden, const std::string& x) {
+    if (!forbidden.seamNeedsLastLetterOnly() || x.size() != 2 || lastLetterIndex(x) == kSlowSeam) return {};
     std::vector<char> table(128);
     for (unsigned i = 0; i < 128; ++i) {
         const std::array<char, 2> head = letter_codes::rowCharacter(i);
@@ -139,8 +124,7 @@ std::vector<char> seamTable(const ForbiddenPairIndex& forbidden, const std::stri
 // `limit` entries.
 template <class List, class Build, class Truncate>
 bool combineBlocks(const List& syllables, const std::vector<std::string>& alternatives, size_t limit, Build&& build,
-                   Truncate&& truncate)
-{
+                   Truncate&& truncate) {
     const ForbiddenPairIndex& forbidden = ForbiddenPairIndex::instance();
     // Per syllable: its last-letter index, kSlowSeam, or kInvalid when a
     // forbidden pair occurs in it alone.
@@ -165,10 +149,8 @@ bool combineBlocks(const List& syllables, const std::vector<std::string>& altern
             const char* seamOk = table.empty() ? nullptr : table.data();
             for (size_t j = 0; j < syllables.size(); ++j) {
                 const uint8_t at = seam[j];
-                if (at < kSlowSeam && seamOk)
-                    valid[j] = !seamOk[at];
-                else
-                    valid[j] = at != kInvalid && !forbidden.occursAcrossSeam(syllables[j], x);
+                if (at < kSlowSeam && seamOk) valid[j] = !seamOk[at];
+                else valid[j] = at != kInvalid && !forbidden.occursAcrossSeam(syllables[j], x);
                 validCount += valid[j];
             }
         }
@@ -192,8 +174,7 @@ bool combineBlocks(const List& syllables, const std::vector<std::string>& altern
                 break;
             }
             const bool v = valid[j];
-            if (kept + v > limit)
-                return false;
+            if (kept + v > limit) return false;
             kept += v;
             skipped += !v;
             steps.step();
@@ -213,15 +194,12 @@ bool combineBlocks(const List& syllables, const std::vector<std::string>& altern
 // that back stalled on every candidate (the wide load cannot be forwarded
 // from the narrower stores just made).
 void appendJoined(std::vector<std::string>& list, const SyllableHead& head, const std::string& s,
-                  const std::string& x)
-{
+                  const std::string& x) {
     const size_t length = s.size() + x.size();
     if (length <= 15) {
         std::string& joined = list.emplace_back(head.bytes, 15);
-        if (x.size() == 2)
-            std::memcpy(joined.data() + s.size(), x.data(), 2);
-        else
-            std::memcpy(joined.data() + s.size(), x.data(), x.size());
+        if (x.size() == 2) std::memcpy(joined.data() + s.size(), x.data(), 2);
+        else std::memcpy(joined.data() + s.size(), x.data(), x.size());
         joined.resize(length);
         return;
     }
@@ -232,11 +210,9 @@ void appendJoined(std::vector<std::string>& list, const SyllableHead& head, cons
 // The combination built into `out`; false when it would hold more than
 // `limit` entries.
 bool combine(const std::vector<std::string>& syllables, const std::vector<std::string>& alternatives, size_t limit,
-             std::vector<std::string>& out)
-{
+             std::vector<std::string>& out) {
     std::vector<SyllableHead> heads(syllables.size());
-    for (size_t j = 0; j < syllables.size(); ++j)
-        heads[j] = SyllableHead::of(syllables[j]);
+    for (size_t j = 0; j < syllables.size(); ++j) heads[j] = SyllableHead::of(syllables[j]);
     out.clear();
     out.reserve(std::min(alternatives.size() * syllables.size(), limit + 1));
     return combineBlocks(
@@ -252,13 +228,11 @@ bool combine(const std::vector<std::string>& syllables, const std::vector<std::s
 }
 
 bool combine(const SyllableList& syllables, const std::vector<std::string>& alternatives, size_t limit,
-             SyllableList& out)
-{
+             SyllableList& out) {
     // Room for every candidate (a list cut short by the limit gets its share).
     const size_t candidates = alternatives.size() * syllables.size();
     size_t alternativeBytes = 0;
-    for (const std::string& x : alternatives)
-        alternativeBytes += x.size();
+    for (const std::string& x : alternatives) alternativeBytes += x.size();
     const size_t entries = std::min(candidates, limit + 1);
     const double bytes = double(alternatives.size() * syllables.bytes() + syllables.size() * alternativeBytes);
     out.clear();
@@ -274,8 +248,7 @@ bool combine(const SyllableList& syllables, const std::vector<std::string>& alte
 // ---- 4. entry points: into a new list, or marked in an extension matcher
 
 template <class List>
-bool extend(const List& syllables, const std::vector<std::string>& alternatives, size_t limit, List& out)
-{
+bool extend(const List& syllables, const std::vector<std::string>& alternatives, size_t limit, List& out) {
     if (alternatives.size() == 1) {
         if (syllables.empty()) {
             out = List{alternatives[0]};
@@ -288,8 +261,7 @@ bool extend(const List& syllables, const std::vector<std::string>& alternatives,
         return true;
     }
     if (syllables.empty()) {
-        if (alternatives.size() > limit)
-            return false;
+        if (alternatives.size() > limit) return false;
         out = List(alternatives);
         return true;
     }
@@ -299,20 +271,17 @@ bool extend(const List& syllables, const std::vector<std::string>& alternatives,
 }  // namespace
 
 bool extendSyllables(const std::vector<std::string>& syllables, const std::vector<std::string>& alternatives,
-                     size_t limit, std::vector<std::string>& out)
-{
+                     size_t limit, std::vector<std::string>& out) {
     return extend(syllables, alternatives, limit, out);
 }
 
 bool extendSyllables(const SyllableList& syllables, const std::vector<std::string>& alternatives, size_t limit,
-                     SyllableList& out)
-{
+                     SyllableList& out) {
     return extend(syllables, alternatives, limit, out);
 }
 
-bool extendMarked(const std::vector<std::string>& syllables, const std::vector<std::string>& alternatives,
-                  size_t limit, ExtensionMatcher& matcher, size_t& kept)
-{
+bool extendMarked(const std::vector<std::string>& syllables, const std::vector<std::string>& alternatives, size_t limit,
+                  ExtensionMatcher& matcher, size_t& kept) {
     kept = 0;
     if (alternatives.size() == 1) {
         kept = growEach(syllables.size(), [&](size_t j) { matcher.keep(0, j); });
@@ -332,21 +301,16 @@ bool extendMarked(const std::vector<std::string>& syllables, const std::vector<s
         [](size_t) {});
 }
 
-bool preparePatterns(std::vector<std::string>& syllables, const std::vector<std::string>& alternatives,
-                     size_t limit)
-{
+bool preparePatterns(std::vector<std::string>& syllables, const std::vector<std::string>& alternatives, size_t limit) {
     std::vector<std::string> extended;
-    if (!extend(syllables, alternatives, limit, extended))
-        return false;
+    if (!extend(syllables, alternatives, limit, extended)) return false;
     syllables = std::move(extended);
     return true;
 }
 
-bool preparePatterns(SyllableList& syllables, const std::vector<std::string>& alternatives, size_t limit)
-{
+bool preparePatterns(SyllableList& syllables, const std::vector<std::string>& alternatives, size_t limit) {
     SyllableList extended;
-    if (!extend(syllables, alternatives, limit, extended))
-        return false;
+    if (!extend(syllables, alternatives, limit, extended)) return false;
     syllables = std::move(extended);
     return true;
 }

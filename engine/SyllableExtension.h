@@ -17,8 +17,7 @@ class ExtensionMatcher;
 struct SyllableHead {
     char bytes[16];
 
-    static SyllableHead of(const std::string& s)
-    {
+    static SyllableHead of(const std::string& s) {
         SyllableHead head{};
         std::memcpy(head.bytes, s.data(), std::min<size_t>(s.size(), 16));
         return head;
@@ -45,15 +44,13 @@ bool extendSyllables(const SyllableList& syllables, const std::vector<std::strin
 // The same extension of the previous active syllables, only marked in the
 // matcher that searches them; `kept` counts the candidates kept. Requires a
 // usable matcher (so syllables and alternatives are not empty).
-bool extendMarked(const std::vector<std::string>& syllables, const std::vector<std::string>& alternatives,
-                  size_t limit, ExtensionMatcher& matcher, size_t& kept);
+bool extendMarked(const std::vector<std::string>& syllables, const std::vector<std::string>& alternatives, size_t limit,
+                  ExtensionMatcher& matcher, size_t& kept);
 
 // NOTE: a shrink moves every entry to a new allocation (for the 720,000
 // syllables of five wildcards that is 7 MB written and faulted in again);
 // below a quarter of spare room the memory saved is not worth that.
 template <class List>
-void releaseSpareCapacity(List& list)
-{
-    if (list.capacity() - list.size() > list.capacity() / 4)
-        list.shrink_to_fit();
+void releaseSpareCapacity(List& list) {
+    if (list.capacity() - list.size() > list.capacity() / 4) list.shrink_to_fit();
 }

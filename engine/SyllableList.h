@@ -37,17 +37,33 @@ public:
         const_iterator(const SyllableList* list, size_t index) : m_list(list), m_index(index) {}
         std::string_view operator*() const { return (*m_list)[m_index]; }
         std::string_view operator[](difference_type n) const { return (*m_list)[size_t(difference_type(m_index) + n)]; }
-        const_iterator& operator++() { ++m_index; return *this; }
-        const_iterator operator++(int) { const_iterator old = *this; ++m_index; return old; }
-        const_iterator& operator--() { --m_index; return *this; }
-        const_iterator operator--(int) { const_iterator old = *this; --m_index; return old; }
-        const_iterator& operator+=(difference_type n) { m_index = size_t(difference_type(m_index) + n); return *this; }
+        const_iterator& operator++() {
+            ++m_index;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator old = *this;
+            ++m_index;
+            return old;
+        }
+        const_iterator& operator--() {
+            --m_index;
+            return *this;
+        }
+        const_iterator operator--(int) {
+            const_iterator old = *this;
+            --m_index;
+            return old;
+        }
+        const_iterator& operator+=(difference_type n) {
+            m_index = size_t(difference_type(m_index) + n);
+            return *this;
+        }
         const_iterator& operator-=(difference_type n) { return *this += -n; }
         friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
         friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
         friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
-        friend difference_type operator-(const_iterator a, const_iterator b)
-        {
+        friend difference_type operator-(const_iterator a, const_iterator b) {
             return difference_type(a.m_index) - difference_type(b.m_index);
         }
         friend bool operator==(const_iterator a, const_iterator b) { return a.m_index == b.m_index; }
@@ -65,8 +81,7 @@ public:
     SyllableList(const SyllableList& other);
     SyllableList& operator=(const SyllableList& other);
     SyllableList(SyllableList&& other) noexcept { swap(other); }
-    SyllableList& operator=(SyllableList&& other) noexcept
-    {
+    SyllableList& operator=(SyllableList&& other) noexcept {
         SyllableList moved(std::move(other));
         swap(moved);
         return *this;
@@ -76,19 +91,15 @@ public:
     size_t size() const { return m_count; }
     bool empty() const { return m_count == 0; }
     // Entries the list holds without growing.
-    size_t capacity() const
-    {
-        if (!m_uniform)
-            return m_ends.capacity();
+    size_t capacity() const {
+        if (!m_uniform) return m_ends.capacity();
         return m_width == 0 ? m_count : (m_capacity > kSlack ? (m_capacity - kSlack) / m_width : 0);
     }
     // Bytes of all texts together.
     size_t bytes() const { return m_size; }
 
-    std::string_view operator[](size_t i) const
-    {
-        if (m_uniform)
-            return std::string_view(m_bytes + i * m_width, m_width);
+    std::string_view operator[](size_t i) const {
+        if (m_uniform) return std::string_view(m_bytes + i * m_width, m_width);
         const uint32_t begin = i == 0 ? 0 : m_ends[i - 1];
         return std::string_view(m_bytes + begin, m_ends[i] - begin);
     }
@@ -101,8 +112,7 @@ public:
     void shrink_to_fit();
     void swap(SyllableList& other) noexcept;
 
-    void push_back(std::string_view text)
-    {
+    void push_back(std::string_view text) {
         if (m_size + text.size() + kSlack > m_capacity) {
             // The text may lie in this list's own buffer, which is about to move.
             pushGrowing(std::string(text));
@@ -110,8 +120,7 @@ public:
         }
         countIn(text.size());
         char* at = grow(text.size());
-        if (!text.empty())
-            std::memcpy(at, text.data(), text.size());
+        if (!text.empty()) std::memcpy(at, text.data(), text.size());
         endHere();
     }
     // Appends head + tail without building it; `head` must be a text of
@@ -119,18 +128,13 @@ public:
     // up to 16 bytes (its buffer always has 16 bytes to spare after its last
     // text) is copied as 16 bytes, a fixed-size move instead of a library
     // call.
-    void appendJoined(std::string_view head, std::string_view tail)
-    {
+    void appendJoined(std::string_view head, std::string_view tail) {
         countIn(head.size() + tail.size());
         char* at = grow(head.size() + tail.size());
-        if (head.size() <= kSlack)
-            std::memcpy(at, head.data(), kSlack);
-        else
-            std::memcpy(at, head.data(), head.size());
-        if (tail.size() == 2)
-            std::memcpy(at + head.size(), tail.data(), 2);
-        else
-            std::memcpy(at + head.size(), tail.data(), tail.size());
+        if (head.size() <= kSlack) std::memcpy(at, head.data(), kSlack);
+        else std::memcpy(at, head.data(), head.size());
+        if (tail.size() == 2) std::memcpy(at + head.size(), tail.data(), 2);
+        else std::memcpy(at + head.size(), tail.data(), tail.size());
         endHere();
     }
     void append(const SyllableList& other);
@@ -141,10 +145,8 @@ public:
     // would otherwise be reloaded after every copy.
     size_t appendExtensions(const SyllableList& source, const uint8_t* keep, std::string_view tail, size_t room);
     // Keeps the first `entries` texts.
-    void truncate(size_t entries)
-    {
-        if (entries >= size())
-            return;
+    void truncate(size_t entries) {
+        if (entries >= size()) return;
         m_count = entries;
         if (m_uniform) {
             m_size = entries * m_width;
@@ -168,10 +170,8 @@ private:
 
     // Makes room for `length` more bytes and the slack after them; returns
     // where they go and counts them in.
-    char* grow(size_t length)
-    {
-        if (m_size + length + kSlack > m_capacity)
-            reallocate(m_size + length);
+    char* grow(size_t length) {
+        if (m_size + length + kSlack > m_capacity) reallocate(m_size + length);
         char* at = m_bytes + m_size;
         m_size += length;
         return at;
@@ -180,19 +180,14 @@ private:
     void pushGrowing(const std::string& text);
     // Counts in one more text of `length` bytes, leaving the one-length form
     // when it differs from the others.
-    void countIn(size_t length)
-    {
-        if (m_uniform && m_count > 0 && length != m_width)
-            becomeMixed();
-        if (m_count == 0)
-            m_width = length;
+    void countIn(size_t length) {
+        if (m_uniform && m_count > 0 && length != m_width) becomeMixed();
+        if (m_count == 0) m_width = length;
         ++m_count;
     }
     // Notes the end of the text just written (with offsets only).
-    void endHere()
-    {
-        if (!m_uniform)
-            m_ends.push_back(uint32_t(m_size));
+    void endHere() {
+        if (!m_uniform) m_ends.push_back(uint32_t(m_size));
     }
     void becomeMixed();
     size_t appendExtensionsOneByOne(const SyllableList& source, const uint8_t* keep, std::string_view tail,

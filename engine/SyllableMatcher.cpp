@@ -11,8 +11,7 @@ namespace {
 // than hashing every substring of the word.
 constexpr size_t kInOrderLimit = 4;
 
-uint64_t hashBytes(const char* p, size_t length)
-{
+uint64_t hashBytes(const char* p, size_t length) {
     const uint64_t multiplier = 0x9E3779B97F4A7C15ull;
     uint64_t h = length * multiplier;
     size_t i = 0;
@@ -31,8 +30,7 @@ uint64_t hashBytes(const char* p, size_t length)
 
 }  // namespace
 
-void SyllableMatcher::LengthTable::insert(const std::string& key, int index)
-{
+void SyllableMatcher::LengthTable::insert(const std::string& key, int index) {
     uint64_t h = hashBytes(key.data(), length);
     for (size_t at = h & mask;; at = (at + 1) & mask) {
         Slot& slot = slots[at];
@@ -45,84 +43,67 @@ void SyllableMatcher::LengthTable::insert(const std::string& key, int index)
     }
 }
 
-int SyllableMatcher::LengthTable::find(const char* key) const
-{
+int SyllableMatcher::LengthTable::find(const char* key) const {
     uint64_t h = hashBytes(key, length);
     for (size_t at = h & mask;; at = (at + 1) & mask) {
         const Slot& slot = slots[at];
-        if (slot.index < 0)
-            return -1;
-        if (slot.hash == h && std::memcmp(slot.key, key, length) == 0)
-            return slot.index;
+        if (slot.index < 0) return -1;
+        if (slot.hash == h && std::memcmp(slot.key, key, length) == 0) return slot.index;
     }
 }
 
 SyllableMatcher::SyllableMatcher(const std::vector<std::string>& syllables)
-    : m_syllables(syllables), m_letterWindows(syllables)
-{
+    : m_syllables(syllables), m_letterWindows(syllables) {
     for (size_t i = 0; i < syllables.size() && m_emptyIndex < 0; ++i)
-        if (syllables[i].empty())
-            m_emptyIndex = int(i);
+        if (syllables[i].empty()) m_emptyIndex = int(i);
     m_inOrder = syllables.size() <= kInOrderLimit;
-    if (m_inOrder || m_letterWindows.usable())
-        return;
+    if (m_inOrder || m_letterWindows.usable()) return;
     std::map<size_t, size_t> counts;  // byte length -> syllables
     for (const std::string& s : syllables)
-        if (!s.empty())
-            ++counts[s.size()];
+        if (!s.empty()) ++counts[s.size()];
     for (auto [length, count] : counts) {
         LengthTable table;
         table.length = length;
         size_t capacity = 16;
-        while (capacity < count * 2)
-            capacity *= 2;
+        while (capacity < count * 2) capacity *= 2;
         table.slots.resize(capacity);
         table.mask = capacity - 1;
         m_tables.push_back(std::move(table));
     }
     for (size_t i = 0; i < syllables.size(); ++i) {
         const std::string& s = syllables[i];
-        if (s.empty())
-            continue;
-        auto table = std::find_if(m_tables.begin(), m_tables.end(),
-                                  [&](const LengthTable& t) { return t.length == s.size(); });
+        if (s.empty()) continue;
+        auto table =
+            std::find_if(m_tables.begin(), m_tables.end(), [&](const LengthTable& t) { return t.length == s.size(); });
         table->firstByte[static_cast<unsigned char>(s[0])] = true;
         table->insert(s, int(i));
     }
 }
 
-int SyllableMatcher::match(std::string_view word) const
-{
+int SyllableMatcher::match(std::string_view word) const {
     if (m_letterWindows.usable()) {
-        if (m_emptyIndex == 0)
-            return 0;
+        if (m_emptyIndex == 0) return 0;
         int index = m_letterWindows.match(word, m_emptyIndex >= 0 ? m_emptyIndex : INT_MAX);
         return index >= 0 ? index : m_emptyIndex;
     }
     return m_inOrder ? matchInOrder(word) : matchByTables(word);
 }
 
-int SyllableMatcher::matchInOrder(std::string_view word) const
-{
+int SyllableMatcher::matchInOrder(std::string_view word) const {
     for (size_t i = 0; i < m_syllables.size(); ++i)
-        if (m_syllables[i].empty() || word.find(m_syllables[i]) != std::string_view::npos)
-            return int(i);
+        if (m_syllables[i].empty() || word.find(m_syllables[i]) != std::string_view::npos) return int(i);
     return -1;
 }
 
-int SyllableMatcher::matchByTables(std::string_view word) const
-{
+int SyllableMatcher::matchByTables(std::string_view word) const {
     int best = m_emptyIndex >= 0 ? m_emptyIndex : INT_MAX;
     for (const LengthTable& table : m_tables) {
-        if (table.length > word.size())
-            continue;
+        if (table.length > word.size()) continue;
         const size_t last = word.size() - table.length;
         for (size_t at = 0; at <= last && best > 0; ++at) {
-            if (!table.firstByte[static_cast<unsigned char>(word[at])])
-                continue;
+            if (!table.firstByte[static_cast<unsigned char>(word[at])]) continue;
             int index = table.find(word.data() + at);
-            if (index >= 0 && index < best)
-                best = index;
+            if (index >= 0 && index < best) best = index;
         }
     }
     return best == INT_MAX ? -1 : best;

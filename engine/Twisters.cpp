@@ -11,8 +11,7 @@ std::string c_all_twistes_path;
 
 namespace {
 
-void copyTwisterAsset()
-{
+void copyTwisterAsset() {
     pf::FileUtils& files = pf::FileUtils::getInstance();
     c_all_twistes_path = files.getWritablePath() + "f6g14s";
     // No delete first: the write below replaces the copy atomically.
@@ -24,66 +23,50 @@ void copyTwisterAsset()
 }
 
 // The element's "letters" hold `letter`.
-bool trains(const rapidjson::Value& twister, const std::string& letter)
-{
+bool trains(const rapidjson::Value& twister, const std::string& letter) {
     auto letters = twister.FindMember("letters");
-    if (letters == twister.MemberEnd())
-        return false;
+    if (letters == twister.MemberEnd()) return false;
     for (const std::string& entry : getVecdtorFromJson(letters->value))
-        if (entry == letter)
-            return true;
+        if (entry == letter) return true;
     return false;
 }
 
 }  // namespace
 
-void GetTwisters(std::vector<std::string>& result, const std::vector<std::string>& letters)
-{
-    if (c_all_twistes_path.empty())
-        copyTwisterAsset();
+void GetTwisters(std::vector<std::string>& result, const std::vector<std::string>& letters) {
+    if (c_all_twistes_path.empty()) copyTwisterAsset();
     pf::FileUtils& files = pf::FileUtils::getInstance();
     rapidjson::Document document;
     pf::FileUtils::ReadResult read = files.readFile(c_all_twistes_path);
     result.clear();
-    if (!read.ok() || pf::parseJson(document, read.text).failed || !document.IsObject())
-        return;
+    if (!read.ok() || pf::parseJson(document, read.text).failed || !document.IsObject()) return;
     auto objects = document.FindMember("objects");
-    if (objects == document.MemberEnd() || !objects->value.IsArray())
-        return;
+    if (objects == document.MemberEnd() || !objects->value.IsArray()) return;
     const std::string letter = letters.empty() ? std::string() : letters.front();
     for (const rapidjson::Value& twister : objects->value.GetArray()) {
-        if (!twister.IsObject())
-            continue;
+        if (!twister.IsObject()) continue;
         auto text = twister.FindMember("text");
-        if (text == twister.MemberEnd() || !text->value.IsString())
-            continue;  // not expected in the asset; skipped
+        if (text == twister.MemberEnd() || !text->value.IsString()) continue;  // not expected in the asset; skipped
         if (letter.empty() || trains(twister, letter))
             result.emplace_back(text->value.GetString(), text->value.GetStringLength());
     }
 }
 
-int getTwisterTypeForLetter(const std::string& choice)
-{
+int getTwisterTypeForLetter(const std::string& choice) {
     static const std::array<std::pair<const char*, int>, 20> kLetters = {{
-        {"Б", 3},  {"В", 4},  {"Г", 5},  {"Д", 6},  {"Ж", 7},  {"З", 8},  {"К", 9},
-        {"Л", 10}, {"М", 11}, {"Н", 12}, {"П", 13}, {"Р", 14}, {"С", 15}, {"Т", 16},
-        {"Ф", 17}, {"Х", 18}, {"Ц", 19}, {"Ч", 20}, {"Ш", 21}, {"Щ", 22},
+        {"Б", 3},  {"В", 4},  {"Г", 5},  {"Д", 6},  {"Ж", 7},  {"З", 8},  {"К", 9},  {"Л", 10}, {"М", 11}, {"Н", 12},
+        {"П", 13}, {"Р", 14}, {"С", 15}, {"Т", 16}, {"Ф", 17}, {"Х", 18}, {"Ц", 19}, {"Ч", 20}, {"Ш", 21}, {"Щ", 22},
     }};
-    if (choice == "Все звуки")
-        return 1;
+    if (choice == "Все звуки") return 1;
     for (const auto& [letter, number] : kLetters)
-        if (choice == letter)
-            return number;
+        if (choice == letter) return number;
     return 0;
 }
 
-std::vector<std::string> getVecdtorFromJson(const rapidjson::Value& array)
-{
+std::vector<std::string> getVecdtorFromJson(const rapidjson::Value& array) {
     std::vector<std::string> out;
-    if (!array.IsArray())
-        return out;
+    if (!array.IsArray()) return out;
     for (const rapidjson::Value& item : array.GetArray())
-        if (item.IsString())
-            out.emplace_back(item.GetString(), item.GetStringLength());
+        if (item.IsString()) out.emplace_back(item.GetString(), item.GetStringLength());
     return out;
 }

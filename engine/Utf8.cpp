@@ -1,10 +1,10 @@
 #include "engine/Utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <array>
 
 const std::u32string LOWER_LETTERS = U"оеаинтсрвлкмдпуяыьгзбчйхжшюцщэфъё";
 const std::u32string UPPER_LETTERS = U"ОЕАИНТСРВЛКМДПУЯЫЬГЗБЧЙХЖШЮЦЩЭФЪЁ";
@@ -17,42 +17,29 @@ constexpr char32_t kReplacement = 0xFFFD;
 // in frequency order; a direct lookup gives the same answer in one step.
 struct CyrillicUpper {
     std::array<char32_t, 256> map{};
-    CyrillicUpper()
-    {
-        for (size_t i = 0; i < map.size(); ++i)
-            map[i] = char32_t(0x400 + i);
-        for (size_t i = 0; i < LOWER_LETTERS.size(); ++i)
-            map[LOWER_LETTERS[i] - 0x400] = UPPER_LETTERS[i];
+    CyrillicUpper() {
+        for (size_t i = 0; i < map.size(); ++i) map[i] = char32_t(0x400 + i);
+        for (size_t i = 0; i < LOWER_LETTERS.size(); ++i) map[LOWER_LETTERS[i] - 0x400] = UPPER_LETTERS[i];
     }
-    char32_t operator()(char32_t c) const
-    {
-        return (c >= 0x400 && c < 0x500) ? map[c - 0x400] : c;
-    }
+    char32_t operator()(char32_t c) const { return (c >= 0x400 && c < 0x500) ? map[c - 0x400] : c; }
 };
 
-const CyrillicUpper& cyrillicUpper()
-{
+const CyrillicUpper& cyrillicUpper() {
     static const CyrillicUpper upper;
     return upper;
 }
 
 // Length of the sequence a lead byte starts, 0 for a byte that cannot lead.
-int sequenceLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
+int sequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
     return 0;
 }
 
 // Decodes one code point at text[i]; advances i past it (one byte on error).
-char32_t decodeAt(std::string_view text, size_t& i)
-{
+char32_t decodeAt(std::string_view text, size_t& i) {
     unsigned char lead = static_cast<unsigned char>(text[i]);
     int length = sequenceLength(lead);
     if (length == 0 || i + length > text.size()) {
@@ -83,22 +70,18 @@ char32_t decodeAt(std::string_view text, size_t& i)
 
 }  // namespace
 
-std::u32string utf8ToU32(const std::string& text)
-{
+std::u32string utf8ToU32(const std::string& text) {
     std::u32string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size();)
-        out.push_back(decodeAt(text, i));
+    for (size_t i = 0; i < text.size();) out.push_back(decodeAt(text, i));
     return out;
 }
 
-std::string u32ToUtf8(const std::u32string& text)
-{
+std::string u32ToUtf8(const std::u32string& text) {
     std::string out;
     out.reserve(text.size() * 2);
     for (char32_t c : text) {
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            c = kReplacement;
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
         if (c < 0x80) {
             out.push_back(char(c));
         } else if (c < 0x800) {
@@ -118,18 +101,15 @@ std::string u32ToUtf8(const std::u32string& text)
     return out;
 }
 
-std::u32string u32ToUpper(const std::u32string& text, bool firstLetterOnly)
-{
+std::u32string u32ToUpper(const std::u32string& text, bool firstLetterOnly) {
     std::u32string out = text;
     const CyrillicUpper& upper = cyrillicUpper();
     size_t count = firstLetterOnly ? std::min<size_t>(1, out.size()) : out.size();
-    for (size_t i = 0; i < count; ++i)
-        out[i] = upper(out[i]);
+    for (size_t i = 0; i < count; ++i) out[i] = upper(out[i]);
     return out;
 }
 
-std::u32string utf8ToUpperU32(const std::string& text)
-{
+std::u32string utf8ToUpperU32(const std::string& text) {
     std::u32string out;
     out.reserve(text.size());
     utf8ToUpperU32(text, out);
@@ -139,8 +119,7 @@ std::u32string utf8ToUpperU32(const std::string& text)
 // NOTE: the filters convert every word of a result, so ASCII and the two-byte
 // Cyrillic row (U+0400..U+04FF) take a short path; everything else goes
 // through the full decoder.
-void utf8ToUpperU32(std::string_view text, std::u32string& out)
-{
+void utf8ToUpperU32(std::string_view text, std::u32string& out) {
     const CyrillicUpper& upper = cyrillicUpper();
     out.resize(text.size());
     char32_t* to = out.data();
@@ -161,8 +140,7 @@ void utf8ToUpperU32(std::string_view text, std::u32string& out)
     out.resize(size_t(to - out.data()));
 }
 
-bool isValidUtf8(std::string_view text)
-{
+bool isValidUtf8(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     while (p < end) {
@@ -187,24 +165,18 @@ bool isValidUtf8(std::string_view text)
             length = 2;
         } else if (c >= 0xE0 && c <= 0xEF) {
             length = 3;
-            if (c == 0xE0)
-                low = 0xA0;  // overlong
-            else if (c == 0xED)
-                high = 0x9F;  // surrogates
+            if (c == 0xE0) low = 0xA0;        // overlong
+            else if (c == 0xED) high = 0x9F;  // surrogates
         } else if (c >= 0xF0 && c <= 0xF4) {
             length = 4;
-            if (c == 0xF0)
-                low = 0x90;  // overlong
-            else if (c == 0xF4)
-                high = 0x8F;  // above U+10FFFF
+            if (c == 0xF0) low = 0x90;        // overlong
+            else if (c == 0xF4) high = 0x8F;  // above U+10FFFF
         } else {
             return false;
         }
-        if (size_t(end - p) < length || p[1] < low || p[1] > high)
-            return false;
+        if (size_t(end - p) < length || p[1] < low || p[1] > high) return false;
         for (size_t i = 2; i < length; ++i)
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
+            if ((p[i] & 0xC0) != 0x80) return false;
         p += length;
     }
     return true;

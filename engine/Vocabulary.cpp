@@ -1,8 +1,8 @@
 #include "engine/Vocabulary.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "engine/Letters.h"
@@ -29,8 +29,7 @@ const char* const kPreparedResultAsset = "res/result_2_р_ы";
 
 // NOTE: the vocabulary is some 2.5 MB; counted eight bytes at a time (a zero
 // byte of x ^ "\n\n..." is a line end, found exactly without a borrow).
-size_t countNewlines(std::string_view text)
-{
+size_t countNewlines(std::string_view text) {
     constexpr uint64_t kNewlines = 0x0A0A0A0A0A0A0A0Aull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
     size_t count = 0, i = 0;
     for (; i + 8 <= text.size(); i += 8) {
@@ -42,16 +41,14 @@ size_t countNewlines(std::string_view text)
         const uint64_t ends = ~(((x & kLow7) + kLow7) | x | kLow7) >> 7;
         count += size_t((ends * 0x0101010101010101ull) >> 56);
     }
-    for (; i < text.size(); ++i)
-        count += text[i] == '\n';
+    for (; i < text.size(); ++i) count += text[i] == '\n';
     return count;
 }
 
 // Reads the header of a vocabulary's text (line 1 the date, line 2 the word
 // count) into c_timeStamp and c_totalWords and leaves the words in `text`.
 // False, with no words, when there is no line end at all.
-bool takeHeader(std::string& text)
-{
+bool takeHeader(std::string& text) {
     size_t first = text.find('\n');
     if (first == std::string::npos) {
         c_timeStamp = std::atoi(text.c_str());
@@ -62,17 +59,15 @@ bool takeHeader(std::string& text)
     }
     c_timeStamp = std::atoi(text.substr(0, first).c_str());
     size_t second = text.find('\n', first + 1);
-    c_totalWords = std::atoi(
-        text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1).c_str());
-    if (second != std::string::npos)
-        text.erase(0, second + 1);
+    c_totalWords =
+        std::atoi(text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1).c_str());
+    if (second != std::string::npos) text.erase(0, second + 1);
     const size_t lines = countNewlines(text) + (!text.empty() && text.back() != '\n');
     g_workingLines = int32_t(std::min<size_t>(lines, size_t(std::numeric_limits<int32_t>::max())));
     return true;
 }
 
-void prepareWorkVocabulary()
-{
+void prepareWorkVocabulary() {
     pf::FileUtils& files = pf::FileUtils::getInstance();
     g_useInMemory = false;
     g_inMemory.clear();
@@ -96,8 +91,7 @@ void prepareWorkVocabulary()
     pf::log("path to work vocabulary: %s", c_work_vocabulary_path.c_str());
 }
 
-void preparePatternsFolder(bool firstLaunch)
-{
+void preparePatternsFolder(bool firstLaunch) {
     pf::FileUtils& files = pf::FileUtils::getInstance();
     c_patternsFolder = files.getWritablePath() + kPatternsFolderName;
     // Launch preparation runs before any worker could be writing here.
@@ -109,53 +103,36 @@ void preparePatternsFolder(bool firstLaunch)
             std::string text = files.getStringFromFile(files.fullPathForFilename(asset));
             // NOTE: an empty copy would be taken for a damaged cache file and
             // deleted on first use; better not to write one.
-            if (text.empty())
-                pf::log("prepared result %s is missing", kPreparedResultAsset);
-            else
-                files.writeStringToFile(text, c_patternsFolder + asset.substr(asset.rfind('/') + 1));
+            if (text.empty()) pf::log("prepared result %s is missing", kPreparedResultAsset);
+            else files.writeStringToFile(text, c_patternsFolder + asset.substr(asset.rfind('/') + 1));
         }
     }
     std::string oldFolder = files.getWritablePath() + kOldPatternsFolderName;
-    if (files.isDirectoryExist(oldFolder))
-        files.removeDirectory(oldFolder);
+    if (files.isDirectoryExist(oldFolder)) files.removeDirectory(oldFolder);
     pf::log("path to patterns: %s", c_patternsFolder.c_str());
 }
 
 }  // namespace
 
-void PrepareVocabulary(bool firstLaunch)
-{
-    if (c_work_vocabulary_path.empty())
-        prepareWorkVocabulary();
-    if (c_patternsFolder.empty())
-        preparePatternsFolder(firstLaunch);
+void PrepareVocabulary(bool firstLaunch) {
+    if (c_work_vocabulary_path.empty()) prepareWorkVocabulary();
+    if (c_patternsFolder.empty()) preparePatternsFolder(firstLaunch);
 }
 
-void UseVocabularyInMemory(std::string text, const std::string& path)
-{
+void UseVocabularyInMemory(std::string text, const std::string& path) {
     g_inMemory = std::move(text);
     takeHeader(g_inMemory);
     g_useInMemory = true;
     c_work_vocabulary_path = path;
 }
 
-const std::string* VocabularyInMemory()
-{
-    return g_useInMemory ? &g_inMemory : nullptr;
-}
+const std::string* VocabularyInMemory() { return g_useInMemory ? &g_inMemory : nullptr; }
 
-int32_t VocabularyReserveLines()
-{
-    return std::clamp(c_totalWords, 0, g_workingLines);
-}
+int32_t VocabularyReserveLines() { return std::clamp(c_totalWords, 0, g_workingLines); }
 
-std::string GetPatternsFolder()
-{
-    return c_patternsFolder;
-}
+std::string GetPatternsFolder() { return c_patternsFolder; }
 
-std::string PatternFilePath(const std::string& name)
-{
+std::string PatternFilePath(const std::string& name) {
     if (c_patternsFolder.empty() || !isPatternName(name)) {
         pf::log("refused the cache file name \"%s\": not a pattern name", name.c_str());
         return {};

@@ -18,10 +18,7 @@ const std::string kNoText;
 // Progress after pair i of n. NOTE: called once per pair of every stage, so
 // the stage looks the hook up once and only the call itself remains.
 using Progress = decltype(WorkerHooks::setProgress);
-void reportPair(const Progress& progress, size_t i, size_t n)
-{
-    progress(float(i) / float(n) * 100.f, 0, 0, kNoText);
-}
+void reportPair(const Progress& progress, size_t i, size_t n) { progress(float(i) / float(n) * 100.f, 0, 0, kNoText); }
 
 // A pair as it passes through the stages: which pair of the request's words,
 // and its syllable (kOwnSyllable: the pair's own, else an index into
@@ -39,16 +36,12 @@ using Stage = std::vector<Kept>;
 // (from its first letter up to the position right after it), both walked
 // from left to right.
 template <class Char>
-bool survivesExclusion(std::basic_string_view<Char> W, std::basic_string_view<Char> X,
-                       std::basic_string_view<Char> P)
-{
+bool survivesExclusion(std::basic_string_view<Char> W, std::basic_string_view<Char> X, std::basic_string_view<Char> P) {
     size_t x = findIn(W, X, 0);
-    if (x == npos)
-        return true;
+    if (x == npos) return true;
     size_t p = findIn(W, P, 0);
     while (x != npos) {
-        if (p == npos || x < p || x > p + P.size())
-            return false;
+        if (p == npos || x < p || x > p + P.size()) return false;
         // NOTE: with an empty syllable the walk would never advance; step at
         // least one unit (in bytes that finds the next letter, as occurrences
         // start at even offsets).
@@ -61,36 +54,28 @@ bool survivesExclusion(std::basic_string_view<Char> W, std::basic_string_view<Ch
 
 // The middle test from the first occurrence p1 (npos: none) and the next
 // one after it, p2.
-bool inMiddle(size_t wordLength, size_t syllableLength, size_t p1, size_t p2)
-{
+bool inMiddle(size_t wordLength, size_t syllableLength, size_t p1, size_t p2) {
     const long long tail = (long long)wordLength - (long long)syllableLength;
-    if (p1 == npos)
-        return false;
-    if (p2 == npos)
-        return p1 != 0 && (long long)p1 != tail;
+    if (p1 == npos) return false;
+    if (p2 == npos) return p1 != 0 && (long long)p1 != tail;
     return !(p1 == 0 && (long long)p2 == tail);
 }
 
 template <class Char>
-bool atPosition(std::basic_string_view<Char> W, std::basic_string_view<Char> P, int position)
-{
+bool atPosition(std::basic_string_view<Char> W, std::basic_string_view<Char> P, int position) {
     switch (position) {
-    case 1:
-        return W.starts_with(P);
-    case 3:
-        return W.ends_with(P);  // the last occurrence then starts at the tail
+    case 1: return W.starts_with(P);
+    case 3: return W.ends_with(P);  // the last occurrence then starts at the tail
     case 2: {
         size_t p1 = P.empty() ? 0 : findIn(W, P, 0);
         return inMiddle(W.size(), P.size(), p1, p1 == npos ? npos : findIn(W, P, p1 + 1));
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
 template <class Char>
-bool repeats(std::basic_string_view<Char> W, std::basic_string_view<Char> P)
-{
+bool repeats(std::basic_string_view<Char> W, std::basic_string_view<Char> P) {
     size_t p1 = P.empty() ? 0 : findIn(W, P, 0);
     return p1 != npos && findIn(W, P, p1 + 1) != npos;
 }
@@ -99,36 +84,25 @@ bool repeats(std::basic_string_view<Char> W, std::basic_string_view<Char> P)
 // character). NOTE: a word in byte form is only ever compared with a
 // syllable it may contain, and such a syllable always has its byte form (see
 // characterBit).
-bool passesPosition(const FilterWord& W, const FilterSyllable& P, int position)
-{
-    if (!W.mayContain(P))
-        return false;  // an empty syllable has mask 0 and gets here
-    if (W.isBytes())
-        return atPosition(W.bytes(), std::string_view(P.bytes), position);
+bool passesPosition(const FilterWord& W, const FilterSyllable& P, int position) {
+    if (!W.mayContain(P)) return false;  // an empty syllable has mask 0 and gets here
+    if (W.isBytes()) return atPosition(W.bytes(), std::string_view(P.bytes), position);
     return atPosition(W.wide(), P.wideView(), position);
 }
 
 // The letters whose one-letter syllable passes the position test.
-uint64_t lettersAtPosition(const LetterCounts& counts, int position)
-{
+uint64_t lettersAtPosition(const LetterCounts& counts, int position) {
     switch (position) {
-    case 1:
-        return counts.atStart();
-    case 2:
-        return counts.inMiddle();
-    case 3:
-        return counts.atEnd();
-    default:
-        return 0;
+    case 1: return counts.atStart();
+    case 2: return counts.inMiddle();
+    case 3: return counts.atEnd();
+    default: return 0;
     }
 }
 
-bool repeatsIn(const FilterWord& W, const FilterSyllable& P)
-{
-    if (!W.mayContain(P))
-        return false;
-    if (W.isBytes())
-        return repeats(W.bytes(), std::string_view(P.bytes));
+bool repeatsIn(const FilterWord& W, const FilterSyllable& P) {
+    if (!W.mayContain(P)) return false;
+    if (W.isBytes()) return repeats(W.bytes(), std::string_view(P.bytes));
     return repeats(W.wide(), P.wideView());
 }
 
@@ -138,21 +112,17 @@ class ExclusionTest {
 public:
     explicit ExclusionTest(const std::string& sound) { m_sound.load(sound); }
 
-    bool survives(const WordPair& pair)
-    {
+    bool survives(const WordPair& pair) {
         m_word.load(pair.first);
-        if (!m_word.mayContain(m_sound))
-            return true;  // the sound does not occur
+        if (!m_word.mayContain(m_sound)) return true;  // the sound does not occur
         if (!m_word.isBytes()) {
             m_own.load(pair.second);
             return survivesExclusion(m_word.wide(), m_sound.wideView(), m_own.wideView());
         }
         const std::string_view X = m_sound.bytes;
-        if (isLowerRussian(pair.second))
-            return survivesExclusion(m_word.bytes(), X, std::string_view(pair.second));
+        if (isLowerRussian(pair.second)) return survivesExclusion(m_word.bytes(), X, std::string_view(pair.second));
         m_own.load(pair.second);
-        if (m_own.hasBytes)
-            return survivesExclusion(m_word.bytes(), X, std::string_view(m_own.bytes));
+        if (m_own.hasBytes) return survivesExclusion(m_word.bytes(), X, std::string_view(m_own.bytes));
         // A syllable with another character never occurs in a Russian word.
         return findIn(m_word.bytes(), X, 0) == npos;
     }
@@ -166,23 +136,20 @@ private:
 // each pair), reporting each: decide(pair) says whether the pair stays, and
 // may give it another syllable. Returns how many pairs the stage had.
 template <class Decide>
-size_t walkStage(Stage& pairs, Decide&& decide)
-{
+size_t walkStage(Stage& pairs, Decide&& decide) {
     const Progress& progress = workerHooks().setProgress;
     const size_t n = pairs.size();
     size_t kept = 0;
     for (size_t i = 0; i < n && !abortRequested(); ++i) {
         Kept pair = pairs[i];
-        if (decide(pair))
-            pairs[kept++] = pair;
+        if (decide(pair)) pairs[kept++] = pair;
         reportPair(progress, i, n);
     }
     pairs.resize(kept);
     return n;
 }
 
-void excludeStage(Stage& pairs, const WordsData& request)
-{
+void excludeStage(Stage& pairs, const WordsData& request) {
     ExclusionTest test(request.excludedSound);
     // The exclusion stage runs first, so every pair still has its own
     // syllable.
@@ -191,8 +158,7 @@ void excludeStage(Stage& pairs, const WordsData& request)
             static_cast<unsigned long>(n), static_cast<unsigned long>(pairs.size()));
 }
 
-void positionStage(Stage& pairs, const WordsData& request)
-{
+void positionStage(Stage& pairs, const WordsData& request) {
     const ActiveSyllables active(request.activePatterns);
     const int position = request.positionFilter;
     FilterWord W;
@@ -207,27 +173,23 @@ void positionStage(Stage& pairs, const WordsData& request)
             static_cast<unsigned long>(pairs.size()));
 }
 
-void repetitionStage(Stage& pairs, const WordsData& request)
-{
+void repetitionStage(Stage& pairs, const WordsData& request) {
     const ActiveSyllables active(request.activePatterns);
     FilterWord W;
     auto repeated = [&](const FilterSyllable& P) { return repeatsIn(W, P); };
     const size_t n = walkStage(pairs, [&](Kept& pair) {
         W.load(request.words[pair.word].first);
         const size_t first = active.first(W.counts().repeated(), repeated);
-        if (request.repetitionFilter == 1)
-            return first == npos;
-        if (request.repetitionFilter != 2 || first == npos)
-            return false;
+        if (request.repetitionFilter == 1) return first == npos;
+        if (request.repetitionFilter != 2 || first == npos) return false;
         pair.syllable = int32_t(first);
         return true;
     });
-    pf::log("Quantity templates filter was applied: was %lu\tbecome %lu",
-            static_cast<unsigned long>(n), static_cast<unsigned long>(pairs.size()));
+    pf::log("Quantity templates filter was applied: was %lu\tbecome %lu", static_cast<unsigned long>(n),
+            static_cast<unsigned long>(pairs.size()));
 }
 
-std::vector<WordPair> pairsOf(const Stage& kept, const WordsData& request)
-{
+std::vector<WordPair> pairsOf(const Stage& kept, const WordsData& request) {
     std::vector<WordPair> out;
     out.reserve(kept.size());
     for (const Kept& k : kept) {
@@ -239,39 +201,30 @@ std::vector<WordPair> pairsOf(const Stage& kept, const WordsData& request)
 
 // Runs the switched-on stages in their fixed order, each over the output of
 // the one before (the first over request.words); nothing when none is on.
-std::vector<WordPair> runStages(const WordsData& request)
-{
+std::vector<WordPair> runStages(const WordsData& request) {
     Stage all(request.words.size());
-    for (size_t i = 0; i < all.size(); ++i)
-        all[i] = {uint32_t(i), kOwnSyllable};
+    for (size_t i = 0; i < all.size(); ++i) all[i] = {uint32_t(i), kOwnSyllable};
     bool ran = false;
     auto run = [&](auto stage) {
-        if (abortRequested())
-            return;
+        if (abortRequested()) return;
         workerHooks().setFiltresApplying();
         stage(all, request);
         ran = true;
     };
-    if (!request.excludedSound.empty())
-        run(excludeStage);
-    if (request.positionFilter != 0)
-        run(positionStage);
-    if (request.repetitionFilter != 0)
-        run(repetitionStage);
+    if (!request.excludedSound.empty()) run(excludeStage);
+    if (request.positionFilter != 0) run(positionStage);
+    if (request.repetitionFilter != 0) run(repetitionStage);
     return ran ? pairsOf(all, request) : std::vector<WordPair>();
 }
 
 }  // namespace
 
-bool ApplyFilters(const std::shared_ptr<WordsData>& request)
-{
+bool ApplyFilters(const std::shared_ptr<WordsData>& request) {
     return launchWorker("ApplyFilters", applyFilters, request);
 }
 
-void applyFilters(std::shared_ptr<WordsData> request)
-{
-    if (request->words.empty())
-        m_abortParseAsync.store(true);
+void applyFilters(std::shared_ptr<WordsData> request) {
+    if (request->words.empty()) m_abortParseAsync.store(true);
     std::vector<WordPair> output = runStages(*request);
     if (!abortRequested()) {
         request->filteredWords = std::move(output);  // built to size

@@ -5,8 +5,7 @@
 namespace {
 
 template <typename T>
-void sortUnique(std::vector<T>& list)
-{
+void sortUnique(std::vector<T>& list) {
     std::sort(list.begin(), list.end());
     list.erase(std::unique(list.begin(), list.end()), list.end());
     list.shrink_to_fit();
@@ -14,8 +13,7 @@ void sortUnique(std::vector<T>& list)
 
 }  // namespace
 
-void WordsData::clear()
-{
+void WordsData::clear() {
     name.clear();
     nextName.clear();
     excludedSound.clear();
@@ -33,8 +31,7 @@ void WordsData::clear()
     unreadableFile.clear();
 }
 
-void WordsData::clearRepeated()
-{
+void WordsData::clearRepeated() {
     // std::string and std::pair compare bytewise (char_traits<char> compares
     // as unsigned char), which is the order the merge promises.
     sortUnique(words);
@@ -42,24 +39,16 @@ void WordsData::clearRepeated()
     fullPatterns.sortUnique();
 }
 
-std::string WordsData::generatePath()
-{
+std::string WordsData::generatePath() {
     std::string path = name;
-    if (repetitionFilter == 2)
-        path += "_12";
-    else if (repetitionFilter == 1)
-        path += "_11";
-    if (positionFilter == 3)
-        path += "_23";
-    else if (positionFilter == 2)
-        path += "_22";
-    else if (positionFilter == 1)
-        path += "_21";
-    if (!excludedSound.empty())
-        path += "_-" + excludedSound;
+    if (repetitionFilter == 2) path += "_12";
+    else if (repetitionFilter == 1) path += "_11";
+    if (positionFilter == 3) path += "_23";
+    else if (positionFilter == 2) path += "_22";
+    else if (positionFilter == 1) path += "_21";
+    if (!excludedSound.empty()) path += "_-" + excludedSound;
     displayName = path;
     size_t at = displayName.find("result_");
-    if (at != std::string::npos)
-        displayName.erase(at, 7);
+    if (at != std::string::npos) displayName.erase(at, 7);
     return path;
 }

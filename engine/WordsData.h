@@ -15,19 +15,19 @@
 using WordPair = std::pair<std::string, std::string>;
 
 struct WordsData {
-    std::string name;                          // last completed pattern; the cache file name
-    std::string nextName;                      // pattern being searched
-    std::string excludedSound;                 // filter; empty when off
+    std::string name;                              // last completed pattern; the cache file name
+    std::string nextName;                          // pattern being searched
+    std::string excludedSound;                     // filter; empty when off
     std::vector<std::string> elementAlternatives;  // letters of the newly added element
-    SyllableList fullPatterns;                 // every generated syllable
-    std::vector<std::string> activePatterns;   // syllables that occur in a found word
-    std::vector<std::string> savedPaths;       // cache files to merge (favorites)
-    std::vector<WordPair> words;               // found words
-    std::string displayName;                   // written by generatePath
-    std::function<void()> onComplete;          // end of a merge; runs on the worker
-    int32_t repetitionFilter = 0;              // 0 off, 1 drop repeats, 2 only repeats
-    int32_t positionFilter = 0;                // 0 off, 1 start, 2 middle, 3 end
-    std::vector<WordPair> filteredWords;       // output of the filters
+    SyllableList fullPatterns;                     // every generated syllable
+    std::vector<std::string> activePatterns;       // syllables that occur in a found word
+    std::vector<std::string> savedPaths;           // cache files to merge (favorites)
+    std::vector<WordPair> words;                   // found words
+    std::string displayName;                       // written by generatePath
+    std::function<void()> onComplete;              // end of a merge; runs on the worker
+    int32_t repetitionFilter = 0;                  // 0 off, 1 drop repeats, 2 only repeats
+    int32_t positionFilter = 0;                    // 0 off, 1 start, 2 middle, 3 end
+    std::vector<WordPair> filteredWords;           // output of the filters
     // Set by the search worker when the new element would have made
     // fullPatterns longer than kMaxFullPatterns; the search then ends as
     // aborted. Cleared when the next search starts.

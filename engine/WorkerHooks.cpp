@@ -6,18 +6,12 @@
 
 namespace {
 
-WorkerHooks withDefaults(WorkerHooks hooks)
-{
-    if (!hooks.setProgress)
-        hooks.setProgress = [](float, unsigned long, unsigned long, std::string_view) {};
-    if (!hooks.setupInfo)
-        hooks.setupInfo = [](int, int) {};
-    if (!hooks.setCacheReading)
-        hooks.setCacheReading = [] {};
-    if (!hooks.setFiltresApplying)
-        hooks.setFiltresApplying = [] {};
-    if (!hooks.tickTimer)
-        hooks.tickTimer = [](const std::string&, bool, const std::string&) {};
+WorkerHooks withDefaults(WorkerHooks hooks) {
+    if (!hooks.setProgress) hooks.setProgress = [](float, unsigned long, unsigned long, std::string_view) {};
+    if (!hooks.setupInfo) hooks.setupInfo = [](int, int) {};
+    if (!hooks.setCacheReading) hooks.setCacheReading = [] {};
+    if (!hooks.setFiltresApplying) hooks.setFiltresApplying = [] {};
+    if (!hooks.tickTimer) hooks.tickTimer = [](const std::string&, bool, const std::string&) {};
     if (!hooks.postToMainThread)
         hooks.postToMainThread = [](std::function<void()> task) {
             pf::Director::getInstance()->getScheduler()->performFunctionInMainThread(std::move(task));
@@ -25,38 +19,28 @@ WorkerHooks withDefaults(WorkerHooks hooks)
     return hooks;
 }
 
-WorkerHooks& installed()
-{
+WorkerHooks& installed() {
     static WorkerHooks hooks = withDefaults({});
     return hooks;
 }
 
-bool& progressInstalled()
-{
+bool& progressInstalled() {
     static bool installed = false;
     return installed;
 }
 
 }  // namespace
 
-void setWorkerHooks(WorkerHooks hooks)
-{
+void setWorkerHooks(WorkerHooks hooks) {
     progressInstalled() = bool(hooks.setProgress);
     installed() = withDefaults(std::move(hooks));
 }
 
-bool progressReported()
-{
-    return progressInstalled();
-}
+bool progressReported() { return progressInstalled(); }
 
-const WorkerHooks& workerHooks()
-{
-    return installed();
-}
+const WorkerHooks& workerHooks() { return installed(); }
 
-void postEngineEvent(const std::string& eventName, std::shared_ptr<const void> keepAlive)
-{
+void postEngineEvent(const std::string& eventName, std::shared_ptr<const void> keepAlive) {
     workerHooks().postToMainThread([eventName, keepAlive = std::move(keepAlive)] {
         pf::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(eventName);
     });

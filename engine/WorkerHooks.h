@@ -13,8 +13,7 @@ struct WorkerHooks {
     // Progress of a search or filter run; called from the worker thread, once
     // per vocabulary line, word pair or syllable step. NOTE: this is a hot
     // path - an implementation must only store the values (and coalesce).
-    std::function<void(float percent, unsigned long words, unsigned long syllables, std::string_view text)>
-        setProgress;
+    std::function<void(float percent, unsigned long words, unsigned long syllables, std::string_view text)> setProgress;
     // A real search starts (syllables found, words found).
     std::function<void(int syllables, int words)> setupInfo;
     // A cached result is being read.

@@ -10,8 +10,7 @@ std::atomic<bool> m_abortParseAsync{false};
 float m_totalSyllables = 0;
 int64_t m_currentSyllable = 0;
 
-bool startWorker(const char* operation)
-{
+bool startWorker(const char* operation) {
     if (m_parseInProcess.exchange(true)) {
         pf::log("%s refused: a worker is running already", operation);
         return false;
@@ -20,8 +19,7 @@ bool startWorker(const char* operation)
     return true;
 }
 
-bool finishWorker()
-{
+bool finishWorker() {
     // One exchange reads and lowers the abort flag, so an abort that lands
     // in between is either reported or never raised, not silently dropped.
     bool aborted = m_abortParseAsync.exchange(false);
@@ -29,16 +27,10 @@ bool finishWorker()
     return aborted;
 }
 
-bool workerBusy()
-{
-    return m_parseInProcess.load() || cacheWritePending();
-}
+bool workerBusy() { return m_parseInProcess.load() || cacheWritePending(); }
 
-bool launchWorker(const char* operation, void (*body)(std::shared_ptr<WordsData>),
-                  std::shared_ptr<WordsData> request)
-{
-    if (!startWorker(operation))
-        return false;
+bool launchWorker(const char* operation, void (*body)(std::shared_ptr<WordsData>), std::shared_ptr<WordsData> request) {
+    if (!startWorker(operation)) return false;
     // NOTE: the search worker's cache write goes on after it has freed the
     // slot (the user sees the result meanwhile); every worker waits for it
     // here, before it does anything, so that at most one does work at a

@@ -28,10 +28,7 @@ bool finishWorker();
 
 // Whether the running worker was asked to stop; the workers poll it in their
 // loops, so a relaxed read.
-inline bool abortRequested()
-{
-    return m_abortParseAsync.load(std::memory_order_relaxed);
-}
+inline bool abortRequested() { return m_abortParseAsync.load(std::memory_order_relaxed); }
 
 // A worker runs, or the search's cache write is still going on after it:
 // what the idle checks of scripts and tests wait for.
@@ -41,5 +38,4 @@ bool workerBusy();
 // a detached thread, once a pending cache write has finished; the body
 // releases the slot when done. False, nothing started, when a worker runs
 // already.
-bool launchWorker(const char* operation, void (*body)(std::shared_ptr<WordsData>),
-                  std::shared_ptr<WordsData> request);
+bool launchWorker(const char* operation, void (*body)(std::shared_ptr<WordsData>), std::shared_ptr<WordsData> request);

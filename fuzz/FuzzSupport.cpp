@@ -1,10 +1,11 @@
+#include "FuzzSupport.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include "FuzzSupport.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     static const char* const kLetters[] = {"р", "а", "л", "ы"};
     auto request = std::make_shared<WordsData>();
-    const int kind = choice % 4 == 0 ? SYLLABLE_ELEMENT_VOWEL
+    const int kind = choice % 4 == 0   ? SYLLABLE_ELEMENT_VOWEL
                      : choice % 4 == 1 ? SYLLABLE_ELEMENT_CONSONANT
                                        : SYLLABLE_ELEMENT_LETTER;
     const std::string letter = kLetters[(choice >> 2) % 4];

@@ -14,14 +14,9 @@ int PageWindow::lastPageStart() const {
 void PageWindow::step(e_scrollDirection direction) {
     if (m_perPage == 0) return;  // no cells: every step shows the same nothing
     switch (direction) {
-        case SCROLL_FORWARD:
-            m_start = m_start + m_perPage >= m_itemCount ? 0 : m_start + m_perPage;
-            break;
-        case SCROLL_BACKWARD:
-            m_start = m_start == 0 ? lastPageStart() : std::max(0, m_start - m_perPage);
-            break;
-        case SCROLL_NONE:
-            break;
+    case SCROLL_FORWARD: m_start = m_start + m_perPage >= m_itemCount ? 0 : m_start + m_perPage; break;
+    case SCROLL_BACKWARD: m_start = m_start == 0 ? lastPageStart() : std::max(0, m_start - m_perPage); break;
+    case SCROLL_NONE: break;
     }
 }
 

@@ -13,13 +13,13 @@
 #include "platform/Settings.h"
 #include "trainer/LiguriaText.h"
 #include "ui/HelpPopUp.h"
-#include "ui/KeyboardHelp.h"
 #include "ui/InfoPopUp.h"
+#include "ui/KeyboardHelp.h"
 #include "ui/ScreenParts.h"
 
 namespace {
 
-constexpr const char* kShownTimer = "TrainerScene";      // the label; restarts on shuffle
+constexpr const char* kShownTimer = "TrainerScene";     // the label; restarts on shuffle
 constexpr const char* kRealTimer = "realTrainingTime";  // the logged duration
 constexpr const char* kSwipeTip = "Смахните влево или право для перехода к другой странице";
 constexpr float kTextShare = 0.98f;  // twister and liguria lines take this share of the width
@@ -58,21 +58,15 @@ pf::Ptr<pf::Scene> TrainerScene::createForRequest(const SceneRequest& request) {
     trainer->markingAllowed = request.type != SCENE_SYLLABLES;
     const WordsData* data = request.words.get();
     switch (request.type) {
-        case SCENE_WORDS:
-            trainer->setupWordsTraining(data ? data->words : std::vector<WordPair>{});
-            break;
-        case SCENE_SYLLABLES: {
-            std::vector<std::string> syllables;
-            if (data) syllables.assign(data->fullPatterns.begin(), data->fullPatterns.end());
-            trainer->setupSyllableTraining(syllables);
-            break;
-        }
-        case SCENE_TWISTERS:
-            trainer->setupTwisters();
-            break;
-        default:
-            trainer->setupLiguria();
-            break;
+    case SCENE_WORDS: trainer->setupWordsTraining(data ? data->words : std::vector<WordPair>{}); break;
+    case SCENE_SYLLABLES: {
+        std::vector<std::string> syllables;
+        if (data) syllables.assign(data->fullPatterns.begin(), data->fullPatterns.end());
+        trainer->setupSyllableTraining(syllables);
+        break;
+    }
+    case SCENE_TWISTERS: trainer->setupTwisters(); break;
+    default: trainer->setupLiguria(); break;
     }
     scene->addChild(trainer);
     return scene;
@@ -294,10 +288,10 @@ void TrainerScene::onHelp() {
     auto help = HelpPopUp::create("test", 24, pf::Size(0, 0));
     if (!help) return;
     switch (m_sceneType) {
-        case SCENE_WORDS: help->setupHints(kWords, true); break;
-        case SCENE_SYLLABLES: help->setupHints(kSyllables, true); break;
-        case SCENE_TWISTERS: help->setupHints(kTwisters, true); break;
-        default: help->setupHints(kLiguria, true); break;
+    case SCENE_WORDS: help->setupHints(kWords, true); break;
+    case SCENE_SYLLABLES: help->setupHints(kSyllables, true); break;
+    case SCENE_TWISTERS: help->setupHints(kTwisters, true); break;
+    default: help->setupHints(kLiguria, true); break;
     }
     addChild(help);
 }
@@ -384,14 +378,9 @@ void TrainerScene::onTouchMoved(pf::Touch* touch) { m_touchTravel += touch->getD
 void TrainerScene::onTouchEnded(pf::Touch* touch) {
     if (isBusy() || m_touchTravel > m_visible.width) return;
     switch (swipeDistance(touch->getStartLocation(), touch->getLocation())) {
-        case 1:
-            updatePage(SCROLL_FORWARD);
-            return;
-        case 2:
-            updatePage(SCROLL_BACKWARD);
-            return;
-        default:
-            break;
+    case 1: updatePage(SCROLL_FORWARD); return;
+    case 2: updatePage(SCROLL_BACKWARD); return;
+    default: break;
     }
     if (m_sceneType != SCENE_WORDS || !m_speechAvailable) return;
     const WordContainer* cell = cellAt(touch->getLocation());

@@ -48,9 +48,7 @@ std::vector<TextRun> markLetter(const WString& line, const WString& letter) {
     return runs;
 }
 
-WString withMirror(const WString& syllable) {
-    return syllable + U" - " + WString(syllable.rbegin(), syllable.rend());
-}
+WString withMirror(const WString& syllable) { return syllable + U" - " + WString(syllable.rbegin(), syllable.rend()); }
 
 std::vector<WString> breakLines(const WString& text, float width, const MeasureText& measure) {
     std::vector<WString> lines;

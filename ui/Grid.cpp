@@ -31,8 +31,10 @@ bool Grid::init(const pf::Vec2& cells, const pf::Color4F& colour) {
     // The safe area is given in scene coordinates; the node sits at the origin.
     const pf::Rect safe = director->getSafeAreaRect();
     const pf::Color4F green = pf::Color4F::GREEN;
-    m_lines->drawLine(pf::Vec2(0, safe.getMinY() - origin.y), pf::Vec2(visible.width, safe.getMinY() - origin.y), green);
-    m_lines->drawLine(pf::Vec2(0, safe.getMaxY() - origin.y), pf::Vec2(visible.width, safe.getMaxY() - origin.y), green);
+    m_lines->drawLine(pf::Vec2(0, safe.getMinY() - origin.y), pf::Vec2(visible.width, safe.getMinY() - origin.y),
+                      green);
+    m_lines->drawLine(pf::Vec2(0, safe.getMaxY() - origin.y), pf::Vec2(visible.width, safe.getMaxY() - origin.y),
+                      green);
     addChild(m_lines);
     return true;
 }

@@ -61,8 +61,8 @@ void InfoPopUp::setupAutoClose(float seconds) {
     if (!m_panel) return;
     std::weak_ptr<InfoPopUp> weak = weakSelf(this);
     m_panel->runAction(pf::Sequence::create(pf::DelayTime::create(seconds), pf::CallFunc::create([weak] {
-        if (auto self = weak.lock()) self->closePopUp();
-    })));
+                                                if (auto self = weak.lock()) self->closePopUp();
+                                            })));
 }
 
 void InfoPopUp::addAutoCloseCallback(std::function<void()> callback) {

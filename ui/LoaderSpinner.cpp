@@ -255,8 +255,7 @@ void LoaderSpinner::onParseComplete() {
 
 // --- Worker-side reports ----------------------------------------------------
 
-void LoaderSpinner::setProgress(float percent, unsigned long words, unsigned long syllables,
-                                std::string_view text) {
+void LoaderSpinner::setProgress(float percent, unsigned long words, unsigned long syllables, std::string_view text) {
     if (!acceptsReports()) return;
     auto& reports = pending();
     reports.percent.store(percent, std::memory_order_relaxed);

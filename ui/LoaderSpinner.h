@@ -58,7 +58,10 @@ private:
     void buildLabels();
     void addListeners();
     void onParseComplete();
-    enum class Status { CACHE_READING, FILTERS_APPLYING };
+    enum class Status {
+        CACHE_READING,
+        FILTERS_APPLYING
+    };
     static void reportStatus(Status status);
     static bool acceptsReports();
     // Main thread: applies what the workers stored since the last task.

@@ -28,12 +28,15 @@ struct SceneRequest {
     explicit SceneRequest(int type_, std::shared_ptr<WordsData> words_ = nullptr, int opener_ = 0)
         : type(type_), words(std::move(words_)), opener(opener_) {}
 
-    int type = 0;                          // e_scene_type, or SCENE_SETTINGS
-    std::shared_ptr<WordsData> words;      // the request handed to the trainer or builder
-    int opener = 0;                        // the settings: the e_scene_type of the opening scene
+    int type = 0;                      // e_scene_type, or SCENE_SETTINGS
+    std::shared_ptr<WordsData> words;  // the request handed to the trainer or builder
+    int opener = 0;                    // the settings: the e_scene_type of the opening scene
 };
 
-enum class OpenMode { PUSH, REPLACE };
+enum class OpenMode {
+    PUSH,
+    REPLACE
+};
 
 class Navigation {
 public:

@@ -93,9 +93,7 @@ Ptr<Action> FadeIn::clone() const { return create(m_duration); }
 Ptr<FadeOut> FadeOut::create(float duration) { return std::make_shared<FadeOut>(duration); }
 Ptr<Action> FadeOut::clone() const { return create(m_duration); }
 
-Ptr<RotateBy> RotateBy::create(float duration, float degrees) {
-    return std::make_shared<RotateBy>(duration, degrees);
-}
+Ptr<RotateBy> RotateBy::create(float duration, float degrees) { return std::make_shared<RotateBy>(duration, degrees); }
 
 void RotateBy::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);

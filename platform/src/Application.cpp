@@ -1,13 +1,13 @@
 #include "platform/Application.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
 
 #include "Font.h"
 #include "FrameLoop.h"
@@ -56,7 +56,8 @@ bool parseFrame(const std::string& text, Size& frame) {
 std::optional<int> parseCommandLine(int argc, char** argv, RunOptions& options, const std::string& program,
                                     const std::string& version, const std::string& description) {
     auto fail = [&](const std::string& message) {
-        std::cerr << program << ": " << message << "\n" << "Try '" << program << " --help'.\n";
+        std::cerr << program << ": " << message << "\n"
+                  << "Try '" << program << " --help'.\n";
         return std::optional<int>(2);
     };
     for (int i = 1; i < argc; ++i) {
@@ -229,8 +230,8 @@ int Application::run(AppDelegate& delegate, const RunOptions& options) {
     if (!inSomeFolder("res") || !inSomeFolder("fonts")) {
         std::string looked;
         for (const std::string& path : files.getSearchPaths()) looked += "\n  " + path;
-        std::cerr << options.appName << ": cannot find the application's files (res/ and fonts/); looked in:"
-                  << looked << "\n";
+        std::cerr << options.appName << ": cannot find the application's files (res/ and fonts/); looked in:" << looked
+                  << "\n";
         m_delegate = nullptr;
         return 1;
     }

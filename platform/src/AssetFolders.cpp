@@ -1,9 +1,9 @@
 #include "AssetFolders.h"
 
+#include <climits>
+
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <climits>
 
 namespace pf {
 

@@ -9,9 +9,9 @@
 namespace pf {
 
 struct BuildTree {
-    std::string binaryDir;    // the build folder, without a trailing "/"
-    std::string drawnAssets;  // its drawn images (ending with "/")
-    std::string sourceAssets; // the source tree's res/ and fonts/ (ending with "/")
+    std::string binaryDir;     // the build folder, without a trailing "/"
+    std::string drawnAssets;   // its drawn images (ending with "/")
+    std::string sourceAssets;  // the source tree's res/ and fonts/ (ending with "/")
 };
 
 // The path of the running program (/proc/self/exe); empty when unknown.

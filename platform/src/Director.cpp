@@ -44,8 +44,10 @@ void View::updateMetrics() {
         return;
     }
     if (fitsVisibleArea()) {
-        if (m_fitRect.size.width <= 0 || m_fitRect.size.height <= 0) m_fitRect = Rect(0, 0, m_designSize.width, m_designSize.height);
-        m_scaleX = m_scaleY = std::min(m_frameSize.width / m_fitRect.size.width, m_frameSize.height / m_fitRect.size.height);
+        if (m_fitRect.size.width <= 0 || m_fitRect.size.height <= 0)
+            m_fitRect = Rect(0, 0, m_designSize.width, m_designSize.height);
+        m_scaleX = m_scaleY =
+            std::min(m_frameSize.width / m_fitRect.size.width, m_frameSize.height / m_fitRect.size.height);
         return;
     }
     float sx = m_frameSize.width / m_designSize.width;
@@ -72,7 +74,8 @@ Rect View::getSafeAreaRect() const { return Rect(getVisibleOrigin(), getVisibleS
 Vec2 View::letterboxOffset() const {
     if (!fitsVisibleArea()) return Vec2();
     const Size visible = getVisibleSize();
-    return Vec2((m_frameSize.width - visible.width * m_scaleX) / 2, (m_frameSize.height - visible.height * m_scaleY) / 2);
+    return Vec2((m_frameSize.width - visible.width * m_scaleX) / 2,
+                (m_frameSize.height - visible.height * m_scaleY) / 2);
 }
 
 Rect View::getFrameRect() const {

@@ -22,7 +22,7 @@ void recordMainThread();
 
 // Always on, also in release builds: these guard the tree's invariants, and a
 // violation caught late is far harder to find.
-#define PF_ASSERT(condition, message)                                  \
-    do {                                                               \
+#define PF_ASSERT(condition, message)                                       \
+    do {                                                                    \
         if (!(condition)) ::pf::failAssertion(message, __FILE__, __LINE__); \
     } while (0)

@@ -337,19 +337,22 @@ void Driver::swipeDesign(Vec2 from, Vec2 to, double seconds) {
 
 void Driver::touchDown(float frameX, float frameY) {
     if (View* view = director()->getOpenGLView())
-        director()->getEventDispatcher()->dispatchTouch(EventTouch::Phase::BEGAN, view->frameToDesign(Vec2(frameX, frameY)));
+        director()->getEventDispatcher()->dispatchTouch(EventTouch::Phase::BEGAN,
+                                                        view->frameToDesign(Vec2(frameX, frameY)));
     step();
 }
 
 void Driver::touchMove(float frameX, float frameY) {
     if (View* view = director()->getOpenGLView())
-        director()->getEventDispatcher()->dispatchTouch(EventTouch::Phase::MOVED, view->frameToDesign(Vec2(frameX, frameY)));
+        director()->getEventDispatcher()->dispatchTouch(EventTouch::Phase::MOVED,
+                                                        view->frameToDesign(Vec2(frameX, frameY)));
     step();
 }
 
 void Driver::touchUp(float frameX, float frameY) {
     if (View* view = director()->getOpenGLView())
-        director()->getEventDispatcher()->dispatchTouch(EventTouch::Phase::ENDED, view->frameToDesign(Vec2(frameX, frameY)));
+        director()->getEventDispatcher()->dispatchTouch(EventTouch::Phase::ENDED,
+                                                        view->frameToDesign(Vec2(frameX, frameY)));
     step();
 }
 

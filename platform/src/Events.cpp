@@ -121,9 +121,8 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
 void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
     auto& all = m_impl->listeners;
     for (auto it = all.begin(); it != all.end();) {
-        auto* custom = (*it)->getType() == EventListener::Type::CUSTOM
-                           ? static_cast<EventListenerCustom*>(it->get())
-                           : nullptr;
+        auto* custom =
+            (*it)->getType() == EventListener::Type::CUSTOM ? static_cast<EventListenerCustom*>(it->get()) : nullptr;
         if (custom && custom->getEventName() == eventName) {
             custom->m_registered = false;
             custom->m_node = nullptr;
@@ -206,7 +205,8 @@ static Snapshot orderedSnapshot(const std::vector<Ptr<EventListener>>& all, Even
         if (customName && static_cast<const EventListenerCustom&>(*l).getEventName() != *customName) continue;
         snapshot.push_back(l);
     }
-    bool needGraph = std::any_of(snapshot.begin(), snapshot.end(), [](const auto& l) { return l->getSceneGraphNode(); });
+    bool needGraph =
+        std::any_of(snapshot.begin(), snapshot.end(), [](const auto& l) { return l->getSceneGraphNode(); });
     std::unordered_map<const Node*, size_t> graph;
     if (needGraph) graph = drawingOrder();
     auto graphIndex = [&graph](const EventListener& l) {
@@ -241,40 +241,40 @@ void EventDispatcher::dispatchEvent(Event* event) {
     assertMainThread("EventDispatcher::dispatchEvent");
     PF_ASSERT(event, "EventDispatcher::dispatchEvent: the event is null");
     switch (event->getType()) {
-        case Event::Type::TOUCH: {
-            auto* touchEvent = static_cast<EventTouch*>(event);
-            dispatchTouch(touchEvent->getPhase(), m_impl->touch.getLocation(), m_impl->touch.getId());
-            return;
+    case Event::Type::TOUCH: {
+        auto* touchEvent = static_cast<EventTouch*>(event);
+        dispatchTouch(touchEvent->getPhase(), m_impl->touch.getLocation(), m_impl->touch.getId());
+        return;
+    }
+    case Event::Type::KEYBOARD: {
+        auto* key = static_cast<EventKeyboard*>(event);
+        toKeyboardListeners(event, [key](EventListenerKeyboard& listener, Event* e) {
+            auto& handler = key->isPressed() ? listener.onKeyPressed : listener.onKeyReleased;
+            if (handler) handler(key->getKeyCode(), e);
+        });
+        return;
+    }
+    case Event::Type::TEXT: {
+        auto* text = static_cast<EventTextInput*>(event);
+        toKeyboardListeners(event, [text](EventListenerKeyboard& listener, Event* e) {
+            if (listener.onTextInput) listener.onTextInput(text->getText(), e);
+        });
+        return;
+    }
+    case Event::Type::CUSTOM: {
+        auto* custom = static_cast<EventCustom*>(event);
+        for (const auto& l : orderedSnapshot(m_impl->listeners, EventListener::Type::CUSTOM, &custom->getEventName())) {
+            if (!isActive(*l, false)) continue;
+            auto& listener = static_cast<EventListenerCustom&>(*l);
+            Ptr<Node> keep =
+                listener.getSceneGraphNode() ? listener.getSceneGraphNode()->weak_from_this().lock() : nullptr;
+            event->m_currentTarget = keep.get();
+            if (listener.m_callback) listener.m_callback(custom);
+            if (event->isStopped()) break;
         }
-        case Event::Type::KEYBOARD: {
-            auto* key = static_cast<EventKeyboard*>(event);
-            toKeyboardListeners(event, [key](EventListenerKeyboard& listener, Event* e) {
-                auto& handler = key->isPressed() ? listener.onKeyPressed : listener.onKeyReleased;
-                if (handler) handler(key->getKeyCode(), e);
-            });
-            return;
-        }
-        case Event::Type::TEXT: {
-            auto* text = static_cast<EventTextInput*>(event);
-            toKeyboardListeners(event, [text](EventListenerKeyboard& listener, Event* e) {
-                if (listener.onTextInput) listener.onTextInput(text->getText(), e);
-            });
-            return;
-        }
-        case Event::Type::CUSTOM: {
-            auto* custom = static_cast<EventCustom*>(event);
-            for (const auto& l : orderedSnapshot(m_impl->listeners, EventListener::Type::CUSTOM, &custom->getEventName())) {
-                if (!isActive(*l, false)) continue;
-                auto& listener = static_cast<EventListenerCustom&>(*l);
-                Ptr<Node> keep = listener.getSceneGraphNode() ? listener.getSceneGraphNode()->weak_from_this().lock()
-                                                              : nullptr;
-                event->m_currentTarget = keep.get();
-                if (listener.m_callback) listener.m_callback(custom);
-                if (event->isStopped()) break;
-            }
-            event->m_currentTarget = nullptr;
-            return;
-        }
+        event->m_currentTarget = nullptr;
+        return;
+    }
     }
 }
 
@@ -313,11 +313,21 @@ std::vector<EventListenerTouchOneByOne*> EventDispatcher::touchClaimants() const
 
 KeyCode keyCodeFromName(const std::string& name) {
     static const std::pair<const char*, KeyCode> names[] = {
-        {"back", KeyCode::BACK},          {"escape", KeyCode::BACK},        {"left", KeyCode::LEFT},
-        {"right", KeyCode::RIGHT},        {"up", KeyCode::UP},              {"down", KeyCode::DOWN},
-        {"enter", KeyCode::ENTER},        {"space", KeyCode::SPACE},        {"backspace", KeyCode::BACKSPACE},
-        {"pageup", KeyCode::PAGE_UP},     {"pagedown", KeyCode::PAGE_DOWN}, {"home", KeyCode::HOME},
-        {"end", KeyCode::END},            {"tab", KeyCode::TAB},            {"shift+tab", KeyCode::BACK_TAB},
+        {"back", KeyCode::BACK},
+        {"escape", KeyCode::BACK},
+        {"left", KeyCode::LEFT},
+        {"right", KeyCode::RIGHT},
+        {"up", KeyCode::UP},
+        {"down", KeyCode::DOWN},
+        {"enter", KeyCode::ENTER},
+        {"space", KeyCode::SPACE},
+        {"backspace", KeyCode::BACKSPACE},
+        {"pageup", KeyCode::PAGE_UP},
+        {"pagedown", KeyCode::PAGE_DOWN},
+        {"home", KeyCode::HOME},
+        {"end", KeyCode::END},
+        {"tab", KeyCode::TAB},
+        {"shift+tab", KeyCode::BACK_TAB},
     };
     for (const auto& [word, key] : names)
         if (name == word) return key;
@@ -347,8 +357,8 @@ void EventDispatcher::dispatchTouch(EventTouch::Phase phase, Vec2 location, int 
         for (const auto& l : orderedSnapshot(impl.listeners, EventListener::Type::TOUCH_ONE_BY_ONE, nullptr)) {
             if (!isActive(*l, true)) continue;
             auto listener = std::static_pointer_cast<EventListenerTouchOneByOne>(l);
-            Ptr<Node> keep = listener->getSceneGraphNode() ? listener->getSceneGraphNode()->weak_from_this().lock()
-                                                           : nullptr;
+            Ptr<Node> keep =
+                listener->getSceneGraphNode() ? listener->getSceneGraphNode()->weak_from_this().lock() : nullptr;
             event.m_currentTarget = keep.get();
             bool claimed = listener->onTouchBegan && listener->onTouchBegan(&impl.touch, &event);
             if (claimed && listener->isRegistered()) impl.claimed.push_back(listener);
@@ -372,8 +382,8 @@ void EventDispatcher::dispatchTouch(EventTouch::Phase phase, Vec2 location, int 
     EventTouch event(phase);
     for (const auto& listener : claimers) {
         if (!listener->isRegistered()) continue;
-        Ptr<Node> keep = listener->getSceneGraphNode() ? listener->getSceneGraphNode()->weak_from_this().lock()
-                                                       : nullptr;
+        Ptr<Node> keep =
+            listener->getSceneGraphNode() ? listener->getSceneGraphNode()->weak_from_this().lock() : nullptr;
         event.m_currentTarget = keep.get();
         auto& callback = (*listener).*handler;
         if (callback) callback(&impl.touch, &event);

@@ -1,6 +1,10 @@
 #include "platform/Files.h"
 
-#include "AssetFolders.h"
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,12 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-
+#include "AssetFolders.h"
 #include "platform/Log.h"
 
 namespace pf {
@@ -42,8 +41,8 @@ std::string xdgBase(const char* variable, const char* defaultBelowHome) {
 }
 
 const std::vector<std::string>& defaultSearchPaths() {
-    static const std::vector<std::string> paths =
-        assetFoldersFor(runningProgramPath(), BuildTree{DICTION_BUILD_DIR, DICTION_BUILD_ASSETS, DICTION_SOURCE_ASSETS});
+    static const std::vector<std::string> paths = assetFoldersFor(
+        runningProgramPath(), BuildTree{DICTION_BUILD_DIR, DICTION_BUILD_ASSETS, DICTION_SOURCE_ASSETS});
     return paths;
 }
 
@@ -311,8 +310,7 @@ int FileUtils::removeStaleTemporaries(const std::string& dir) const {
     while (const dirent* entry = ::readdir(folder)) {
         if (!isOurTemporaryName(entry->d_name)) continue;
         struct stat st {};
-        if (::fstatat(::dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-            continue;
+        if (::fstatat(::dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
         if (::unlinkat(::dirfd(folder), entry->d_name, 0) == 0) {
             ++removed;
             log("Removed the stale temporary file %s%s", withSlash(dir).c_str(), entry->d_name);

@@ -183,7 +183,8 @@ std::vector<FocusRing::Stop> FocusRing::stops() const {
         // A row of a list counts while the list is on screen: the ring
         // scrolls it into view.
         ListView* list = ListView::enclosing(stop);
-        if (!shownUpTo(target) || !isInside(stop, root) || !onScreen(list ? static_cast<Node*>(list) : target)) continue;
+        if (!shownUpTo(target) || !isInside(stop, root) || !onScreen(list ? static_cast<Node*>(list) : target))
+            continue;
         if (std::any_of(found.begin(), found.end(), [&](const Stop& s) { return s.node == stop; })) continue;
         found.push_back({stop, target});
     }
@@ -288,8 +289,8 @@ void FocusRing::hoverAt(Vec2 designPoint) {
     float smallest = 0;
     for (const Stop& stop : stops()) {
         auto* widget = nodeCast<Widget>(stop.target);
-        const bool inside = widget ? widget->hitTest(designPoint)
-                                   : stop.target->getWorldBoundingBox().containsPoint(designPoint);
+        const bool inside =
+            widget ? widget->hitTest(designPoint) : stop.target->getWorldBoundingBox().containsPoint(designPoint);
         if (!inside) continue;
         const Rect box = stop.node->getWorldBoundingBox();
         const float area = box.size.width * box.size.height;

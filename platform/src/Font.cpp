@@ -1,11 +1,11 @@
 #include "Font.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <cmath>
 #include <map>
 #include <set>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
 
 #include "DirectorAccess.h"
 #include "platform/Director.h"

@@ -26,7 +26,7 @@ public:
     Font& operator=(const Font&) = delete;
 
     int pixelSize() const { return m_pixelSize; }
-    int height() const;   // ascent + descent, pixels
+    int height() const;  // ascent + descent, pixels
     int ascent() const;
     // Width in pixels of one line of UTF-8 text.
     int measure(const std::string& utf8) const;

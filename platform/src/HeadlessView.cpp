@@ -1,10 +1,10 @@
 #include "HeadlessView.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include "Texture.h"
 #include "platform/Log.h"

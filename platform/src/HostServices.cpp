@@ -1,9 +1,6 @@
 // Host service stand-ins. Sections: analytics, speech, utility.
 #include "platform/HostServices.h"
 
-#include <SDL.h>
-#include <espeak-ng/speak_lib.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+#include <espeak-ng/speak_lib.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -105,7 +104,12 @@ void Analytics::clearLoggedEvents() { loggedEventList().clear(); }
 
 namespace {
 
-enum SpeechState { SPEECH_IDLE, SPEECH_STARTING, SPEECH_READY, SPEECH_FAILED };
+enum SpeechState {
+    SPEECH_IDLE,
+    SPEECH_STARTING,
+    SPEECH_READY,
+    SPEECH_FAILED
+};
 
 // NOTE: the start-up thread is detached and may still run when the process
 // exits, so it touches nothing with a destructor: only espeak-ng and these
@@ -203,8 +207,8 @@ void SpeachWords::speak(const std::string& word) {
     SpeechOutput& out = output();
     std::lock_guard lock(out.mutex);
     out.samples.clear();
-    const espeak_ERROR result = espeak_Synth(word.c_str(), word.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
-                                             nullptr, nullptr);
+    const espeak_ERROR result =
+        espeak_Synth(word.c_str(), word.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
     if (result != EE_OK) log("speech: synthesis of \"%s\" failed (%d)", word.c_str(), static_cast<int>(result));
     out.lastWord = word;
     if (hasWindow()) playSamples(out);

@@ -188,7 +188,8 @@ void Label::draw(Canvas& canvas, const Transform& toWorld, uint8_t opacity) {
                                                      : textHeight;
     bool clamp = m_overflow == Overflow::CLAMP && m_dimensions.width > 0.f && m_dimensions.height > 0.f;
     if (clamp) canvas.pushClip(toWorld.applyToRect(Rect(Vec2::ZERO, box)));
-    unsigned decorations = (m_underline ? unsigned(TextPainter::UNDERLINE) : 0u) | (m_strike ? unsigned(TextPainter::STRIKETHROUGH) : 0u);
+    unsigned decorations =
+        (m_underline ? unsigned(TextPainter::UNDERLINE) : 0u) | (m_strike ? unsigned(TextPainter::STRIKETHROUGH) : 0u);
     for (size_t i = 0; i < lay.set.lines.size(); ++i) {
         float width = lay.set.widths[i];
         float x = m_hAlign == TextHAlignment::LEFT     ? 0.f

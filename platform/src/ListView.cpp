@@ -146,9 +146,9 @@ void ListView::doLayout() {
         Rect box = item->getBoundingBox();
         float dx = 0;
         switch (m_gravity) {
-            case Gravity::LEFT: dx = -box.getMinX(); break;
-            case Gravity::RIGHT: dx = width - box.getMaxX(); break;
-            case Gravity::CENTER_HORIZONTAL: dx = width / 2 - box.getMidX(); break;
+        case Gravity::LEFT: dx = -box.getMinX(); break;
+        case Gravity::RIGHT: dx = width - box.getMaxX(); break;
+        case Gravity::CENTER_HORIZONTAL: dx = width / 2 - box.getMidX(); break;
         }
         item->setPosition(item->getPosition() + Vec2(dx, top - box.getMaxY()));
         top -= box.size.height + m_margin;

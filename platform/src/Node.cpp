@@ -172,9 +172,7 @@ Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToN
 
 Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
 
-Rect Node::getBoundingBox() const {
-    return getNodeToParentTransform().applyToRect(Rect(Vec2::ZERO, getContentSize()));
-}
+Rect Node::getBoundingBox() const { return getNodeToParentTransform().applyToRect(Rect(Vec2::ZERO, getContentSize())); }
 
 Rect Node::getWorldBoundingBox() const {
     return getNodeToWorldTransform().applyToRect(Rect(Vec2::ZERO, getContentSize()));
@@ -235,8 +233,8 @@ void Node::removeChild(const Ptr<Node>& child, bool cleanup) { removeChild(child
 void Node::removeChild(Node* child, bool cleanup) {
     assertMainThread("Node::removeChild");
     if (!child) return;
-    auto it = std::find_if(m_children.begin(), m_children.end(),
-                           [child](const Ptr<Node>& c) { return c.get() == child; });
+    auto it =
+        std::find_if(m_children.begin(), m_children.end(), [child](const Ptr<Node>& c) { return c.get() == child; });
     if (it != m_children.end()) detachChild(static_cast<size_t>(it - m_children.begin()), cleanup);
 }
 

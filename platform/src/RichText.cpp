@@ -85,9 +85,8 @@ private:
             word = word.substr(start);
             while (widthWith(element, *font, word) > m_maxWidth && TextWrap::trimRight(word).size() > 1) {
                 std::string head = TextWrap::trimRight(word);
-                size_t cut = TextWrap::fittingPrefix(head, m_maxWidth, [&](const std::string& s) {
-                    return measure(*font, s);
-                });
+                size_t cut =
+                    TextWrap::fittingPrefix(head, m_maxWidth, [&](const std::string& s) { return measure(*font, s); });
                 if (cut >= head.size()) break;
                 append(element, font, word.substr(0, cut));
                 newLine(font);
@@ -280,8 +279,9 @@ void RichText::draw(Canvas& canvas, const Transform& toWorld, uint8_t opacity) {
             const RichElementText& e = *run.element;
             Color4B color(uint8_t(e.color.r * tint.r / 255), uint8_t(e.color.g * tint.g / 255),
                           uint8_t(e.color.b * tint.b / 255), uint8_t(e.opacity * opacity / 255));
-            unsigned decorations = ((e.flags & RichElementText::UNDERLINE) ? unsigned(TextPainter::UNDERLINE) : 0u) |
-                                   ((e.flags & RichElementText::STRIKETHROUGH) ? unsigned(TextPainter::STRIKETHROUGH) : 0u);
+            unsigned decorations =
+                ((e.flags & RichElementText::UNDERLINE) ? unsigned(TextPainter::UNDERLINE) : 0u) |
+                ((e.flags & RichElementText::STRIKETHROUGH) ? unsigned(TextPainter::STRIKETHROUGH) : 0u);
             if (!run.texture && !run.text.empty()) run.texture = run.font->render(run.text);
             Vec2 topLeft(x + run.x, baseline + run.font->ascent() / lay.ppp);
             TextPainter::drawLine(canvas, toWorld, run.texture.get(), topLeft, *run.font, lay.ppp, color, decorations,

@@ -180,8 +180,8 @@ namespace {
 // Fires as often as the elapsed time allows, so a long frame does not lose
 // ticks of a repeating timer. Returns false once the entry has run out.
 template <class Fire>
-bool advanceTimer(float& elapsed, float interval, unsigned repeat, float delay, bool& useDelay,
-                  unsigned& timesExecuted, float dt, Fire&& fire) {
+bool advanceTimer(float& elapsed, float interval, unsigned repeat, float delay, bool& useDelay, unsigned& timesExecuted,
+                  float dt, Fire&& fire) {
     elapsed += dt;
     auto finished = [&] { return repeat != Scheduler::REPEAT_FOREVER && timesExecuted > repeat; };
     if (useDelay) {

@@ -24,9 +24,30 @@ namespace pf {
 namespace {
 
 enum class Op {
-    TAP, TAP_NODE, TAP_TEXT, DOWN, MOVE, UP, SWIPE, KEY, TYPE, BACKGROUND, FOREGROUND, WAIT, WAIT_IDLE, SHOT,
-    EXPECT, EXPECT_NOT, EXPECT_COUNT, SCROLL_TO, EXPECT_SPOKEN, EXPECT_URL, EXPECT_SETTING, EXPECT_EVENT,
-    SPEECH_NOT_READY, DUMP
+    TAP,
+    TAP_NODE,
+    TAP_TEXT,
+    DOWN,
+    MOVE,
+    UP,
+    SWIPE,
+    KEY,
+    TYPE,
+    BACKGROUND,
+    FOREGROUND,
+    WAIT,
+    WAIT_IDLE,
+    SHOT,
+    EXPECT,
+    EXPECT_NOT,
+    EXPECT_COUNT,
+    SCROLL_TO,
+    EXPECT_SPOKEN,
+    EXPECT_URL,
+    EXPECT_SETTING,
+    EXPECT_EVENT,
+    SPEECH_NOT_READY,
+    DUMP
 };
 
 struct Command {
@@ -214,30 +235,30 @@ std::optional<Op> commandOp(const std::string& name) {
 std::optional<ParseError> parseArguments(const std::vector<std::string>& words, const std::vector<bool>& quotedWord,
                                          Command& command) {
     switch (command.op) {
-        case Op::TAP: return parseNumbers(words, 2, "tap X Y", command);
-        case Op::TAP_NODE: return parseOneWord(words, "tap-node NAME", command);
-        case Op::TAP_TEXT: return parseQuotedThenNumber(words, quotedWord, false, "tap-text \"TEXT\" [N]", command);
-        case Op::DOWN: return parseNumbers(words, 2, "down X Y", command);
-        case Op::MOVE: return parseNumbers(words, 2, "move X Y", command);
-        case Op::UP: return parseNumbers(words, 2, "up X Y", command);
-        case Op::SWIPE: return parseSwipe(words, command);
-        case Op::KEY: return parseKey(words, command);
-        case Op::TYPE: return parseQuoted(words, quotedWord, "type \"TEXT\"", command);
-        case Op::WAIT: return parseNumbers(words, 1, "wait SECONDS", command);
-        case Op::WAIT_IDLE: return parseWaitIdle(words, command);
-        case Op::SHOT: return parseShot(words, command);
-        case Op::EXPECT: return parseQuoted(words, quotedWord, "expect \"TEXT\"", command);
-        case Op::EXPECT_NOT: return parseQuoted(words, quotedWord, "expect-not \"TEXT\"", command);
-        case Op::EXPECT_COUNT: return parseQuotedThenNumber(words, quotedWord, true, "expect-count \"TEXT\" N", command);
-        case Op::SCROLL_TO: return parseQuoted(words, quotedWord, "scroll-to \"TEXT\"", command);
-        case Op::EXPECT_SPOKEN: return parseQuoted(words, quotedWord, "expect-spoken \"WORD\"", command);
-        case Op::EXPECT_URL: return parseOneWord(words, "expect-url URL", command);
-        case Op::EXPECT_SETTING: return parseSetting(words, command);
-        case Op::EXPECT_EVENT: return parseOneWord(words, "expect-event NAME", command);
-        case Op::BACKGROUND:
-        case Op::FOREGROUND:
-        case Op::SPEECH_NOT_READY:
-        case Op::DUMP: return parseNoArguments(words);
+    case Op::TAP: return parseNumbers(words, 2, "tap X Y", command);
+    case Op::TAP_NODE: return parseOneWord(words, "tap-node NAME", command);
+    case Op::TAP_TEXT: return parseQuotedThenNumber(words, quotedWord, false, "tap-text \"TEXT\" [N]", command);
+    case Op::DOWN: return parseNumbers(words, 2, "down X Y", command);
+    case Op::MOVE: return parseNumbers(words, 2, "move X Y", command);
+    case Op::UP: return parseNumbers(words, 2, "up X Y", command);
+    case Op::SWIPE: return parseSwipe(words, command);
+    case Op::KEY: return parseKey(words, command);
+    case Op::TYPE: return parseQuoted(words, quotedWord, "type \"TEXT\"", command);
+    case Op::WAIT: return parseNumbers(words, 1, "wait SECONDS", command);
+    case Op::WAIT_IDLE: return parseWaitIdle(words, command);
+    case Op::SHOT: return parseShot(words, command);
+    case Op::EXPECT: return parseQuoted(words, quotedWord, "expect \"TEXT\"", command);
+    case Op::EXPECT_NOT: return parseQuoted(words, quotedWord, "expect-not \"TEXT\"", command);
+    case Op::EXPECT_COUNT: return parseQuotedThenNumber(words, quotedWord, true, "expect-count \"TEXT\" N", command);
+    case Op::SCROLL_TO: return parseQuoted(words, quotedWord, "scroll-to \"TEXT\"", command);
+    case Op::EXPECT_SPOKEN: return parseQuoted(words, quotedWord, "expect-spoken \"WORD\"", command);
+    case Op::EXPECT_URL: return parseOneWord(words, "expect-url URL", command);
+    case Op::EXPECT_SETTING: return parseSetting(words, command);
+    case Op::EXPECT_EVENT: return parseOneWord(words, "expect-event NAME", command);
+    case Op::BACKGROUND:
+    case Op::FOREGROUND:
+    case Op::SPEECH_NOT_READY:
+    case Op::DUMP: return parseNoArguments(words);
     }
     return ParseError{"unhandled command"};
 }
@@ -255,8 +276,7 @@ std::string locate(const std::string& name, int line, const std::string& message
 }
 
 // Parses every line; on the first error writes it and returns false.
-bool parseScript(const std::string& text, const std::string& name, std::vector<Command>& commands,
-                 std::ostream& err) {
+bool parseScript(const std::string& text, const std::string& name, std::vector<Command>& commands, std::ostream& err) {
     std::istringstream input(text);
     std::string line;
     int number = 0;
@@ -306,11 +326,11 @@ std::optional<std::string> runPointer(Driver& driver, const Command& command) {
     const auto f = [&](size_t i) { return static_cast<float>(n[i]); };
     if (auto error = checkInFrame(f(0), f(1))) return error;
     switch (command.op) {
-        case Op::TAP: driver.tap(f(0), f(1)); return std::nullopt;
-        case Op::DOWN: driver.touchDown(f(0), f(1)); return std::nullopt;
-        case Op::MOVE: driver.touchMove(f(0), f(1)); return std::nullopt;
-        case Op::UP: driver.touchUp(f(0), f(1)); return std::nullopt;
-        default: break;
+    case Op::TAP: driver.tap(f(0), f(1)); return std::nullopt;
+    case Op::DOWN: driver.touchDown(f(0), f(1)); return std::nullopt;
+    case Op::MOVE: driver.touchMove(f(0), f(1)); return std::nullopt;
+    case Op::UP: driver.touchUp(f(0), f(1)); return std::nullopt;
+    default: break;
     }
     if (auto error = checkInFrame(f(2), f(3))) return error;
     driver.swipe(f(0), f(1), f(2), f(3), n[4]);
@@ -320,36 +340,36 @@ std::optional<std::string> runPointer(Driver& driver, const Command& command) {
 // The checks of what the application did outside the screen.
 std::optional<std::string> runServiceCheck(const Command& command) {
     switch (command.op) {
-        case Op::EXPECT_SPOKEN: {
-            const std::string last = SpeachWords::lastSpokenWord();
-            if (last == command.text) return std::nullopt;
-            return "expected \"" + command.text + "\" to be the last spoken word; it is " +
-                   (last.empty() ? std::string("none") : "\"" + last + "\"");
+    case Op::EXPECT_SPOKEN: {
+        const std::string last = SpeachWords::lastSpokenWord();
+        if (last == command.text) return std::nullopt;
+        return "expected \"" + command.text + "\" to be the last spoken word; it is " +
+               (last.empty() ? std::string("none") : "\"" + last + "\"");
+    }
+    case Op::EXPECT_URL: {
+        const std::vector<std::string>& urls = Application::getInstance().getOpenedURLs();
+        if (!urls.empty() && urls.back() == command.text) return std::nullopt;
+        return "expected the address " + command.text + " to be the last opened; opened: " + quotedList(urls);
+    }
+    case Op::EXPECT_SETTING: {
+        const Settings& settings = Settings::getInstance();
+        std::string stored;
+        switch (settings.kindOf(command.text)) {
+        case Settings::Kind::INTEGER: stored = std::to_string(settings.getIntegerForKey(command.text)); break;
+        case Settings::Kind::TEXT: stored = settings.getStringForKey(command.text); break;
+        case Settings::Kind::NONE: return "the setting " + command.text + " is not stored";
+        case Settings::Kind::OTHER: return "the setting " + command.text + " holds neither a number nor a text";
         }
-        case Op::EXPECT_URL: {
-            const std::vector<std::string>& urls = Application::getInstance().getOpenedURLs();
-            if (!urls.empty() && urls.back() == command.text) return std::nullopt;
-            return "expected the address " + command.text + " to be the last opened; opened: " + quotedList(urls);
-        }
-        case Op::EXPECT_SETTING: {
-            const Settings& settings = Settings::getInstance();
-            std::string stored;
-            switch (settings.kindOf(command.text)) {
-                case Settings::Kind::INTEGER: stored = std::to_string(settings.getIntegerForKey(command.text)); break;
-                case Settings::Kind::TEXT: stored = settings.getStringForKey(command.text); break;
-                case Settings::Kind::NONE: return "the setting " + command.text + " is not stored";
-                case Settings::Kind::OTHER: return "the setting " + command.text + " holds neither a number nor a text";
-            }
-            if (stored == command.value) return std::nullopt;
-            return "the setting " + command.text + " is \"" + stored + "\", not \"" + command.value + "\"";
-        }
-        case Op::EXPECT_EVENT: {
-            const std::vector<std::string>& events = Analytics::loggedEvents();
-            for (const std::string& event : events)
-                if (event == command.text || event.rfind(command.text + " ", 0) == 0) return std::nullopt;
-            return "no analytics event " + command.text + " was logged; logged: " + quotedList(events);
-        }
-        default: return std::string("unhandled check");
+        if (stored == command.value) return std::nullopt;
+        return "the setting " + command.text + " is \"" + stored + "\", not \"" + command.value + "\"";
+    }
+    case Op::EXPECT_EVENT: {
+        const std::vector<std::string>& events = Analytics::loggedEvents();
+        for (const std::string& event : events)
+            if (event == command.text || event.rfind(command.text + " ", 0) == 0) return std::nullopt;
+        return "no analytics event " + command.text + " was logged; logged: " + quotedList(events);
+    }
+    default: return std::string("unhandled check");
     }
 }
 
@@ -364,42 +384,42 @@ std::optional<std::string> runShot(Driver& driver, const std::string& file) {
 
 std::optional<std::string> runCommand(Driver& driver, const Command& command, std::ostream& out) {
     switch (command.op) {
-        case Op::TAP:
-        case Op::DOWN:
-        case Op::MOVE:
-        case Op::UP:
-        case Op::SWIPE: return runPointer(driver, command);
-        case Op::TAP_NODE: return driver.tapNodeChecked(command.text);
-        case Op::TAP_TEXT:
-            return driver.tapText(command.text, command.numbers.empty() ? 1 : static_cast<int>(command.numbers[0]));
-        case Op::KEY: driver.key(command.key); return std::nullopt;
-        case Op::TYPE: driver.typeText(command.text); return std::nullopt;
-        case Op::SPEECH_NOT_READY: SpeachWords::setForcedNotReady(true); return std::nullopt;
-        case Op::BACKGROUND: driver.background(); return std::nullopt;
-        case Op::FOREGROUND: driver.foreground(); return std::nullopt;
-        case Op::WAIT: driver.advance(command.numbers[0]); return std::nullopt;
-        case Op::WAIT_IDLE:
-            if (driver.waitIdle(command.numbers[0])) return std::nullopt;
-            return "wait-idle timed out after " + std::to_string(command.numbers[0]) + " s: " + describeBusy();
-        case Op::SHOT: return runShot(driver, command.text);
-        case Op::EXPECT:
-            if (driver.isTextVisible(command.text)) return std::nullopt;
-            return "expected text \"" + command.text + "\" is not visible; visible texts: " + visibleTextList(driver);
-        case Op::EXPECT_NOT:
-            if (!driver.isTextVisible(command.text)) return std::nullopt;
-            return "text \"" + command.text + "\" is visible, expected it not to be";
-        case Op::EXPECT_COUNT: {
-            const size_t count = driver.countText(command.text);
-            if (count == static_cast<size_t>(command.numbers[0])) return std::nullopt;
-            return "text \"" + command.text + "\" is shown " + std::to_string(count) + " time(s), expected " +
-                   std::to_string(static_cast<long>(command.numbers[0]));
-        }
-        case Op::SCROLL_TO: return driver.scrollTo(command.text);
-        case Op::EXPECT_SPOKEN:
-        case Op::EXPECT_URL:
-        case Op::EXPECT_SETTING:
-        case Op::EXPECT_EVENT: return runServiceCheck(command);
-        case Op::DUMP: out << driver.dump() << std::flush; return std::nullopt;
+    case Op::TAP:
+    case Op::DOWN:
+    case Op::MOVE:
+    case Op::UP:
+    case Op::SWIPE: return runPointer(driver, command);
+    case Op::TAP_NODE: return driver.tapNodeChecked(command.text);
+    case Op::TAP_TEXT:
+        return driver.tapText(command.text, command.numbers.empty() ? 1 : static_cast<int>(command.numbers[0]));
+    case Op::KEY: driver.key(command.key); return std::nullopt;
+    case Op::TYPE: driver.typeText(command.text); return std::nullopt;
+    case Op::SPEECH_NOT_READY: SpeachWords::setForcedNotReady(true); return std::nullopt;
+    case Op::BACKGROUND: driver.background(); return std::nullopt;
+    case Op::FOREGROUND: driver.foreground(); return std::nullopt;
+    case Op::WAIT: driver.advance(command.numbers[0]); return std::nullopt;
+    case Op::WAIT_IDLE:
+        if (driver.waitIdle(command.numbers[0])) return std::nullopt;
+        return "wait-idle timed out after " + std::to_string(command.numbers[0]) + " s: " + describeBusy();
+    case Op::SHOT: return runShot(driver, command.text);
+    case Op::EXPECT:
+        if (driver.isTextVisible(command.text)) return std::nullopt;
+        return "expected text \"" + command.text + "\" is not visible; visible texts: " + visibleTextList(driver);
+    case Op::EXPECT_NOT:
+        if (!driver.isTextVisible(command.text)) return std::nullopt;
+        return "text \"" + command.text + "\" is visible, expected it not to be";
+    case Op::EXPECT_COUNT: {
+        const size_t count = driver.countText(command.text);
+        if (count == static_cast<size_t>(command.numbers[0])) return std::nullopt;
+        return "text \"" + command.text + "\" is shown " + std::to_string(count) + " time(s), expected " +
+               std::to_string(static_cast<long>(command.numbers[0]));
+    }
+    case Op::SCROLL_TO: return driver.scrollTo(command.text);
+    case Op::EXPECT_SPOKEN:
+    case Op::EXPECT_URL:
+    case Op::EXPECT_SETTING:
+    case Op::EXPECT_EVENT: return runServiceCheck(command);
+    case Op::DUMP: out << driver.dump() << std::flush; return std::nullopt;
     }
     return std::string("unhandled command");
 }

@@ -1,11 +1,11 @@
 #include "SdlCanvas.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <memory>
+
+#include <SDL.h>
 
 #include "Texture.h"
 #include "platform/Director.h"
@@ -16,9 +16,7 @@ namespace {
 
 SDL_Color toSdl(Color4B c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 
-uint8_t toByte(float channel) {
-    return static_cast<uint8_t>(std::lround(std::clamp(channel, 0.f, 1.f) * 255.f));
-}
+uint8_t toByte(float channel) { return static_cast<uint8_t>(std::lround(std::clamp(channel, 0.f, 1.f) * 255.f)); }
 
 // The corners (world) and texture coordinates of a texture rectangle drawn
 // over a node rectangle. False for an empty texture.
@@ -95,8 +93,7 @@ struct ComposedTile {
     Rect src;  // texels, for the blit
     bool operator==(const ComposedTile& other) const {
         return std::equal(std::begin(pixels), std::end(pixels), std::begin(other.pixels)) &&
-               std::equal(std::begin(uv), std::end(uv), std::begin(other.uv)) &&
-               src == other.src;
+               std::equal(std::begin(uv), std::end(uv), std::begin(other.uv)) && src == other.src;
     }
 };
 
@@ -301,8 +298,8 @@ bool SdlCanvas::composeTiles(const Texture& texture, const std::vector<TextureTi
     return cache.image != nullptr;
 }
 
-Ptr<Texture> SdlCanvas::renderTiles(SDL_Texture* source, const Texture& texture,
-                                    const std::vector<ComposedTile>& tiles, int w, int h, bool& opaque) {
+Ptr<Texture> SdlCanvas::renderTiles(SDL_Texture* source, const Texture& texture, const std::vector<ComposedTile>& tiles,
+                                    int w, int h, bool& opaque) {
     // In the source's own format the image stores the texels unconverted.
     Uint32 format = SDL_PIXELFORMAT_RGBA32;
     SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr);

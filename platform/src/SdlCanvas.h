@@ -22,8 +22,8 @@ public:
     // Takes the world-to-frame mapping from the view; call at each frame start.
     void beginFrame(const View& view);
 
-    void drawTexture(const Texture& texture, const Rect& srcPixels, const Transform& toWorld,
-                     const Rect& destPoints, Color4B modulate) override;
+    void drawTexture(const Texture& texture, const Rect& srcPixels, const Transform& toWorld, const Rect& destPoints,
+                     Color4B modulate) override;
     // Composes the tiles into one render target at frame pixels and draws it
     // as one plain copy; see the comment at the definition for when it cannot.
     void drawTiles(const Texture& texture, const std::vector<TextureTile>& tiles, const Transform& toWorld,
@@ -53,8 +53,8 @@ private:
     void renderQuad(const Vec2 (&pixels)[4], const Vec2 (&uv)[4], Color4B color, SDL_Texture* texture);
     bool composeTiles(const Texture& texture, const std::vector<TextureTile>& tiles, const Transform& toWorld,
                       TileCache& cache);
-    Ptr<Texture> renderTiles(SDL_Texture* source, const Texture& texture, const std::vector<ComposedTile>& tiles,
-                             int w, int h, bool& opaque);
+    Ptr<Texture> renderTiles(SDL_Texture* source, const Texture& texture, const std::vector<ComposedTile>& tiles, int w,
+                             int h, bool& opaque);
     bool isFullyOpaque(int w, int h);
     void applyClip();
 

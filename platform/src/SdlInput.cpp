@@ -39,29 +39,28 @@ void SdlInput::poll() {
 
 void SdlInput::translate(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_QUIT:
-        m_quit = true;
-        break;
+    case SDL_QUIT: m_quit = true; break;
     case SDL_MOUSEBUTTONDOWN:
         m_mouse = Vec2(float(event.button.x), float(event.button.y));
         if (event.button.button != SDL_BUTTON_LEFT || m_mouseDown) break;
         m_mouseDown = true;
-        m_queue.push_back(Pending{Kind::TOUCH, EventTouch::Phase::BEGAN, Vec2(float(event.button.x), float(event.button.y))});
+        m_queue.push_back(
+            Pending{Kind::TOUCH, EventTouch::Phase::BEGAN, Vec2(float(event.button.x), float(event.button.y))});
         break;
     case SDL_MOUSEMOTION:
         m_mouse = Vec2(float(event.motion.x), float(event.motion.y));
         if (!m_mouseDown) break;
-        m_queue.push_back(Pending{Kind::TOUCH, EventTouch::Phase::MOVED, Vec2(float(event.motion.x), float(event.motion.y))});
+        m_queue.push_back(
+            Pending{Kind::TOUCH, EventTouch::Phase::MOVED, Vec2(float(event.motion.x), float(event.motion.y))});
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.button != SDL_BUTTON_LEFT || !m_mouseDown) break;
         m_mouseDown = false;
-        m_queue.push_back(Pending{Kind::TOUCH, EventTouch::Phase::ENDED, Vec2(float(event.button.x), float(event.button.y))});
+        m_queue.push_back(
+            Pending{Kind::TOUCH, EventTouch::Phase::ENDED, Vec2(float(event.button.x), float(event.button.y))});
         break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        translateKey(event);
-        break;
+    case SDL_KEYUP: translateKey(event); break;
     case SDL_TEXTINPUT: {
         Pending text{Kind::TEXT};
         text.text = event.text.text;
@@ -78,11 +77,8 @@ void SdlInput::translate(const SDL_Event& event) {
         if (wheel.notches != 0) m_queue.push_back(std::move(wheel));
         break;
     }
-    case SDL_WINDOWEVENT:
-        translateWindow(event);
-        break;
-    default:
-        break;
+    case SDL_WINDOWEVENT: translateWindow(event); break;
+    default: break;
     }
 }
 
@@ -117,11 +113,8 @@ void SdlInput::translateWindow(const SDL_Event& event) {
         m_queue.push_back(Pending{Kind::RESIZE, EventTouch::Phase::BEGAN,
                                   Vec2(float(event.window.data1), float(event.window.data2))});
         break;
-    case SDL_WINDOWEVENT_CLOSE:
-        m_quit = true;
-        break;
-    default:
-        break;
+    case SDL_WINDOWEVENT_CLOSE: m_quit = true; break;
+    default: break;
     }
 }
 
@@ -136,12 +129,8 @@ void SdlInput::deliver() {
         case Kind::TOUCH:
             if (view) dispatcher->dispatchTouch(item.phase, view->frameToDesign(item.point));
             break;
-        case Kind::KEY:
-            dispatcher->dispatchKey(item.key, item.pressed);
-            break;
-        case Kind::TEXT:
-            dispatcher->dispatchText(item.text);
-            break;
+        case Kind::KEY: dispatcher->dispatchKey(item.key, item.pressed); break;
+        case Kind::TEXT: dispatcher->dispatchText(item.text); break;
         case Kind::WHEEL:
             if (view) ListView::scrollAt(view->frameToDesign(item.point), item.notches * WHEEL_STEP);
             break;
@@ -150,9 +139,7 @@ void SdlInput::deliver() {
             // makes sure the delegate hears of it only once.
             m_app.enterBackground();
             break;
-        case Kind::FOREGROUND:
-            m_app.enterForeground();
-            break;
+        case Kind::FOREGROUND: m_app.enterForeground(); break;
         case Kind::RESIZE:
             if (!view) break;
             // The metrics follow (a kept visible area is fitted anew) and the

@@ -27,7 +27,15 @@ private:
     // Design points a list view scrolls per wheel notch.
     static constexpr float WHEEL_STEP = 60.f;
 
-    enum class Kind { TOUCH, KEY, TEXT, WHEEL, BACKGROUND, FOREGROUND, RESIZE };
+    enum class Kind {
+        TOUCH,
+        KEY,
+        TEXT,
+        WHEEL,
+        BACKGROUND,
+        FOREGROUND,
+        RESIZE
+    };
     struct Pending {
         explicit Pending(Kind kind_, EventTouch::Phase phase_ = EventTouch::Phase::BEGAN, Vec2 point_ = Vec2(),
                          bool pressed_ = false)

@@ -1,10 +1,10 @@
 #include "SdlView.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include "HeadlessView.h"
 #include "Texture.h"
@@ -53,8 +53,7 @@ std::vector<WindowRect> usableDisplayAreas() {
         const SDL_Point mouse{mouseX, mouseY};
         if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&mouse, &bounds))
             displays.insert(displays.begin(), area);
-        else
-            displays.push_back(area);
+        else displays.push_back(area);
     }
     return displays;
 }

@@ -1,17 +1,17 @@
 #include "platform/Settings.h"
 
+#include <algorithm>
+#include <ctime>
+#include <map>
+#include <string_view>
+#include <utility>
+
 #include <rapidjson/document.h>
 #include <rapidjson/encodedstream.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-
-#include <algorithm>
-#include <ctime>
-#include <map>
-#include <string_view>
-#include <utility>
 
 #include "platform/Files.h"
 #include "platform/Json.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Canvas.h"
-#include "Texture.h"
 #include "DirectorAccess.h"
+#include "Texture.h"
 #include "platform/Director.h"
 
 namespace pf {

@@ -5,8 +5,7 @@
 namespace pf {
 
 void TextPainter::drawLine(Canvas& canvas, const Transform& toWorld, const Texture* texture, Vec2 topLeft,
-                           const Font& font, float pixelsPerPoint, Color4B color, unsigned decorations,
-                           float width) {
+                           const Font& font, float pixelsPerPoint, Color4B color, unsigned decorations, float width) {
     float ppp = std::max(pixelsPerPoint, 1e-3f);
     if (texture) {
         Size size = texture->getPixelSize() * (1.f / ppp);

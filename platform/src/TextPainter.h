@@ -9,7 +9,11 @@ namespace pf {
 
 class TextPainter {
 public:
-    enum Decoration : unsigned { NONE = 0, UNDERLINE = 1, STRIKETHROUGH = 2 };
+    enum Decoration : unsigned {
+        NONE = 0,
+        UNDERLINE = 1,
+        STRIKETHROUGH = 2
+    };
     // `topLeft` is the top left corner of the line box in node space. The
     // texture was rendered with `font` at `pixelsPerPoint`; `width` is the
     // decoration length in points.

@@ -77,4 +77,3 @@ std::vector<std::string> TextWrap::wrap(const std::string& paragraph, float maxW
 }
 
 }  // namespace pf
-

@@ -1,10 +1,10 @@
 #include "Texture.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <map>
 #include <set>
+
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include "platform/Files.h"
 #include "platform/Log.h"

@@ -1,9 +1,8 @@
 #include "AnalyticsLines.h"
 
-#include <gtest/gtest.h>
-
 #include <sstream>
 
+#include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
 #include "platform/Files.h"

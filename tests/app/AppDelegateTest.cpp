@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "AnalyticsLines.h"
 #include "app/AppDelegate.h"
@@ -11,13 +11,13 @@
 #include "app/Constants.h"
 #include "engine/WorkerHooks.h"
 #include "engine/WorkerState.h"
-#include "platform/HostServices.h"
-#include "ui/LoaderSpinner.h"
 #include "platform/Director.h"
 #include "platform/Files.h"
+#include "platform/HostServices.h"
 #include "platform/Settings.h"
 #include "support/HeadlessTest.h"
 #include "support/LogCapture.h"
+#include "ui/LoaderSpinner.h"
 
 namespace {
 
@@ -49,11 +49,10 @@ TEST_P(AppLaunchTest, ChoosesTheBucketAndFillsTheScreen) {
     EXPECT_FLOAT_EQ(director->getContentScaleFactor(), c.contentScale);
     EXPECT_NEAR(director->getAnimationInterval(), 0.016666668, 1e-9);
     EXPECT_EQ(director->getClearColor(), pf::Color4F(1, 1, 1, 1));
-    EXPECT_EQ(Common::getInstance()->wordFontSize,
-              static_cast<int>(director->getVisibleSize().height * 0.04));
+    EXPECT_EQ(Common::getInstance()->wordFontSize, static_cast<int>(director->getVisibleSize().height * 0.04));
     EXPECT_EQ(Common::getInstance()->wordFontSize, c.wordFontSize);
-    for (const char* label : {"frame size: ", "screen size: ", "screen origin: ", "safe area size: ",
-                              "safe area origin: "}) {
+    for (const char* label :
+         {"frame size: ", "screen size: ", "screen origin: ", "safe area size: ", "safe area origin: "}) {
         EXPECT_TRUE(capture.contains(label)) << label;
     }
     char scaleLine[64];
@@ -66,8 +65,7 @@ TEST_P(AppLaunchTest, ChoosesTheBucketAndFillsTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Frames, AppLaunchTest,
                          ::testing::Values(LaunchCase{{1080, 1920}, "high resolution", {1536, 2048}, 1.f, 81},
                                            LaunchCase{{768, 1024}, "mid resolution", {768, 1024}, 2.f, 40},
-                                           LaunchCase{{320, 480}, "low resolution", {320, 480}, 2048.f / 480.f,
-                                                      19}));
+                                           LaunchCase{{320, 480}, "low resolution", {320, 480}, 2048.f / 480.f, 19}));
 
 class AppDelegateTest : public harness::HeadlessTest {
 protected:
@@ -75,7 +73,8 @@ protected:
 };
 
 TEST_F(AppDelegateTest, FirstLaunchShowsTheBuilderAndReportsWithoutParameter) {
-    if (Common::isCreated()) GTEST_SKIP() << "an earlier test in this process created Common; CTest runs each test alone";
+    if (Common::isCreated())
+        GTEST_SKIP() << "an earlier test in this process created Common; CTest runs each test alone";
     ASSERT_TRUE(env().startApplication(m_delegate));
     EXPECT_TRUE(Common::getInstance()->isFirstLaunch());
     EXPECT_EQ(Common::getInstance()->previousScene, SCENE_MAIN_MENU);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <rapidjson/document.h>
 
 #include "app/Common.h"
@@ -22,7 +21,8 @@ protected:
 // NOTE: Common lives once per process; under CTest every test is its own
 // process, so the first call below constructs it in this test's data folder.
 TEST_F(CommonTest, ConstructionCountsTheLaunchBeforeLoadingTheFavorites) {
-    if (Common::isCreated()) GTEST_SKIP() << "an earlier test in this process created Common; CTest runs each test alone";
+    if (Common::isCreated())
+        GTEST_SKIP() << "an earlier test in this process created Common; CTest runs each test alone";
     Common* common = Common::getInstance();
     EXPECT_TRUE(common->isFirstLaunch());
     EXPECT_EQ(pf::Settings::getInstance().getIntegerForKey("app_launches_counter", 0), 1);
@@ -45,13 +45,17 @@ TEST_F(CommonTest, AStoredCounterThatIsNotAUsableIntegerIsNoFirstLaunch) {
     struct Case {
         const char* stored;  // JSON value, nullptr: no counter
         bool first;
-        const char* after;   // the value written back
+        const char* after;  // the value written back
     };
     const Case cases[] = {
-        {nullptr, true, "1"},          {"0", true, "1"},
-        {"4", false, "5"},             {"2147483647", false, "2147483647"},
-        {"\"text\"", false, "\"text\""}, {"5.0", false, "5.0"},
-        {"4294967296", false, "4294967296"}, {"-3", false, "-3"},
+        {nullptr, true, "1"},
+        {"0", true, "1"},
+        {"4", false, "5"},
+        {"2147483647", false, "2147483647"},
+        {"\"text\"", false, "\"text\""},
+        {"5.0", false, "5.0"},
+        {"4294967296", false, "4294967296"},
+        {"-3", false, "-3"},
         {"[1]", false, "[1]"},
     };
     pf::Settings& settings = pf::Settings::getInstance();

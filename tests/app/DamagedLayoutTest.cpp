@@ -1,8 +1,8 @@
 // The layout file meets every kind of damaged file: no crash, every position
 // falls back to the visible origin, nothing a link points to is touched.
-#include <gtest/gtest.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "app/LayoutFile.h"
 #include "platform/Files.h"

@@ -2,8 +2,6 @@
 // tree. These tests catch an image that a scene loads but the generator does
 // not draw (or draws under another name), an image that does not decode, and
 // image sizes that do not fit the positions of res/layout.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +9,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "app/LayoutFile.h"
 #include "platform/Sprite.h"
@@ -22,29 +22,57 @@ namespace {
 // loads it exists yet.
 const char* const kNamedImages[] = {
     "res/bg_pattern.png",
-    "res/MainMenu/favorits_normal.png", "res/MainMenu/favorits_pressed.png",
-    "res/MainMenu/new_pattern_normal.png", "res/MainMenu/new_pattern_pressed.png",
-    "res/MainMenu/twisters_normal.png", "res/MainMenu/twisters_pressed.png",
-    "res/MainMenu/liguria_normal.png", "res/MainMenu/liguria_pressed.png",
-    "res/buttons/back_normal.png", "res/buttons/back_pressed.png",
-    "res/buttons/menu_normal.png", "res/buttons/menu_pressed.png",
-    "res/buttons/help_normal.png", "res/buttons/help_pressed.png",
+    "res/MainMenu/favorits_normal.png",
+    "res/MainMenu/favorits_pressed.png",
+    "res/MainMenu/new_pattern_normal.png",
+    "res/MainMenu/new_pattern_pressed.png",
+    "res/MainMenu/twisters_normal.png",
+    "res/MainMenu/twisters_pressed.png",
+    "res/MainMenu/liguria_normal.png",
+    "res/MainMenu/liguria_pressed.png",
+    "res/buttons/back_normal.png",
+    "res/buttons/back_pressed.png",
+    "res/buttons/menu_normal.png",
+    "res/buttons/menu_pressed.png",
+    "res/buttons/help_normal.png",
+    "res/buttons/help_pressed.png",
     "res/buttons/helpDirection.png",
-    "res/buttons/close_normal.png", "res/buttons/close_pressed.png",
-    "res/buttons/yes_normal.png", "res/buttons/yes_pressed.png",
-    "res/buttons/no_normal.png", "res/buttons/no_pressed.png",
-    "res/buttons/delete_normal.png", "res/buttons/delete_pressed.png",
-    "res/buttons/clear_normal.png", "res/buttons/clear_pressed.png", "res/buttons/clear_disabled.png",
-    "res/buttons/save_normal.png", "res/buttons/save_pressed.png", "res/buttons/save_disabled.png",
-    "res/buttons/shuffle_normal.png", "res/buttons/shuffle_pressed.png", "res/buttons/shuffle_disabled.png",
-    "res/buttons/syllable_normal.png", "res/buttons/syllable_pressed.png", "res/buttons/syllable_disabled.png",
-    "res/buttons/words_normal.png", "res/buttons/words_pressed.png", "res/buttons/words_disabled.png",
-    "res/buttons/to_trainings_normal.png", "res/buttons/to_trainings_pressed.png",
+    "res/buttons/close_normal.png",
+    "res/buttons/close_pressed.png",
+    "res/buttons/yes_normal.png",
+    "res/buttons/yes_pressed.png",
+    "res/buttons/no_normal.png",
+    "res/buttons/no_pressed.png",
+    "res/buttons/delete_normal.png",
+    "res/buttons/delete_pressed.png",
+    "res/buttons/clear_normal.png",
+    "res/buttons/clear_pressed.png",
+    "res/buttons/clear_disabled.png",
+    "res/buttons/save_normal.png",
+    "res/buttons/save_pressed.png",
+    "res/buttons/save_disabled.png",
+    "res/buttons/shuffle_normal.png",
+    "res/buttons/shuffle_pressed.png",
+    "res/buttons/shuffle_disabled.png",
+    "res/buttons/syllable_normal.png",
+    "res/buttons/syllable_pressed.png",
+    "res/buttons/syllable_disabled.png",
+    "res/buttons/words_normal.png",
+    "res/buttons/words_pressed.png",
+    "res/buttons/words_disabled.png",
+    "res/buttons/to_trainings_normal.png",
+    "res/buttons/to_trainings_pressed.png",
     "res/buttons/to_trainings_disabled.png",
-    "res/checkbox/bgNormal.png", "res/checkbox/bgPressed.png", "res/checkbox/bgDisabled.png",
-    "res/checkbox/logoNormal.png", "res/checkbox/logoDisabled.png",
-    "res/Syllable/baseHolder.png", "res/Syllable/baseHolder_wide.png", "res/Syllable/baseHolder_big.png",
-    "res/Loader/double/external.png", "res/Loader/double/inner.png",
+    "res/checkbox/bgNormal.png",
+    "res/checkbox/bgPressed.png",
+    "res/checkbox/bgDisabled.png",
+    "res/checkbox/logoNormal.png",
+    "res/checkbox/logoDisabled.png",
+    "res/Syllable/baseHolder.png",
+    "res/Syllable/baseHolder_wide.png",
+    "res/Syllable/baseHolder_big.png",
+    "res/Loader/double/external.png",
+    "res/Loader/double/inner.png",
 };
 
 const char* const kSceneSourceDirs[] = {"app", "ui", "menu", "builder", "favorites", "trainer"};
@@ -63,12 +91,10 @@ std::map<std::string, std::string> imagesNamedInCode() {
     std::map<std::string, std::string> found;
     for (const char* dir : kSceneSourceDirs) {
         std::filesystem::path root = std::filesystem::path(DICTION_SOURCE_DIR) / dir;
-        if (!std::filesystem::is_directory(root))
-            continue;
+        if (!std::filesystem::is_directory(root)) continue;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
             std::string extension = entry.path().extension().string();
-            if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h"))
-                continue;
+            if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
             std::string text = readText(entry.path());
             for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it)
                 found.emplace((*it)[1].str(), entry.path().lexically_relative(DICTION_SOURCE_DIR).string());
@@ -77,9 +103,7 @@ std::map<std::string, std::string> imagesNamedInCode() {
     return found;
 }
 
-std::string generatedPath(const std::string& name) {
-    return std::string(DICTION_BINARY_DIR) + "/assets/" + name;
-}
+std::string generatedPath(const std::string& name) { return std::string(DICTION_BINARY_DIR) + "/assets/" + name; }
 
 // Loaded from the build tree's folder by full path, so a copy that happens
 // to lie in the source tree cannot stand in for a missing generated one.
@@ -96,8 +120,7 @@ protected:
 
     void expectGeneratedAndLoads(const std::string& name, const std::string& namedBy) {
         SCOPED_TRACE(name + " (named by " + namedBy + ")");
-        EXPECT_TRUE(std::filesystem::is_regular_file(generatedPath(name)))
-            << "tools/diction-assets does not draw it";
+        EXPECT_TRUE(std::filesystem::is_regular_file(generatedPath(name))) << "tools/diction-assets does not draw it";
         pf::Size size = generatedImageSize(name);
         EXPECT_GT(size.width, 0.f);
         EXPECT_GT(size.height, 0.f);
@@ -105,8 +128,7 @@ protected:
 };
 
 TEST_F(ImageAssetsTest, EveryListedImageIsGeneratedAndLoads) {
-    for (const char* name : kNamedImages)
-        expectGeneratedAndLoads(name, "the image list");
+    for (const char* name : kNamedImages) expectGeneratedAndLoads(name, "the image list");
 }
 
 TEST_F(ImageAssetsTest, EveryImageNamedInTheScenesCodeIsGeneratedAndLoads) {
@@ -114,8 +136,7 @@ TEST_F(ImageAssetsTest, EveryImageNamedInTheScenesCodeIsGeneratedAndLoads) {
     // The main menu alone names a dozen images; none found means the scan
     // looked in the wrong place, not that all is well.
     ASSERT_FALSE(named.empty()) << "no \"res/....png\" literal found under " << DICTION_SOURCE_DIR;
-    for (const auto& [name, file] : named)
-        expectGeneratedAndLoads(name, file);
+    for (const auto& [name, file] : named) expectGeneratedAndLoads(name, file);
 }
 
 TEST_F(ImageAssetsTest, CheckBoxImagesShareOneSize) {
@@ -123,8 +144,8 @@ TEST_F(ImageAssetsTest, CheckBoxImagesShareOneSize) {
     // tick of another size would sit off the box.
     pf::Size box = generatedImageSize("res/checkbox/bgNormal.png");
     ASSERT_GT(box.width, 0.f);
-    for (const char* name : {"res/checkbox/bgPressed.png", "res/checkbox/bgDisabled.png",
-                             "res/checkbox/logoNormal.png", "res/checkbox/logoDisabled.png"}) {
+    for (const char* name : {"res/checkbox/bgPressed.png", "res/checkbox/bgDisabled.png", "res/checkbox/logoNormal.png",
+                             "res/checkbox/logoDisabled.png"}) {
         pf::Size size = generatedImageSize(name);
         EXPECT_EQ(size.width, box.width) << name;
         EXPECT_EQ(size.height, box.height) << name;

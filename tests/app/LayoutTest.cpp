@@ -30,8 +30,8 @@ TEST(LayoutFileTest, NumbersThatAreNotFractionsOfTheScreenCountAsMissing) {
         const char* number;
         float fraction;
     };
-    const Case cases[] = {{"1e39", 0.f},  {"-1e39", 0.f}, {"1e308", 0.f}, {"-0.1", 0.f},
-                          {"1.5", 0.f},   {"0", 0.f},     {"1", 1.f},     {"0.75", 0.75f}};
+    const Case cases[] = {{"1e39", 0.f}, {"-1e39", 0.f}, {"1e308", 0.f}, {"-0.1", 0.f},
+                          {"1.5", 0.f},  {"0", 0.f},     {"1", 1.f},     {"0.75", 0.75f}};
     for (const Case& c : cases) {
         LayoutFile layout;
         ASSERT_TRUE(layout.parse(std::string(R"({"b": {"x": )") + c.number + R"(, "y": 0.5}})")) << c.number;

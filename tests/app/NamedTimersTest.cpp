@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "app/NamedTimers.h"
 #include "platform/Clock.h"
@@ -67,9 +67,9 @@ TEST_F(NamedTimersTest, PausedTimeIsNeverCounted) {
 TEST_F(NamedTimersTest, PausesNestAndAResumeWithoutAPauseDoesNothing) {
     m_timers.initTimerInstance("realTrainingTime", false, "");
     advance(1.0);
-    m_timers.pauseTimersInstances(true);   // settings open
+    m_timers.pauseTimersInstances(true);  // settings open
     advance(4.0);
-    m_timers.pauseTimersInstances(true);   // background
+    m_timers.pauseTimersInstances(true);  // background
     advance(60.0);
     m_timers.pauseTimersInstances(false);  // foreground: the settings are still open
     advance(5.0);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <ostream>
+
+#include <gtest/gtest.h>
 
 #include "app/Common.h"
 #include "app/ScreenMetrics.h"
@@ -22,16 +22,13 @@ TEST_P(ScreenMetricsBucketTest, DependsOnTheFrameHeightAlone) {
         << GetParam().frameWidth << "x" << GetParam().frameHeight;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ScreenMetricsBucketTest,
-                         ::testing::Values(BucketCase{1080, 1920, ResolutionBucket::HIGH},
-                                           BucketCase{768, 1025, ResolutionBucket::HIGH},
-                                           BucketCase{100, 1025, ResolutionBucket::HIGH},
-                                           BucketCase{768, 1024, ResolutionBucket::MID},
-                                           BucketCase{4000, 1024, ResolutionBucket::MID},
-                                           BucketCase{320, 481, ResolutionBucket::MID},
-                                           BucketCase{320, 480, ResolutionBucket::LOW},
-                                           BucketCase{2000, 480, ResolutionBucket::LOW},
-                                           BucketCase{240, 320, ResolutionBucket::LOW}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScreenMetricsBucketTest,
+    ::testing::Values(BucketCase{1080, 1920, ResolutionBucket::HIGH}, BucketCase{768, 1025, ResolutionBucket::HIGH},
+                      BucketCase{100, 1025, ResolutionBucket::HIGH}, BucketCase{768, 1024, ResolutionBucket::MID},
+                      BucketCase{4000, 1024, ResolutionBucket::MID}, BucketCase{320, 481, ResolutionBucket::MID},
+                      BucketCase{320, 480, ResolutionBucket::LOW}, BucketCase{2000, 480, ResolutionBucket::LOW},
+                      BucketCase{240, 320, ResolutionBucket::LOW}));
 
 TEST(ScreenMetricsTest, EachBucketHasItsDesignSizeScaleAndLogLine) {
     EXPECT_EQ(designSizeOf(ResolutionBucket::HIGH), pf::Size(1536, 2048));
@@ -85,20 +82,79 @@ TEST_P(ScreenMetricsTableTest, FillsEveryMetricOfTheBucket) {
     EXPECT_FLOAT_EQ(common.optionFontSize, c.optionFontSize);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buckets, ScreenMetricsTableTest,
-    ::testing::Values(
-        // 1536 x 2048: 102.4, 40.96, 81.92, 20.48, 30.72, 71.68, 61.44, 30.72, 61.44, 51.2, 61.44
-        MetricsCase{ResolutionBucket::HIGH, {1536, 2048}, 102, 40, 0.25f, 81, 20.48f, 1505.28f, 30, 71.68f, 61, 30,
-                    61, 0.5f, 61.44f, 51.2f, 61.44f},
-        // 768 x 1024
-        MetricsCase{ResolutionBucket::MID, {768, 1024}, 51, 20, 0.25f, 40, 10.24f, 752.64f, 20, 35.84f, 30, 15, 30,
-                    0.5f, 40.96f, 25.6f, 30.72f},
-        // 320 x 480
-        MetricsCase{ResolutionBucket::LOW, {320, 480}, 24, 12, 0.3f, 19, 4.8f, 313.6f, 14, 16.8f, 19, 12, 24, 0.5f,
-                    24.f, 19.2f, 14.4f},
-        // Whole products stay whole after truncation (1000 x 0.03 is 30, not 29).
-        MetricsCase{ResolutionBucket::LOW, {500, 1000}, 50, 25, 0.3f, 40, 10.f, 490.f, 30, 35.f, 40, 25, 50, 0.5f,
-                    50.f, 40.f, 30.f}));
+INSTANTIATE_TEST_SUITE_P(Buckets, ScreenMetricsTableTest,
+                         ::testing::Values(
+                             // 1536 x 2048: 102.4, 40.96, 81.92, 20.48, 30.72, 71.68, 61.44, 30.72, 61.44, 51.2, 61.44
+                             MetricsCase{ResolutionBucket::HIGH,
+                                         {1536, 2048},
+                                         102,
+                                         40,
+                                         0.25f,
+                                         81,
+                                         20.48f,
+                                         1505.28f,
+                                         30,
+                                         71.68f,
+                                         61,
+                                         30,
+                                         61,
+                                         0.5f,
+                                         61.44f,
+                                         51.2f,
+                                         61.44f},
+                             // 768 x 1024
+                             MetricsCase{ResolutionBucket::MID,
+                                         {768, 1024},
+                                         51,
+                                         20,
+                                         0.25f,
+                                         40,
+                                         10.24f,
+                                         752.64f,
+                                         20,
+                                         35.84f,
+                                         30,
+                                         15,
+                                         30,
+                                         0.5f,
+                                         40.96f,
+                                         25.6f,
+                                         30.72f},
+                             // 320 x 480
+                             MetricsCase{ResolutionBucket::LOW,
+                                         {320, 480},
+                                         24,
+                                         12,
+                                         0.3f,
+                                         19,
+                                         4.8f,
+                                         313.6f,
+                                         14,
+                                         16.8f,
+                                         19,
+                                         12,
+                                         24,
+                                         0.5f,
+                                         24.f,
+                                         19.2f,
+                                         14.4f},
+                             // Whole products stay whole after truncation (1000 x 0.03 is 30, not 29).
+                             MetricsCase{ResolutionBucket::LOW,
+                                         {500, 1000},
+                                         50,
+                                         25,
+                                         0.3f,
+                                         40,
+                                         10.f,
+                                         490.f,
+                                         30,
+                                         35.f,
+                                         40,
+                                         25,
+                                         50,
+                                         0.5f,
+                                         50.f,
+                                         40.f,
+                                         30.f}));
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <ostream>
+
+#include <gtest/gtest.h>
 
 #include "app/TextUtils.h"
 #include "support/LogCapture.h"
@@ -25,11 +25,9 @@ TEST_P(TextUtilsUpperCaseTest, ChangesOnlyRussianLowerCaseLetters) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextUtilsUpperCaseTest,
                          ::testing::Values(UpperCase{"ёлка", true, "Ёлка"}, UpperCase{"ёлка", false, "ЁЛКА"},
-                                           UpperCase{"", true, ""}, UpperCase{"", false, ""},
-                                           UpperCase{"я", true, "Я"},
+                                           UpperCase{"", true, ""}, UpperCase{"", false, ""}, UpperCase{"я", true, "Я"},
                                            UpperCase{"abc где Xyz щ", false, "abc ГДЕ Xyz Щ"},
-                                           UpperCase{"a бв", true, "a бв"},
-                                           UpperCase{"Ъъ-ёЁ 1,2", false, "ЪЪ-ЁЁ 1,2"},
+                                           UpperCase{"a бв", true, "a бв"}, UpperCase{"Ъъ-ёЁ 1,2", false, "ЪЪ-ЁЁ 1,2"},
                                            UpperCase{"съешь же ещё", false, "СЪЕШЬ ЖЕ ЕЩЁ"}));
 
 TEST(TextUtilsTest, LetterTablesPairEveryLowerCaseLetterWithItsCapital) {
@@ -64,7 +62,9 @@ TEST(TextUtilsTest, ConversionsRoundTripOneElementPerCodePoint) {
 
 TEST(TextUtilsTest, MalformedUtf8BecomesReplacementCharacters) {
     // A stray continuation byte, a truncated two-byte sequence and an overlong "/".
-    EXPECT_EQ(s2ws("a\x80" "b"), U"a\uFFFDb");
+    EXPECT_EQ(s2ws("a\x80"
+                   "b"),
+              U"a\uFFFDb");
     EXPECT_EQ(s2ws("\xD0"), U"\uFFFD");
     EXPECT_EQ(s2ws("\xC0\xAF"), U"\uFFFD\uFFFD");
     EXPECT_EQ(ws2s(WString(1, char32_t(0xD800))), "\xEF\xBF\xBD");
@@ -83,9 +83,8 @@ TEST_P(TextUtilsToTimeTest, FormatsMinutesAndSeconds) { EXPECT_EQ(toTime(GetPara
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextUtilsToTimeTest,
                          ::testing::Values(TimeCase{0, "00:00"}, TimeCase{9, "00:09"}, TimeCase{65, "01:05"},
-                                           TimeCase{599, "09:59"}, TimeCase{600, "10:00"},
-                                           TimeCase{3599, "59:59"}, TimeCase{3600, "60:00"},
-                                           TimeCase{3725, "62:00"}, TimeCase{-5, "00:00"}));
+                                           TimeCase{599, "09:59"}, TimeCase{600, "10:00"}, TimeCase{3599, "59:59"},
+                                           TimeCase{3600, "60:00"}, TimeCase{3725, "62:00"}, TimeCase{-5, "00:00"}));
 
 struct SwipeCase {
     pf::Vec2 start, end;
@@ -103,16 +102,16 @@ TEST_P(TextUtilsSwipeTest, ClassifiesByTravelAndAngle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextUtilsSwipeTest,
-                         ::testing::Values(SwipeCase{{100, 100}, {50, 100}, 0},     // exactly 50: no swipe
-                                           SwipeCase{{100, 100}, {130, 140}, 0},    // 3-4-5 triangle: 50
-                                           SwipeCase{{100, 100}, {40, 100}, 1},     // 60 to the left
-                                           SwipeCase{{100, 100}, {160, 100}, 2},    // 60 to the right
-                                           SwipeCase{{100, 100}, {100, 160}, 0},    // straight up
-                                           SwipeCase{{100, 100}, {100, 40}, 0},     // straight down
-                                           SwipeCase{{0, 0}, {-100, 60}, 1},        // about 149 degrees
-                                           SwipeCase{{0, 0}, {-100, 80}, 0},        // about 141 degrees
-                                           SwipeCase{{0, 0}, {100, -90}, 2},        // about 42 degrees below
-                                           SwipeCase{{0, 0}, {100, 110}, 0}));      // about 48 degrees
+                         ::testing::Values(SwipeCase{{100, 100}, {50, 100}, 0},   // exactly 50: no swipe
+                                           SwipeCase{{100, 100}, {130, 140}, 0},  // 3-4-5 triangle: 50
+                                           SwipeCase{{100, 100}, {40, 100}, 1},   // 60 to the left
+                                           SwipeCase{{100, 100}, {160, 100}, 2},  // 60 to the right
+                                           SwipeCase{{100, 100}, {100, 160}, 0},  // straight up
+                                           SwipeCase{{100, 100}, {100, 40}, 0},   // straight down
+                                           SwipeCase{{0, 0}, {-100, 60}, 1},      // about 149 degrees
+                                           SwipeCase{{0, 0}, {-100, 80}, 0},      // about 141 degrees
+                                           SwipeCase{{0, 0}, {100, -90}, 2},      // about 42 degrees below
+                                           SwipeCase{{0, 0}, {100, 110}, 0}));    // about 48 degrees
 
 TEST(TextUtilsTest, PrintVec2WritesLabelAndThreeDecimals) {
     harness::LogCapture capture(true);

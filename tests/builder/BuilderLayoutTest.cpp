@@ -77,7 +77,8 @@ TEST_P(BuilderLayoutTest, PagesButtonsAndLabelsSitWhereTheyBelongOnScreen) {
         for (const auto& child : tile->getChildren()) {
             if (child->getName() == "WildcardCaption") {
                 EXPECT_FALSE(child->getWorldBoundingBox().intersectsRect(toTrainings))
-                    << "caption to " << child->getWorldBoundingBox().getMaxX() << ", button from " << toTrainings.getMinX();
+                    << "caption to " << child->getWorldBoundingBox().getMaxX() << ", button from "
+                    << toTrainings.getMinX();
                 const pf::Rect caption = onScreen(child.get(), b->getKeyboardPage());
                 EXPECT_GE(caption.size.height, 0.95f * countHeight);
                 EXPECT_EQ(child->getDisplayedOpacity(), 255);

@@ -14,68 +14,50 @@
 
 namespace reference {
 
-bool readList(const rapidjson::Value& value, std::vector<std::string>& out)
-{
-    if (!value.IsArray())
-        return false;
+bool readList(const rapidjson::Value& value, std::vector<std::string>& out) {
+    if (!value.IsArray()) return false;
     for (const rapidjson::Value& item : value.GetArray())
-        if (item.IsString())
-            out.emplace_back(item.GetString(), item.GetStringLength());
+        if (item.IsString()) out.emplace_back(item.GetString(), item.GetStringLength());
     return true;
 }
 
-bool readList(const rapidjson::Value& value, SyllableList& out)
-{
-    if (!value.IsArray())
-        return false;
+bool readList(const rapidjson::Value& value, SyllableList& out) {
+    if (!value.IsArray()) return false;
     for (const rapidjson::Value& item : value.GetArray())
-        if (item.IsString())
-            out.push_back(std::string_view(item.GetString(), item.GetStringLength()));
+        if (item.IsString()) out.push_back(std::string_view(item.GetString(), item.GetStringLength()));
     return true;
 }
 
-bool readWords(const rapidjson::Value& value, std::vector<WordPair>& out)
-{
-    if (!value.IsArray())
-        return false;
+bool readWords(const rapidjson::Value& value, std::vector<WordPair>& out) {
+    if (!value.IsArray()) return false;
     for (const rapidjson::Value& item : value.GetArray()) {
-        if (!item.IsObject())
-            continue;
+        if (!item.IsObject()) continue;
         auto w = item.FindMember("w");
         auto p = item.FindMember("p");
-        if (w == item.MemberEnd() || p == item.MemberEnd() || !w->value.IsString() || !p->value.IsString())
-            continue;
+        if (w == item.MemberEnd() || p == item.MemberEnd() || !w->value.IsString() || !p->value.IsString()) continue;
         out.emplace_back(std::string(w->value.GetString(), w->value.GetStringLength()),
                          std::string(p->value.GetString(), p->value.GetStringLength()));
     }
     return true;
 }
 
-bool readMembers(const rapidjson::Value& root, WordsData& into)
-{
-    if (!root.IsObject())
-        return false;
+bool readMembers(const rapidjson::Value& root, WordsData& into) {
+    if (!root.IsObject()) return false;
     for (const auto& member : root.GetObject()) {
         std::string_view key(member.name.GetString(), member.name.GetStringLength());
         const rapidjson::Value& value = member.value;
         if (key == "timeStamp") {
-            if (!value.IsNumber())
-                return false;
+            if (!value.IsNumber()) return false;
         } else if (key == "pathToPatterns") {
-            if (!value.IsString())
-                return false;
+            if (!value.IsString()) return false;
             into.name.assign(value.GetString(), value.GetStringLength());
-            if (!isPatternName(into.name))
-                return false;
+            if (!isPatternName(into.name)) return false;
         } else if (key == "activePatterns") {
-            if (!readList(value, into.activePatterns))
-                return false;
+            if (!readList(value, into.activePatterns)) return false;
         } else if (key == "fullPatterns") {
-            if (!readList(value, into.fullPatterns))
-                return false;
+            if (!readList(value, into.fullPatterns)) return false;
         } else if (key == "words") {
-            if (!readWords(value, into.words))
-                return false;
+            if (!readWords(value, into.words)) return false;
         }
     }
     return true;
@@ -87,15 +69,12 @@ struct Outcome {
 };
 
 // What readSavedPatterns(request, path, true) did to a readable file.
-Outcome read(std::string text, const WordsData& before)
-{
+Outcome read(std::string text, const WordsData& before) {
     Outcome out{true, false, before};
     rapidjson::Document document;
-    if (pf::parseJsonInsitu(document, text).failed)
-        return {false, true, before};
+    if (pf::parseJsonInsitu(document, text).failed) return {false, true, before};
     WordsData read;
-    if (!readMembers(document, read))
-        return out;
+    if (!readMembers(document, read)) return out;
     out.request.activePatterns = read.activePatterns;
     out.request.fullPatterns = read.fullPatterns;
     out.request.words = read.words;
@@ -107,8 +86,7 @@ Outcome read(std::string text, const WordsData& before)
 
 class CacheReadTest : public EngineFixture {
 protected:
-    void expectAsReference(const std::string& text, const std::string& what)
-    {
+    void expectAsReference(const std::string& text, const std::string& what) {
         WordsData before;
         before.name = "result_м";
         before.words = {{"мама", "м"}};
@@ -128,8 +106,7 @@ protected:
     }
 };
 
-TEST_F(CacheReadTest, OddFilesReadAsThroughADocument)
-{
+TEST_F(CacheReadTest, OddFilesReadAsThroughADocument) {
     for (const char* text : {
              "{\"pathToPatterns\":\"result_р\",\"timeStamp\":1.5,\"activePatterns\":[\"р\",7,[\"ж\"],{\"a\":\"б\"}],"
              "\"fullPatterns\":[\"р\",null,\"\"],\"words\":[{\"w\":\"рама\",\"p\":\"р\"}]}",
@@ -142,25 +119,37 @@ TEST_F(CacheReadTest, OddFilesReadAsThroughADocument)
              "\"fullPatterns\":[\"бв\"]}",
              // a wrong member stops the reading, whatever comes after it
              "{\"activePatterns\":[\"а\"],\"timeStamp\":\"1\",\"words\":[{\"w\":\"а\",\"p\":\"б\"}]}",
-             "{\"timeStamp\":[1]}", "{\"timeStamp\":{}}", "{\"timeStamp\":true}", "{\"timeStamp\":null}",
-             "{\"pathToPatterns\":[\"result_р\"]}", "{\"pathToPatterns\":\"../x\"}", "{\"activePatterns\":{}}",
-             "{\"fullPatterns\":\"р\"}", "{\"words\":{\"w\":\"а\",\"p\":\"б\"}}", "{\"words\":7}",
+             "{\"timeStamp\":[1]}",
+             "{\"timeStamp\":{}}",
+             "{\"timeStamp\":true}",
+             "{\"timeStamp\":null}",
+             "{\"pathToPatterns\":[\"result_р\"]}",
+             "{\"pathToPatterns\":\"../x\"}",
+             "{\"activePatterns\":{}}",
+             "{\"fullPatterns\":\"р\"}",
+             "{\"words\":{\"w\":\"а\",\"p\":\"б\"}}",
+             "{\"words\":7}",
              "{\"other\":{\"words\":7,\"timeStamp\":\"x\"},\"more\":[[[{}]]]}",
-             "[{\"words\":[{\"w\":\"а\",\"p\":\"б\"}]}]", "\"text\"", "5", "null", "{}", "",
+             "[{\"words\":[{\"w\":\"а\",\"p\":\"б\"}]}]",
+             "\"text\"",
+             "5",
+             "null",
+             "{}",
+             "",
              " { \"words\" : [ { \"w\" : \"а\\u0431\\n\\\"\" , \"p\" : \"\\\\\" } ] } ",
-             "{\"words\":[{\"w\":\"\xff\",\"p\":\"а\"}]}", "{\"words\":[}", "{\"words\":[]}  x",
+             "{\"words\":[{\"w\":\"\xff\",\"p\":\"а\"}]}",
+             "{\"words\":[}",
+             "{\"words\":[]}  x",
          })
         expectAsReference(text, text);
     std::string deep = "{\"other\":";
-    for (int i = 0; i < 70; ++i)
-        deep += "[";
+    for (int i = 0; i < 70; ++i) deep += "[";
     expectAsReference(deep + std::string(70, ']') + "}", "70 levels");
     expectAsReference("{\"other\":" + std::string(60, '[') + std::string(60, ']') + "}", "60 levels");
 }
 
 // Damaged copies of a real file: cut short, bytes changed, bytes dropped.
-TEST_F(CacheReadTest, DamagedFilesReadAsThroughADocument)
-{
+TEST_F(CacheReadTest, DamagedFilesReadAsThroughADocument) {
     WordsData result;
     result.name = "result_р_2";
     result.activePatterns = {"ра", "ро"};

@@ -1,11 +1,10 @@
 // The direct cache writer against RapidJSON's Writer making the same calls:
 // the cache files must stay byte for byte what they were.
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <random>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -15,13 +14,11 @@ namespace {
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
-void writeString(Writer& writer, std::string_view text)
-{
+void writeString(Writer& writer, std::string_view text) {
     writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
 }
 
-std::string referenceFile(const WordsData& result, int32_t timeStamp)
-{
+std::string referenceFile(const WordsData& result, int32_t timeStamp) {
     rapidjson::StringBuffer buffer;
     Writer writer(buffer);
     writer.StartObject();
@@ -31,13 +28,11 @@ std::string referenceFile(const WordsData& result, int32_t timeStamp)
     writer.Int(timeStamp);
     writer.Key("activePatterns");
     writer.StartArray();
-    for (std::string_view s : result.activePatterns)
-        writeString(writer, s);
+    for (std::string_view s : result.activePatterns) writeString(writer, s);
     writer.EndArray();
     writer.Key("fullPatterns");
     writer.StartArray();
-    for (std::string_view s : result.fullPatterns)
-        writeString(writer, s);
+    for (std::string_view s : result.fullPatterns) writeString(writer, s);
     writer.EndArray();
     writer.Key("words");
     writer.StartArray();
@@ -54,8 +49,7 @@ std::string referenceFile(const WordsData& result, int32_t timeStamp)
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-std::string directFile(const WordsData& result, int32_t timeStamp)
-{
+std::string directFile(const WordsData& result, int32_t timeStamp) {
     CacheText text;
     appendCacheFile(text, result, timeStamp);
     return std::string(text.view());
@@ -68,11 +62,10 @@ class TextMaker {
 public:
     explicit TextMaker(unsigned seed) : m_random(seed) {}
 
-    std::string text(size_t maxPieces)
-    {
-        static const char* const kPieces[] = {"р", "а", "ё", "я", "Ж", "a", "Z", "0", " ", "/", "\x7f",
-                                              "€", "😀", "\xd0", "\xff", "\"", "\\", "\n", "\t", "\r",
-                                              "\b", "\f", "\x01", "\x1f", "\x0b"};
+    std::string text(size_t maxPieces) {
+        static const char* const kPieces[] = {"р",  "а",    "ё",  "я",  "Ж",    "a",    "Z",   "0",  " ",
+                                              "/",  "\x7f", "€",  "😀",  "\xd0", "\xff", "\"",  "\\", "\n",
+                                              "\t", "\r",   "\b", "\f", "\x01", "\x1f", "\x0b"};
         std::string out;
         const size_t pieces = std::uniform_int_distribution<size_t>(0, maxPieces)(m_random);
         const bool plain = std::uniform_int_distribution<int>(0, 3)(m_random) != 0;
@@ -80,8 +73,7 @@ public:
             const size_t kinds = plain ? 4 : std::size(kPieces);
             out += kPieces[std::uniform_int_distribution<size_t>(0, kinds - 1)(m_random)];
         }
-        if (std::uniform_int_distribution<int>(0, 20)(m_random) == 0)
-            out.push_back('\0');
+        if (std::uniform_int_distribution<int>(0, 20)(m_random) == 0) out.push_back('\0');
         return out;
     }
     size_t count(size_t max) { return std::uniform_int_distribution<size_t>(0, max)(m_random); }
@@ -91,30 +83,24 @@ private:
     std::mt19937 m_random;
 };
 
-TEST(CacheTextTest, RandomResultsAreWrittenAsRapidJsonWritesThem)
-{
+TEST(CacheTextTest, RandomResultsAreWrittenAsRapidJsonWritesThem) {
     for (unsigned seed = 1; seed <= 200; ++seed) {
         TextMaker make(seed);
         WordsData result;
         result.name = make.text(6);
-        for (size_t i = make.count(20); i > 0; --i)
-            result.activePatterns.push_back(make.text(5));
+        for (size_t i = make.count(20); i > 0; --i) result.activePatterns.push_back(make.text(5));
         std::vector<std::string> full;
-        for (size_t i = make.count(40); i > 0; --i)
-            full.push_back(make.text(5));
+        for (size_t i = make.count(40); i > 0; --i) full.push_back(make.text(5));
         result.fullPatterns = SyllableList(full);
-        for (size_t i = make.count(60); i > 0; --i)
-            result.words.emplace_back(make.text(20), make.text(4));
+        for (size_t i = make.count(60); i > 0; --i) result.words.emplace_back(make.text(20), make.text(4));
         const int32_t stamp = seed % 3 == 0 ? make.stamp() : int32_t(20240101 + seed);
         ASSERT_EQ(directFile(result, stamp), referenceFile(result, stamp)) << "seed " << seed;
     }
 }
 
-TEST(CacheTextTest, EdgeValuesAreWrittenAsRapidJsonWritesThem)
-{
+TEST(CacheTextTest, EdgeValuesAreWrittenAsRapidJsonWritesThem) {
     WordsData empty;
-    for (int32_t stamp : {0, -1, INT_MIN, INT_MAX})
-        EXPECT_EQ(directFile(empty, stamp), referenceFile(empty, stamp));
+    for (int32_t stamp : {0, -1, INT_MIN, INT_MAX}) EXPECT_EQ(directFile(empty, stamp), referenceFile(empty, stamp));
 
     // Every byte value once, in one word and as a syllable of its own.
     WordsData all;
@@ -129,8 +115,7 @@ TEST(CacheTextTest, EdgeValuesAreWrittenAsRapidJsonWritesThem)
 
 // A buffer that grows many times and one reused after clear() keep the text
 // whole.
-TEST(CacheTextTest, GrowingAndReusedBufferKeepsTheText)
-{
+TEST(CacheTextTest, GrowingAndReusedBufferKeepsTheText) {
     WordsData big;
     big.name = "result_[V]";
     for (int i = 0; i < 200000; ++i)

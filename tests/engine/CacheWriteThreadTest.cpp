@@ -19,16 +19,14 @@ class CacheWriteThreadTest : public EngineFixture {
 protected:
     // Starts the search of one more element and waits for its event, as a
     // builder does that gets the next tap the moment the result is shown.
-    std::string press(const std::shared_ptr<WordsData>& request, const std::string& element)
-    {
+    std::string press(const std::shared_ptr<WordsData>& request, const std::string& element) {
         return searchElement(request, elementKind(element), element);
     }
 };
 
 // The test thread plays the worker whose write of result_р is still going
 // on: the next search of р must wait for it, then read the file, not search.
-TEST_F(CacheWriteThreadTest, SearchWaitsForThePendingWriteOfItsFileAndReadsItWhole)
-{
+TEST_F(CacheWriteThreadTest, SearchWaitsForThePendingWriteOfItsFileAndReadsItWhole) {
     useVocabulary({"рама", "мир"});
     WordsData pending;
     pending.name = "result_р";
@@ -47,16 +45,14 @@ TEST_F(CacheWriteThreadTest, SearchWaitsForThePendingWriteOfItsFileAndReadsItWho
     EXPECT_EQ(request->words, pending.words);
 }
 
-TEST_F(CacheWriteThreadTest, FiveWildcardsTypedDeletedAndTypedAgainAtFullSpeed)
-{
+TEST_F(CacheWriteThreadTest, FiveWildcardsTypedDeletedAndTypedAgainAtFullSpeed) {
     // Every 40th word of the shipped vocabulary: enough for writes of some
     // size, small enough for the sanitizer builds.
     std::ifstream asset(std::string(DICTION_SOURCE_DIR) + "/res/all_words.txt");
     std::string line;
     std::vector<std::string> words;
     for (int i = 0; std::getline(asset, line); ++i)
-        if (i >= 2 && i % 40 == 0)
-            words.push_back(line);
+        if (i >= 2 && i % 40 == 0) words.push_back(line);
     ASSERT_GT(words.size(), 2000u);
     useVocabulary(words);
 

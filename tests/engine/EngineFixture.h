@@ -3,11 +3,11 @@
 // the main-thread queue until their event arrives (with a real-time limit).
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/WordsData.h"
 #include "platform/Events.h"

@@ -24,32 +24,27 @@ class EngineLogThreadTest : public EngineFixture {
 protected:
     // The lines `action` logs.
     template <class Action>
-    Lines logOf(Action&& action)
-    {
+    Lines logOf(Action&& action) {
         harness::LogCapture log(true);
         action();
         return log.lines();
     }
 };
 
-TEST_F(EngineLogThreadTest, LaunchPreparationAndTwisterSource)
-{
+TEST_F(EngineLogThreadTest, LaunchPreparationAndTwisterSource) {
     writeFile("res/all_words.txt", "1\n2\nрама\nмир\n");
     writeFile("res/all_twisters", "{\"objects\":[]}");
-    EXPECT_EQ(logOf([] { PrepareVocabulary(false); }),
-              (Lines{"path to work vocabulary: " + m_dir + "data/f9274n",
-                     "path to patterns: " + m_dir + "data/patterns_h3B/"}));
+    EXPECT_EQ(logOf([] { PrepareVocabulary(false); }), (Lines{"path to work vocabulary: " + m_dir + "data/f9274n",
+                                                              "path to patterns: " + m_dir + "data/patterns_h3B/"}));
     EXPECT_EQ(logOf([] { PrepareVocabulary(false); }), Lines{});  // once per process
     std::vector<std::string> twisters;
-    EXPECT_EQ(logOf([&] { GetTwisters(twisters, {}); }),
-              (Lines{"path to twisters: " + m_dir + "res/all_twisters",
-                     "path to work vocabulary: " + m_dir + "data/f6g14s"}));
+    EXPECT_EQ(logOf([&] { GetTwisters(twisters, {}); }), (Lines{"path to twisters: " + m_dir + "res/all_twisters",
+                                                                "path to work vocabulary: " + m_dir + "data/f6g14s"}));
     EXPECT_EQ(logOf([&] { GetTwisters(twisters, {"Р"}); }), Lines{});
     EXPECT_EQ(logOf([] { getPatternsForType(SYLLABLE_ELEMENT_RESERVED, "р"); }), Lines{"not realized yet"});
 }
 
-TEST_F(EngineLogThreadTest, FavoritesStore)
-{
+TEST_F(EngineLogThreadTest, FavoritesStore) {
     writeFile("res/all_words.txt", "1\n0\n");
     writeFile("res/result_2_р_ы", "{}");
     std::vector<std::string> list;
@@ -72,12 +67,10 @@ TEST_F(EngineLogThreadTest, FavoritesStore)
         {[&] { store.removePatternFromPathes("result_р"); },
          {"try to remove saved pattern result_р", "Data for save Favorites Patterns "}},
     };
-    for (size_t i = 0; i < cases.size(); ++i)
-        EXPECT_EQ(logOf(cases[i].action), cases[i].lines) << "case " << i;
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(logOf(cases[i].action), cases[i].lines) << "case " << i;
 }
 
-TEST_F(EngineLogThreadTest, CacheFilesAndTheMerge)
-{
+TEST_F(EngineLogThreadTest, CacheFilesAndTheMerge) {
     useVocabulary({"рама"});
     WordsData saved;
     saved.name = "result_р";
@@ -93,26 +86,28 @@ TEST_F(EngineLogThreadTest, CacheFilesAndTheMerge)
     // once, but its line is still logged.
     EXPECT_EQ(logOf([&] {
                   ASSERT_TRUE(GetSavedWordsAsync(request));
-                  while (!completed.load())
-                      std::this_thread::yield();
+                  while (!completed.load()) std::this_thread::yield();
               }),
               (Lines{"try to read " + good + " template", "try to read " + bad + " template",
                      "error parse saved file " + bad, "try to read " + good + " template"}));
 }
 
-TEST_F(EngineLogThreadTest, FilterStagesReportTheirSizes)
-{
+TEST_F(EngineLogThreadTest, FilterStagesReportTheirSizes) {
     struct Case {
         std::string sound;
         int position, repetition;
         Lines lines;
     };
     const std::vector<Case> cases = {
-        {"п", 1, 2,
+        {"п",
+         1,
+         2,
          {"Exclude п filter was applied: was 3\tbecome 2", "Position filter was applied: was 2\tbecome 1",
           "Quantity templates filter was applied: was 1\tbecome 0"}},
         {"Ж", 0, 0, {"Exclude Ж filter was applied: was 3\tbecome 3"}},  // the sound as typed
-        {"", 3, 1,
+        {"",
+         3,
+         1,
          {"Position filter was applied: was 3\tbecome 1", "Quantity templates filter was applied: was 1\tbecome 1"}},
         {"", 0, 0, {}},
     };
@@ -128,8 +123,7 @@ TEST_F(EngineLogThreadTest, FilterStagesReportTheirSizes)
     }
 }
 
-TEST_F(EngineLogThreadTest, SearchStepsAndCacheHit)
-{
+TEST_F(EngineLogThreadTest, SearchStepsAndCacheHit) {
     useVocabulary({"жук", "ужин", "жжёт", "мир"});
     auto request = std::make_shared<WordsData>();
     EXPECT_EQ(logOf([&] { ASSERT_EQ(searchElement(request, 0, "ж"), EVENT_PATTERN_CHANGE); }),
@@ -148,8 +142,7 @@ TEST_F(EngineLogThreadTest, SearchStepsAndCacheHit)
 // FIXME: fails while the search extends A after an abort raised during the
 // extension of F (engine/PatternSearch.cpp, prepareSyllables): the extra
 // extension logs a second "syllables skiped" line. Enable once fixed.
-TEST_F(EngineLogThreadTest, AbortWhileExtendingFullPatternsSkipsTheActiveOnes)
-{
+TEST_F(EngineLogThreadTest, AbortWhileExtendingFullPatternsSkipsTheActiveOnes) {
     useVocabulary({"жук", "мир"});
     auto request = std::make_shared<WordsData>();
     ASSERT_EQ(searchElement(request, 0, "ж"), EVENT_PATTERN_CHANGE);

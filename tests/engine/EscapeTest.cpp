@@ -13,21 +13,16 @@ namespace fs = std::filesystem;
 
 class EscapeTest : public EngineFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EngineFixture::SetUp();
         m_outside = m_dir + "outside/";
         writeFile("outside/keep", "keep");
     }
-    void expectOutsideUntouched()
-    {
-        EXPECT_EQ(readFile(m_outside + "keep"), "keep");
-    }
+    void expectOutsideUntouched() { EXPECT_EQ(readFile(m_outside + "keep"), "keep"); }
     std::string m_outside;
 };
 
-TEST_F(EscapeTest, ALinkInPlaceOfTheOldPatternsFolderIsRemovedNotEmptied)
-{
+TEST_F(EscapeTest, ALinkInPlaceOfTheOldPatternsFolderIsRemovedNotEmptied) {
     writeFile("res/all_words.txt", "1\n1\nрама\n");
     fs::create_directories(m_dir + "data");
     fs::create_directory_symlink(m_outside, m_dir + "data/patterns");
@@ -38,8 +33,7 @@ TEST_F(EscapeTest, ALinkInPlaceOfTheOldPatternsFolderIsRemovedNotEmptied)
 
 // A cache file's "pathToPatterns" becomes the request's name, and the next
 // element's file name is built from it: a planted one must not lead out.
-TEST_F(EscapeTest, APlantedPathToPatternsMakesTheCacheFileUnusable)
-{
+TEST_F(EscapeTest, APlantedPathToPatternsMakesTheCacheFileUnusable) {
     useVocabulary({"рама", "мир"});
     writeFile("outside/evil_2", "not json");
     for (const char* planted : {"../../outside/evil", "result/../../../outside/evil", "/tmp/result"}) {
@@ -57,8 +51,7 @@ TEST_F(EscapeTest, APlantedPathToPatternsMakesTheCacheFileUnusable)
     }
 }
 
-TEST_F(EscapeTest, OnlyPatternNamesJoinThePatternsFolder)
-{
+TEST_F(EscapeTest, OnlyPatternNamesJoinThePatternsFolder) {
     useVocabulary({"рама"});
     for (const char* name : {"../outside/keep", "result/../x", "result_р/", "result\\р", "result р", "", "x_р"})
         EXPECT_EQ(PatternFilePath(name), "") << name;
@@ -72,12 +65,11 @@ TEST_F(EscapeTest, OnlyPatternNamesJoinThePatternsFolder)
 
 // Stored favorites are file names in the patterns folder; tokens that climb
 // out of it are neither listed nor touched, also when the list is written.
-TEST_F(EscapeTest, FavoritesWithTraversalTokensLeaveTheOutsideAlone)
-{
+TEST_F(EscapeTest, FavoritesWithTraversalTokensLeaveTheOutsideAlone) {
     useVocabulary({"рама"});
     writeFile("data/patterns_h3B/result_р", "{}");
-    pf::Settings::getInstance().setStringForKey(
-        "patterns_saved_data", "../../outside/keep result/../../../outside/keep result_р ../outside");
+    pf::Settings::getInstance().setStringForKey("patterns_saved_data",
+                                                "../../outside/keep result/../../../outside/keep result_р ../outside");
     std::vector<std::string> list;
     FavoritesStore store(list);
     store.initPatternsPathes(false);

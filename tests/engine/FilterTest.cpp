@@ -9,11 +9,9 @@
 
 namespace {
 
-std::vector<WordPair> pairs(const std::vector<std::string>& words, const std::string& syllable)
-{
+std::vector<WordPair> pairs(const std::vector<std::string>& words, const std::string& syllable) {
     std::vector<WordPair> out;
-    for (const std::string& w : words)
-        out.emplace_back(w, syllable);
+    for (const std::string& w : words) out.emplace_back(w, syllable);
     return out;
 }
 
@@ -21,9 +19,8 @@ std::vector<WordPair> pairs(const std::vector<std::string>& words, const std::st
 
 class FilterThreadTest : public EngineFixture {
 protected:
-    std::vector<WordPair> filter(std::vector<WordPair> words, std::vector<std::string> active,
-                                 std::string sound, int position, int repetition)
-    {
+    std::vector<WordPair> filter(std::vector<WordPair> words, std::vector<std::string> active, std::string sound,
+                                 int position, int repetition) {
         auto request = std::make_shared<WordsData>();
         request->words = std::move(words);
         request->activePatterns = std::move(active);
@@ -35,8 +32,7 @@ protected:
     }
 };
 
-TEST_F(FilterThreadTest, WorkedExamples)
-{
+TEST_F(FilterThreadTest, WorkedExamples) {
     struct Case {
         std::vector<WordPair> words;
         std::vector<std::string> active;
@@ -47,12 +43,16 @@ TEST_F(FilterThreadTest, WorkedExamples)
     const std::vector<Case> cases = {
         {pairs({"мама", "мамонт"}, "ма"), {"ма"}, "м", 0, 0, pairs({"мама"}, "ма")},
         {{{"трава", "ра"}}, {"ра"}, "т", 0, 0, {}},
-        {{{"трава", "ра"}}, {"ра"}, "Т", 0, 0, {}},  // upper-case sound matches too
+        {{{"трава", "ра"}}, {"ра"}, "Т", 0, 0, {}},        // upper-case sound matches too
         {{{"ёж", "ж"}}, {"ж"}, "е", 0, 0, {{"ёж", "ж"}}},  // е and ё differ
         {pairs({"рама", "карандаш", "ара"}, "ра"), {"ра"}, "", 1, 0, pairs({"рама"}, "ра")},
         {pairs({"рама", "пара"}, "ра"), {"ба", "ра"}, "", 3, 0, pairs({"пара"}, "ра")},
         {{{"карандаш", "ра"}, {"барабан", "ба"}, {"баба", "ба"}, {"рама", "ра"}, {"пара", "ра"}},
-         {"ба", "ра"}, "", 2, 0, {{"карандаш", "ра"}, {"барабан", "ба"}}},
+         {"ба", "ра"},
+         "",
+         2,
+         0,
+         {{"карандаш", "ра"}, {"барабан", "ба"}}},
         {pairs({"барабан", "баран"}, "ба"), {"ба"}, "", 0, 1, pairs({"баран"}, "ба")},
         {pairs({"барабан", "баран"}, "ба"), {"ба"}, "", 0, 2, pairs({"барабан"}, "ба")},
         {pairs({"ра"}, "ра"), {"ра"}, "", 1, 0, pairs({"ра"}, "ра")},
@@ -60,9 +60,9 @@ TEST_F(FilterThreadTest, WorkedExamples)
         {pairs({"ра"}, "ра"), {"ра"}, "", 2, 0, {}},
         {{{"бора", "ра"}}, {"бо", "ра"}, "", 1, 0, {{"бора", "бо"}}},
         {pairs({"рама"}, "ра"), {"ра"}, "ж", 0, 0, pairs({"рама"}, "ра")},  // sound nowhere
-        {pairs({"мрак"}, "ра"), {"ра"}, "м", 1, 0, {}},  // exclusion empties, start gets nothing
-        {pairs({"рама"}, "ра"), {"ра"}, "", 0, 0, {}},   // no stage: empty
-        {pairs({"рама"}, "ра"), {"ра"}, "", 4, 0, {}},   // unknown position passes nothing
+        {pairs({"мрак"}, "ра"), {"ра"}, "м", 1, 0, {}},                     // exclusion empties, start gets nothing
+        {pairs({"рама"}, "ра"), {"ра"}, "", 0, 0, {}},                      // no stage: empty
+        {pairs({"рама"}, "ра"), {"ра"}, "", 4, 0, {}},                      // unknown position passes nothing
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -70,8 +70,7 @@ TEST_F(FilterThreadTest, WorkedExamples)
     }
 }
 
-TEST_F(FilterThreadTest, NoWordsClearsEveryFilterSetting)
-{
+TEST_F(FilterThreadTest, NoWordsClearsEveryFilterSetting) {
     auto request = std::make_shared<WordsData>();
     request->excludedSound = "л";
     request->positionFilter = 2;
@@ -89,8 +88,7 @@ TEST_F(FilterThreadTest, NoWordsClearsEveryFilterSetting)
 // syllables or the excluded sound) must give exactly what the upper-cased
 // wide comparison gives. Each set runs with every filter combination, each
 // of its sounds and none.
-TEST_F(FilterThreadTest, OddTextsMatchTheReference)
-{
+TEST_F(FilterThreadTest, OddTextsMatchTheReference) {
     struct Set {
         const char* what;
         std::vector<WordPair> words;
@@ -99,34 +97,63 @@ TEST_F(FilterThreadTest, OddTextsMatchTheReference)
     };
     const std::vector<Set> sets = {
         {"upper-case words",
-         {{"МАМА", "ма"}, {"Мамонт", "ма"}, {"баРАбан", "ба"}, {"ПАРА", "ра"}, {"АрА", "ра"},
-          {"ёЖ", "ж"}, {"ЁЖИК", "ж"}, {"мама", "ма"}, {"ЕЛЬ", "е"}},
+         {{"МАМА", "ма"},
+          {"Мамонт", "ма"},
+          {"баРАбан", "ба"},
+          {"ПАРА", "ра"},
+          {"АрА", "ра"},
+          {"ёЖ", "ж"},
+          {"ЁЖИК", "ж"},
+          {"мама", "ма"},
+          {"ЕЛЬ", "е"}},
          {"ма", "ра", "ба", "ж", "а"},
          {"М", "р", "Ё", "ж", "е"}},
         {"upper-case syllables on lower-case words",
-         {{"мама", "МА"}, {"мамонт", "Ма"}, {"барабан", "БА"}, {"рама", "РА"}, {"пара", "ра"},
-          {"трава", "РА"}, {"арка", "А"}},
+         {{"мама", "МА"},
+          {"мамонт", "Ма"},
+          {"барабан", "БА"},
+          {"рама", "РА"},
+          {"пара", "ра"},
+          {"трава", "РА"},
+          {"арка", "А"}},
          {"РА", "Ба", "мА", "А"},
          {"Р", "М", "т", "А"}},
         {"Latin letters and digits",
-         {{"radar", "ra"}, {"ра2ра", "ра"}, {"м\x61м\x61", "ма"}, {"абв123", "б"}, {"r", "r"},
-          {"2ра", "ра"}, {"Ra-ра", "ра"}, {"ра ра", "ра"}, {"рама", "ra"}},
+         {{"radar", "ra"},
+          {"ра2ра", "ра"},
+          {"м\x61м\x61", "ма"},
+          {"абв123", "б"},
+          {"r", "r"},
+          {"2ра", "ра"},
+          {"Ra-ра", "ра"},
+          {"ра ра", "ра"},
+          {"рама", "ra"}},
          {"ра", "ra", "2", "а", "R"},
          {"a", "2", "р", "R", " "}},
         {"malformed bytes",
-         {{"ра\xFF", "ра"}, {"\xD0", "ра"}, {"ра\xD1", "ра"}, {"\xD0\xD0ра", "ра"}, {"р\x80а", "ра"},
-          {"ба\xC0\xAF" "ба", "ба"}, {"\xE2\x82\xAC ра", "ра"}, {"\xED\xA0\x80ра\xED\xA0\x80", "ра"},
-          {"\xFFра\xFF", "\xFF"}, {"рара\x80", "ра"}, {"\xF1\x80" "а", "ра"}, {"пара", "\xFF"}},
+         {{"ра\xFF", "ра"},
+          {"\xD0", "ра"},
+          {"ра\xD1", "ра"},
+          {"\xD0\xD0ра", "ра"},
+          {"р\x80а", "ра"},
+          {"ба\xC0\xAF"
+           "ба",
+           "ба"},
+          {"\xE2\x82\xAC ра", "ра"},
+          {"\xED\xA0\x80ра\xED\xA0\x80", "ра"},
+          {"\xFFра\xFF", "\xFF"},
+          {"рара\x80", "ра"},
+          {"\xF1\x80"
+           "а",
+           "ра"},
+          {"пара", "\xFF"}},
          {"ра", "ба", "\xFF", "а\x80"},
          {"\xFF", "р", "\x80", "\xD1"}},
         {"other Cyrillic letters",
          {{"ұра", "ра"}, {"ұб", "б"}, {"бұб", "б"}, {"ѐра", "ра"}, {"ўаў", "а"}, {"Ѐ", "е"}},
          {"б", "ра", "а", "е"},
          {"ұ", "б", "Ѐ"}},
-        {"empty syllables",
-         {{"рама", ""}, {"ра", ""}, {"РАМА", ""}, {"ар", "ра"}},
-         {"", "ра"},
-         {"р", "А"}},
+        {"empty syllables", {{"рама", ""}, {"ра", ""}, {"РАМА", ""}, {"ар", "ра"}}, {"", "ра"}, {"р", "А"}},
     };
     for (const Set& set : sets) {
         std::vector<std::string> sounds = set.sounds;
@@ -142,8 +169,8 @@ TEST_F(FilterThreadTest, OddTextsMatchTheReference)
                     expected.repetitionFilter = repetition;
                     EXPECT_EQ(filter(set.words, set.active, sound, position, repetition),
                               reference::applyFilters(expected))
-                        << set.what << ": sound \"" << sound << "\", position " << position
-                        << ", repetition " << repetition;
+                        << set.what << ": sound \"" << sound << "\", position " << position << ", repetition "
+                        << repetition;
                 }
     }
 }

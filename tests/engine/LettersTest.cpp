@@ -5,8 +5,7 @@
 #include "engine/Utf8.h"
 #include "engine/WordsData.h"
 
-TEST(LettersTest, AlternativesPerElementKind)
-{
+TEST(LettersTest, AlternativesPerElementKind) {
     EXPECT_EQ(getPatternsForType(2, "[•]"), VOWELS);
     EXPECT_EQ(getPatternsForType(3, "[•]"), CONSONANTS);
     EXPECT_EQ(getPatternsForType(0, "р"), std::vector<std::string>{"р"});
@@ -17,15 +16,22 @@ TEST(LettersTest, AlternativesPerElementKind)
     EXPECT_EQ(FORBIDDEN_PAIRS.size(), 210u);
 }
 
-TEST(LettersTest, ValidateSyllable)
-{
+TEST(LettersTest, ValidateSyllable) {
     struct Case {
         const char* text;
         bool valid;
     };
-    for (Case c : std::vector<Case>{{"жы", false}, {"шш", false}, {"аъ", false}, {"жи", true},
-                                    {"ра", true}, {"", true}, {"арър", false}, {"цй", false},
-                                    {"яэ", false}, {"ааааа", true}, {"abc", true}})
+    for (Case c : std::vector<Case>{{"жы", false},
+                                    {"шш", false},
+                                    {"аъ", false},
+                                    {"жи", true},
+                                    {"ра", true},
+                                    {"", true},
+                                    {"арър", false},
+                                    {"цй", false},
+                                    {"яэ", false},
+                                    {"ааааа", true},
+                                    {"abc", true}})
         EXPECT_EQ(validateSyllable(c.text), c.valid) << c.text;
     // Every pair of Russian letters agrees with the literal walk over the list.
     for (const std::string& a : CONSONANTS)
@@ -35,8 +41,7 @@ TEST(LettersTest, ValidateSyllable)
         }
 }
 
-TEST(LettersTest, PatternNames)
-{
+TEST(LettersTest, PatternNames) {
     WordsData request;
     makePatternName(request, 0, "р");
     EXPECT_EQ(request.name, "result");
@@ -48,8 +53,7 @@ TEST(LettersTest, PatternNames)
     EXPECT_EQ(request.nextName, "result_р_3");
 }
 
-TEST(LettersTest, GeneratePathAddsFilterPiecesInOrder)
-{
+TEST(LettersTest, GeneratePathAddsFilterPiecesInOrder) {
     struct Case {
         const char* name;
         int repetition, position;
@@ -75,8 +79,7 @@ TEST(LettersTest, GeneratePathAddsFilterPiecesInOrder)
     }
 }
 
-TEST(LettersTest, ClearKeepsOnlyTheCallback)
-{
+TEST(LettersTest, ClearKeepsOnlyTheCallback) {
     WordsData request;
     int called = 0;
     request.onComplete = [&] { ++called; };
@@ -95,8 +98,7 @@ TEST(LettersTest, ClearKeepsOnlyTheCallback)
     EXPECT_EQ(called, 1);
 }
 
-TEST(LettersTest, UpperCasingChangesOnlyRussianLowerCase)
-{
+TEST(LettersTest, UpperCasingChangesOnlyRussianLowerCase) {
     EXPECT_EQ(u32ToUtf8(u32ToUpper(utf8ToU32("ёлка"), true)), "Ёлка");
     EXPECT_EQ(u32ToUtf8(u32ToUpper(utf8ToU32("ёлка"))), "ЁЛКА");
     EXPECT_EQ(u32ToUtf8(utf8ToUpperU32("abc жЖ 9")), "abc ЖЖ 9");

@@ -1,26 +1,24 @@
 // The line reader against splitting the whole text at "\n", for texts whose
 // lines cross the end of its 64 KB buffer, read as strings and as views, and
 // the same lines of the text held in memory.
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "EngineFixture.h"
 #include "engine/LineReader.h"
 
 namespace {
 
-std::vector<std::string> split(const std::string& text)
-{
+std::vector<std::string> split(const std::string& text) {
     std::vector<std::string> lines;
     size_t begin = 0;
     while (begin < text.size()) {
         size_t end = text.find('\n', begin);
-        if (end == std::string::npos)
-            end = text.size();
+        if (end == std::string::npos) end = text.size();
         lines.push_back(text.substr(begin, end - begin));
         begin = end + 1;
     }
@@ -31,13 +29,17 @@ std::vector<std::string> split(const std::string& text)
 
 class LineReaderTest : public EngineFixture {};
 
-TEST_F(LineReaderTest, ReadsTheLinesOfTheText)
-{
+TEST_F(LineReaderTest, ReadsTheLinesOfTheText) {
     std::string longText;
-    for (int i = 0; i < 9000; ++i)
-        longText += (i % 7 == 0 ? std::string() : "строка" + std::to_string(i)) + "\n";
+    for (int i = 0; i < 9000; ++i) longText += (i % 7 == 0 ? std::string() : "строка" + std::to_string(i)) + "\n";
     const std::vector<std::string> texts = {
-        "", "\n", "один", "один\nдва", "один\n\nдва\n", longText, longText + "без конца",
+        "",
+        "\n",
+        "один",
+        "один\nдва",
+        "один\n\nдва\n",
+        longText,
+        longText + "без конца",
         std::string(70000, 'a') + "\n" + std::string(70000, 'b'),
     };
     for (size_t t = 0; t < texts.size(); ++t) {
@@ -45,14 +47,11 @@ TEST_F(LineReaderTest, ReadsTheLinesOfTheText)
         std::vector<std::string> asStrings, asViews, inMemory;
         LineReader strings(path), views(path);
         std::string line;
-        while (strings.next(line))
-            asStrings.push_back(line);
+        while (strings.next(line)) asStrings.push_back(line);
         std::string_view view;
-        while (views.next(view))
-            asViews.emplace_back(view);
+        while (views.next(view)) asViews.emplace_back(view);
         MemoryLines memory(texts[t]);
-        while (memory.next(view))
-            inMemory.emplace_back(view);
+        while (memory.next(view)) inMemory.emplace_back(view);
         EXPECT_EQ(asStrings, split(texts[t])) << "text " << t;
         EXPECT_EQ(asViews, split(texts[t])) << "text " << t;
         EXPECT_EQ(inMemory, split(texts[t])) << "text " << t;

@@ -21,8 +21,7 @@ protected:
 // Index of the first pair that differs, or the shorter size.
 size_t firstDifference(const std::vector<WordPair>& a, const std::vector<WordPair>& b) {
     size_t i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i])
-        ++i;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
     return i;
 }
 
@@ -45,8 +44,8 @@ TEST_F(PreparedResultThreadTest, EqualsAFreshSearchOfTheShippedVocabulary) {
     EXPECT_EQ(shipped.activePatterns, request->activePatterns);
     size_t at = firstDifference(shipped.words, request->words);
     EXPECT_TRUE(at == shipped.words.size() && at == request->words.size())
-        << "shipped " << shipped.words.size() << " words, fresh " << request->words.size()
-        << "; first difference at " << at;
+        << "shipped " << shipped.words.size() << " words, fresh " << request->words.size() << "; first difference at "
+        << at;
     // The lists agree: the bytes also cover the time stamp and the member order.
     EXPECT_TRUE(readFile(c_patternsFolder + request->name) == prepared)
         << "the fresh cache file differs from res/result_2_р_ы";

@@ -13,8 +13,7 @@ using Text = std::u32string;
 // Standard UTF-8 decoding: a byte that does not begin a well-formed sequence
 // (truncated, overlong, surrogate, beyond U+10FFFF) becomes U+FFFD and
 // decoding goes on at the next byte.
-Text decode(const std::string& s)
-{
+Text decode(const std::string& s) {
     static const char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
     Text out;
     for (size_t i = 0; i < s.size();) {
@@ -34,8 +33,7 @@ Text decode(const std::string& s)
     return out;
 }
 
-Text upper(const std::string& s)
-{
+Text upper(const std::string& s) {
     static const Text lower = U"оеаинтсрвлкмдпуяыьгзбчйхжшюцщэфъё";
     static const Text capital = U"ОЕАИНТСРВЛКМДПУЯЫЬГЗБЧЙХЖШЮЦЩЭФЪЁ";
     Text out;
@@ -48,23 +46,18 @@ Text upper(const std::string& s)
 
 constexpr size_t none = Text::npos;
 
-size_t findFrom(const Text& w, const Text& x, size_t k)
-{
-    if (k > w.size())
-        return none;
+size_t findFrom(const Text& w, const Text& x, size_t k) {
+    if (k > w.size()) return none;
     return w.find(x, k);
 }
 
-bool excluded(const WordPair& pair, const std::string& sound)
-{
+bool excluded(const WordPair& pair, const std::string& sound) {
     Text W = upper(pair.first), X = upper(sound), P = upper(pair.second);
     size_t x = findFrom(W, X, 0);
-    if (x == none)
-        return false;
+    if (x == none) return false;
     size_t p = findFrom(W, P, 0);
     while (x != none) {
-        if (p == none || x < p || x > p + P.size())
-            return true;
+        if (p == none || x < p || x > p + P.size()) return true;
         size_t e = p + (P.empty() ? 1 : P.size());
         x = findFrom(W, X, e);
         p = findFrom(W, P, e);
@@ -72,35 +65,29 @@ bool excluded(const WordPair& pair, const std::string& sound)
     return false;
 }
 
-bool positionTest(const Text& W, const Text& P, int filter)
-{
+bool positionTest(const Text& W, const Text& P, int filter) {
     long long end = (long long)W.size() - (long long)P.size();
-    if (filter == 1)
-        return P.empty() || findFrom(W, P, 0) == 0;
+    if (filter == 1) return P.empty() || findFrom(W, P, 0) == 0;
     if (filter == 3) {
         size_t last = W.rfind(P);
         return last != none && (long long)last == end;
     }
     if (filter == 2) {
         size_t p1 = P.empty() ? 0 : findFrom(W, P, 0);
-        if (p1 == none)
-            return false;
+        if (p1 == none) return false;
         size_t p2 = findFrom(W, P, p1 + 1);
-        if (p2 == none)
-            return p1 != 0 && (long long)p1 != end;
+        if (p2 == none) return p1 != 0 && (long long)p1 != end;
         return !(p1 == 0 && (long long)p2 == end);
     }
     return false;
 }
 
-bool repeatsIn(const Text& W, const Text& P)
-{
+bool repeatsIn(const Text& W, const Text& P) {
     size_t p1 = P.empty() ? 0 : findFrom(W, P, 0);
     return p1 != none && findFrom(W, P, p1 + 1) != none;
 }
 
-std::vector<WordPair> positionStage(const std::vector<WordPair>& in, const WordsData& r)
-{
+std::vector<WordPair> positionStage(const std::vector<WordPair>& in, const WordsData& r) {
     std::vector<WordPair> out;
     for (const WordPair& pair : in)
         for (const std::string& a : r.activePatterns)
@@ -111,48 +98,37 @@ std::vector<WordPair> positionStage(const std::vector<WordPair>& in, const Words
     return out;
 }
 
-std::vector<WordPair> repetitionStage(const std::vector<WordPair>& in, const WordsData& r)
-{
+std::vector<WordPair> repetitionStage(const std::vector<WordPair>& in, const WordsData& r) {
     std::vector<WordPair> out;
     for (const WordPair& pair : in) {
         const std::string* first = nullptr;
         for (const std::string& a : r.activePatterns)
-            if (!first && repeatsIn(upper(pair.first), upper(a)))
-                first = &a;
-        if (r.repetitionFilter == 1 && !first)
-            out.push_back(pair);
-        if (r.repetitionFilter == 2 && first)
-            out.emplace_back(pair.first, *first);
+            if (!first && repeatsIn(upper(pair.first), upper(a))) first = &a;
+        if (r.repetitionFilter == 1 && !first) out.push_back(pair);
+        if (r.repetitionFilter == 2 && first) out.emplace_back(pair.first, *first);
     }
     return out;
 }
 
-const std::string* firstMatch(const std::string& word, const std::vector<std::string>& A)
-{
+const std::string* firstMatch(const std::string& word, const std::vector<std::string>& A) {
     for (const std::string& s : A)
-        if (s.empty() || word.find(s) != std::string::npos)
-            return &s;
+        if (s.empty() || word.find(s) != std::string::npos) return &s;
     return nullptr;
 }
 
 }  // namespace
 
-bool validateSyllable(const std::string& s)
-{
+bool validateSyllable(const std::string& s) {
     for (const std::string& f : FORBIDDEN_PAIRS)
-        if (f.empty() || s.find(f) != std::string::npos)
-            return false;
+        if (f.empty() || s.find(f) != std::string::npos) return false;
     return true;
 }
 
-int preparePatterns(std::vector<std::string>& L, const std::vector<std::string>& X)
-{
+int preparePatterns(std::vector<std::string>& L, const std::vector<std::string>& X) {
     if (X.size() == 1) {
-        if (L.empty())
-            L = {X[0]};
+        if (L.empty()) L = {X[0]};
         else
-            for (std::string& s : L)
-                s += X[0];
+            for (std::string& s : L) s += X[0];
         return -1;
     }
     if (L.empty()) {
@@ -163,17 +139,14 @@ int preparePatterns(std::vector<std::string>& L, const std::vector<std::string>&
     int skipped = 0;
     for (const std::string& x : X)
         for (const std::string& s : L) {
-            if (validateSyllable(s + x))
-                R.push_back(s + x);
-            else
-                ++skipped;
+            if (validateSyllable(s + x)) R.push_back(s + x);
+            else ++skipped;
         }
     L = R;
     return skipped;
 }
 
-SearchResult search(const WordsData& request, const std::vector<std::string>& vocabulary)
-{
+SearchResult search(const WordsData& request, const std::vector<std::string>& vocabulary) {
     SearchResult out;
     out.fullPatterns = request.fullPatterns.strings();
     std::vector<std::string> A = request.activePatterns;
@@ -187,28 +160,23 @@ SearchResult search(const WordsData& request, const std::vector<std::string>& vo
         }
     };
     if (request.words.empty()) {
-        for (const std::string& line : vocabulary)
-            test(line);
+        for (const std::string& line : vocabulary) test(line);
     } else {
         for (const WordPair& pair : request.words)
-            if (!pair.first.empty())
-                test(pair.first);
+            if (!pair.first.empty()) test(pair.first);
     }
     out.activePatterns.assign(found.begin(), found.end());
     return out;
 }
 
-std::vector<WordPair> applyFilters(const WordsData& r)
-{
-    if (r.words.empty())
-        return {};
+std::vector<WordPair> applyFilters(const WordsData& r) {
+    if (r.words.empty()) return {};
     std::vector<WordPair> current = r.words;
     bool ran = false;
     if (!r.excludedSound.empty()) {
         std::vector<WordPair> out;
         for (const WordPair& pair : current)
-            if (!excluded(pair, r.excludedSound))
-                out.push_back(pair);
+            if (!excluded(pair, r.excludedSound)) out.push_back(pair);
         current = out;
         ran = true;
     }

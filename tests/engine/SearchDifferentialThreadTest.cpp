@@ -17,22 +17,19 @@
 namespace {
 
 // Letters chosen so that forbidden pairs, ё, ъ/ь and repeats all turn up.
-const std::vector<std::string> kLetters = {"а", "о", "ы", "ё", "е", "р", "ж", "ш", "щ", "ц",
-                                           "й", "ъ", "ь", "б", "м", "к"};
+const std::vector<std::string> kLetters = {"а", "о", "ы", "ё", "е", "р", "ж", "ш",
+                                           "щ", "ц", "й", "ъ", "ь", "б", "м", "к"};
 
-std::vector<std::string> randomVocabulary(std::mt19937& rng)
-{
+std::vector<std::string> randomVocabulary(std::mt19937& rng) {
     std::uniform_int_distribution<int> length(1, 7), letter(0, int(kLetters.size()) - 1);
     std::vector<std::string> words(std::uniform_int_distribution<int>(50, 300)(rng));
     for (std::string& word : words)
-        for (int i = length(rng); i > 0; --i)
-            word += kLetters[letter(rng)];
+        for (int i = length(rng); i > 0; --i) word += kLetters[letter(rng)];
     words.push_back(words.front());  // a repeated line gives two pairs
     return words;
 }
 
-std::vector<std::string> randomPattern(std::mt19937& rng)
-{
+std::vector<std::string> randomPattern(std::mt19937& rng) {
     std::uniform_int_distribution<int> size(1, 3), kind(0, 3), letter(0, int(kLetters.size()) - 1);
     std::vector<std::string> pattern(size(rng));
     for (std::string& element : pattern) {
@@ -45,8 +42,7 @@ std::vector<std::string> randomPattern(std::mt19937& rng)
 // One syllable the pattern stands for, each wildcard a random letter of its
 // class; drawn again until validation keeps it, so the syllable is among the
 // pattern's full syllables.
-std::string instanceOf(const std::vector<std::string>& pattern, std::mt19937& rng)
-{
+std::string instanceOf(const std::vector<std::string>& pattern, std::mt19937& rng) {
     std::string syllable;
     do {
         syllable.clear();
@@ -60,8 +56,7 @@ std::string instanceOf(const std::vector<std::string>& pattern, std::mt19937& rn
 
 // How many progress reports the search of the element makes, counted on a
 // copy (no cache file is written).
-int progressReports(const WordsData& request, const std::string& element)
-{
+int progressReports(const WordsData& request, const std::string& element) {
     WordsData copy = request;
     makePatternName(copy, elementKind(element), element);
     copy.elementAlternatives = getPatternsForType(elementKind(element), element);
@@ -80,8 +75,7 @@ class SearchDifferentialThreadTest : public EngineFixture {
 protected:
     // Runs the element on the engine and checks it against the reference.
     void checkElement(const std::shared_ptr<WordsData>& request, const std::string& element,
-                      const std::vector<std::string>& vocabulary)
-    {
+                      const std::vector<std::string>& vocabulary) {
         WordsData before = *request;
         makePatternName(before, elementKind(element), element);
         before.elementAlternatives = getPatternsForType(elementKind(element), element);
@@ -94,8 +88,7 @@ protected:
         EXPECT_TRUE(fileExists(c_patternsFolder + request->name));
     }
 
-    void checkAllFilters(const std::shared_ptr<WordsData>& request, std::mt19937& rng)
-    {
+    void checkAllFilters(const std::shared_ptr<WordsData>& request, std::mt19937& rng) {
         std::uniform_int_distribution<int> letter(0, int(kLetters.size()) - 1);
         for (std::string sound : {std::string(), kLetters[letter(rng)]})
             for (int position = 0; position <= 3; ++position)
@@ -112,22 +105,19 @@ protected:
 
     // An abort raised at a random progress step (by default one of the first
     // 41): the request and the cache stay as they were.
-    void checkAbortedElement(const std::shared_ptr<WordsData>& request, const std::string& element,
-                             std::mt19937& rng, int steps = 41)
-    {
+    void checkAbortedElement(const std::shared_ptr<WordsData>& request, const std::string& element, std::mt19937& rng,
+                             int steps = 41) {
         WordsData before = *request;
         makePatternName(before, elementKind(element), element);  // an empty name becomes "result"
         int step = std::uniform_int_distribution<int>(0, steps - 1)(rng);
         WorkerHooks hooks;
         hooks.setProgress = [step, calls = 0](float, unsigned long, unsigned long, std::string_view) mutable {
-            if (calls++ == step)
-                AbortParseAsync();
+            if (calls++ == step) AbortParseAsync();
         };
         setWorkerHooks(hooks);
         std::string event = searchElement(request, elementKind(element), element);
         setWorkerHooks({});
-        if (event == EVENT_PATTERN_CHANGE)
-            return;  // the run had fewer steps than `step`: it completed
+        if (event == EVENT_PATTERN_CHANGE) return;  // the run had fewer steps than `step`: it completed
         ASSERT_EQ(event, EVENT_PATTERN_REMOVE_LAST) << "abort at step " << step;
         EXPECT_EQ(request->name, before.name);
         EXPECT_EQ(request->words, before.words);
@@ -137,8 +127,7 @@ protected:
     }
 };
 
-TEST_F(SearchDifferentialThreadTest, EngineMatchesReferenceOnRandomInputs)
-{
+TEST_F(SearchDifferentialThreadTest, EngineMatchesReferenceOnRandomInputs) {
     std::mt19937 rng(20240611);
     for (int round = 0; round < 25; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -152,11 +141,9 @@ TEST_F(SearchDifferentialThreadTest, EngineMatchesReferenceOnRandomInputs)
 
         auto request = std::make_shared<WordsData>();
         for (const std::string& element : pattern) {
-            if (rng() % 3 == 0)
-                checkAbortedElement(request, element, rng);
+            if (rng() % 3 == 0) checkAbortedElement(request, element, rng);
             checkElement(request, element, vocabulary);
-            if (HasFatalFailure())
-                return;
+            if (HasFatalFailure()) return;
         }
         checkAllFilters(request, rng);
 
@@ -176,10 +163,12 @@ TEST_F(SearchDifferentialThreadTest, EngineMatchesReferenceOnRandomInputs)
 // random step of its whole run (preparation or scan), and before the last
 // one the active syllables are put out of order, as the extended ones are
 // then no longer found in sorted order.
-TEST_F(SearchDifferentialThreadTest, LongPatternsMatchReference)
-{
+TEST_F(SearchDifferentialThreadTest, LongPatternsMatchReference) {
     const std::vector<std::vector<std::string>> patterns = {
-        {"V", "C", "V", "C"}, {"C", "V", "р", "V"}, {"р", "V", "C", "V", "C"}, {"C", "V", "ж", "V", "ш"},
+        {"V", "C", "V", "C"},
+        {"C", "V", "р", "V"},
+        {"р", "V", "C", "V", "C"},
+        {"C", "V", "ж", "V", "ш"},
     };
     std::mt19937 rng(5150);
     for (const std::vector<std::string>& pattern : patterns) {
@@ -205,16 +194,14 @@ TEST_F(SearchDifferentialThreadTest, LongPatternsMatchReference)
                 std::shuffle(request->activePatterns.begin(), request->activePatterns.end(), rng);
             checkAbortedElement(request, pattern[e], rng, progressReports(*request, pattern[e]));
             checkElement(request, pattern[e], vocabulary);
-            if (HasFatalFailure())
-                return;
+            if (HasFatalFailure()) return;
         }
         ASSERT_FALSE(request->words.empty()) << "the vocabulary should hold some long syllables";
         EXPECT_EQ(request->words.front().second.size(), 2 * pattern.size());  // two bytes a letter
     }
 }
 
-TEST_F(SearchDifferentialThreadTest, PreparePatternsMatchesReferenceAndSkipCount)
-{
+TEST_F(SearchDifferentialThreadTest, PreparePatternsMatchesReferenceAndSkipCount) {
     std::mt19937 rng(7);
     for (int round = 0; round < 200; ++round) {
         std::vector<std::string> L;

@@ -6,26 +6,24 @@
 #include "EngineFixture.h"
 #include "engine/EngineEvents.h"
 #include "engine/Letters.h"
-#include "engine/WorkerState.h"
 #include "engine/PatternSearch.h"
 #include "engine/ResultCache.h"
 #include "engine/SyllableExtension.h"
 #include "engine/Vocabulary.h"
 #include "engine/WorkerHooks.h"
+#include "engine/WorkerState.h"
 #include "platform/Log.h"
 #include "support/LogCapture.h"
 
 class SearchWorkerThreadTest : public EngineFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EngineFixture::SetUp();
         useVocabulary({"рама", "окно", "мама", "жук", "ёж", "юнга", "яр", "ёж"});
     }
 };
 
-TEST_F(SearchWorkerThreadTest, FirstLetterFindsWordsInFileOrderAndCachesThem)
-{
+TEST_F(SearchWorkerThreadTest, FirstLetterFindsWordsInFileOrderAndCachesThem) {
     auto request = std::make_shared<WordsData>();
     ASSERT_EQ(searchElement(request, 0, "р"), EVENT_PATTERN_CHANGE);
     EXPECT_EQ(request->name, "result_р");
@@ -35,19 +33,23 @@ TEST_F(SearchWorkerThreadTest, FirstLetterFindsWordsInFileOrderAndCachesThem)
     EXPECT_TRUE(fileExists(c_patternsFolder + "result_р"));
 }
 
-TEST_F(SearchWorkerThreadTest, AnyVowelPairsEachWordWithItsFirstVowelInListOrder)
-{
+TEST_F(SearchWorkerThreadTest, AnyVowelPairsEachWordWithItsFirstVowelInListOrder) {
     auto request = std::make_shared<WordsData>();
     ASSERT_EQ(searchElement(request, 2, "[•]"), EVENT_PATTERN_CHANGE);
     EXPECT_EQ(request->fullPatterns, VOWELS);
-    EXPECT_EQ(request->words, (std::vector<WordPair>{{"рама", "а"}, {"окно", "о"}, {"мама", "а"}, {"жук", "у"},
-                                                     {"ёж", "ё"}, {"юнга", "а"}, {"яр", "я"}, {"ёж", "ё"}}));
+    EXPECT_EQ(request->words, (std::vector<WordPair>{{"рама", "а"},
+                                                     {"окно", "о"},
+                                                     {"мама", "а"},
+                                                     {"жук", "у"},
+                                                     {"ёж", "ё"},
+                                                     {"юнга", "а"},
+                                                     {"яр", "я"},
+                                                     {"ёж", "ё"}}));
     // Byte order: ё (d1 91) after я (d1 8f).
     EXPECT_EQ(request->activePatterns, (std::vector<std::string>{"а", "о", "у", "я", "ё"}));
 }
 
-TEST_F(SearchWorkerThreadTest, WildcardAfterLetterSkipsForbiddenPairs)
-{
+TEST_F(SearchWorkerThreadTest, WildcardAfterLetterSkipsForbiddenPairs) {
     harness::LogCapture log(true);
     auto request = std::make_shared<WordsData>();
     ASSERT_EQ(searchElement(request, 0, "ж"), EVENT_PATTERN_CHANGE);
@@ -59,8 +61,7 @@ TEST_F(SearchWorkerThreadTest, WildcardAfterLetterSkipsForbiddenPairs)
     EXPECT_TRUE(log.contains("After parse W:0, f:18, A:0"));
 }
 
-TEST_F(SearchWorkerThreadTest, PatternTypedAgainIsReadFromItsCacheFile)
-{
+TEST_F(SearchWorkerThreadTest, PatternTypedAgainIsReadFromItsCacheFile) {
     auto first = std::make_shared<WordsData>();
     ASSERT_EQ(searchElement(first, 0, "р"), EVENT_PATTERN_CHANGE);
     harness::LogCapture log(true);
@@ -73,8 +74,7 @@ TEST_F(SearchWorkerThreadTest, PatternTypedAgainIsReadFromItsCacheFile)
 
 // A damaged file, one that parses with a member of the wrong type, and one
 // holding another pattern's result: none may stay to fail every later press.
-TEST_F(SearchWorkerThreadTest, UnusableCacheFileAbortsAndIsDeleted)
-{
+TEST_F(SearchWorkerThreadTest, UnusableCacheFileAbortsAndIsDeleted) {
     const char* const files[] = {
         "{\"words\":[",
         R"({"pathToPatterns":"result_р","fullPatterns":5,"activePatterns":["р"],"words":[]})",
@@ -95,8 +95,7 @@ TEST_F(SearchWorkerThreadTest, UnusableCacheFileAbortsAndIsDeleted)
     }
 }
 
-TEST_F(SearchWorkerThreadTest, AbortDuringScanLeavesRequestAndCacheUnchanged)
-{
+TEST_F(SearchWorkerThreadTest, AbortDuringScanLeavesRequestAndCacheUnchanged) {
     auto request = std::make_shared<WordsData>();
     ASSERT_EQ(searchElement(request, 0, "р"), EVENT_PATTERN_CHANGE);
     WorkerHooks hooks;
@@ -117,13 +116,11 @@ TEST_F(SearchWorkerThreadTest, AbortDuringScanLeavesRequestAndCacheUnchanged)
 // An abort that lands after the last check, once the result is in place
 // (the log line after the scan, the log line after a cache read), must not
 // tell the builder to drop the element whose result the request now holds.
-TEST_F(SearchWorkerThreadTest, LateAbortAfterTheResultIsInPlaceStillReportsTheChange)
-{
+TEST_F(SearchWorkerThreadTest, LateAbortAfterTheResultIsInPlaceStillReportsTheChange) {
     for (const char* lateLine : {"After parse", "Saved wordData result"}) {
         SCOPED_TRACE(lateLine);
         pf::setLogObserver([lateLine](const std::string& line) {
-            if (line.rfind(lateLine, 0) == 0)
-                AbortParseAsync();
+            if (line.rfind(lateLine, 0) == 0) AbortParseAsync();
         });
         auto request = std::make_shared<WordsData>();
         const std::string event = searchElement(request, 0, "р");
@@ -140,8 +137,7 @@ TEST_F(SearchWorkerThreadTest, LateAbortAfterTheResultIsInPlaceStillReportsTheCh
 // Progress comes after every vocabulary line and every previous pair, a pair
 // with an empty word included, and stays finite when the vocabulary's header
 // count is 0 although lines follow.
-TEST_F(SearchWorkerThreadTest, ProgressIsReportedForEveryLineAndPair)
-{
+TEST_F(SearchWorkerThreadTest, ProgressIsReportedForEveryLineAndPair) {
     struct Report {
         float percent;
         std::string text;
@@ -164,8 +160,7 @@ TEST_F(SearchWorkerThreadTest, ProgressIsReportedForEveryLineAndPair)
     ASSERT_EQ(searchElement(request, 0, "р"), EVENT_PATTERN_CHANGE);
     std::vector<Report> lines = takeReports();
     ASSERT_EQ(lines.size(), 8u);  // the words of SetUp
-    for (const Report& report : lines)
-        EXPECT_EQ(report.percent, 0.f) << report.text;
+    for (const Report& report : lines) EXPECT_EQ(report.percent, 0.f) << report.text;
 
     request->words = {{"рама", "р"}, {"", "р"}, {"яр", "р"}, {"краб", "р"}};
     ASSERT_EQ(searchElement(request, 0, "а"), EVENT_PATTERN_CHANGE);
@@ -180,8 +175,7 @@ TEST_F(SearchWorkerThreadTest, ProgressIsReportedForEveryLineAndPair)
     EXPECT_EQ(request->words, (std::vector<WordPair>{{"рама", "ра"}, {"краб", "ра"}}));
 }
 
-TEST_F(SearchWorkerThreadTest, TooLongPatternEndsAbortedAndMarksTheRequest)
-{
+TEST_F(SearchWorkerThreadTest, TooLongPatternEndsAbortedAndMarksTheRequest) {
     auto request = std::make_shared<WordsData>();
     request->name = "result_big";
     for (int i = 0; i < 50000; ++i)  // 50,000 x 23 consonants > 1,000,000
@@ -196,8 +190,7 @@ TEST_F(SearchWorkerThreadTest, TooLongPatternEndsAbortedAndMarksTheRequest)
     EXPECT_FALSE(request->tooLong);
 }
 
-TEST(PreparePatternsTest, OrderIsAlternativeMajorAndLimitKeepsInput)
-{
+TEST(PreparePatternsTest, OrderIsAlternativeMajorAndLimitKeepsInput) {
     std::vector<std::string> L = {"ра", "ро"};
     ASSERT_TRUE(preparePatterns(L, {"б", "в"}));
     EXPECT_EQ(L, (std::vector<std::string>{"раб", "роб", "рав", "ров"}));

@@ -15,8 +15,7 @@
 
 using StorageTest = EngineFixture;
 
-TEST_F(StorageTest, VocabularyAssetBecomesTheWorkingFile)
-{
+TEST_F(StorageTest, VocabularyAssetBecomesTheWorkingFile) {
     EXPECT_EQ(GetPatternsFolder(), "");
     writeFile("res/all_words.txt", "12\n3\nа\nаба\nабажур\n");
     PrepareVocabulary(false);
@@ -28,8 +27,7 @@ TEST_F(StorageTest, VocabularyAssetBecomesTheWorkingFile)
     EXPECT_TRUE(std::filesystem::is_directory(c_patternsFolder));
 }
 
-TEST_F(StorageTest, VocabularyAssetEdgeForms)
-{
+TEST_F(StorageTest, VocabularyAssetEdgeForms) {
     struct Case {
         const char* asset;
         int timeStamp, total;
@@ -48,8 +46,7 @@ TEST_F(StorageTest, VocabularyAssetEdgeForms)
     }
 }
 
-TEST_F(StorageTest, PatternsFolderIsSeededOnlyOnTheFirstLaunchOfANewFolder)
-{
+TEST_F(StorageTest, PatternsFolderIsSeededOnlyOnTheFirstLaunchOfANewFolder) {
     writeFile("res/all_words.txt", "1\n0\n");
     writeFile("res/result_2_р_ы", "{}");
     writeFile("data/patterns/old", "x");
@@ -70,13 +67,11 @@ TEST_F(StorageTest, PatternsFolderIsSeededOnlyOnTheFirstLaunchOfANewFolder)
 
 class ResultCacheTest : public EngineFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EngineFixture::SetUp();
         useVocabulary({"рама"}, 77);
     }
-    WordsData sample() const
-    {
+    WordsData sample() const {
         WordsData r;
         r.name = "result_р";
         r.activePatterns = {"р"};
@@ -86,13 +81,13 @@ protected:
     }
 };
 
-TEST_F(ResultCacheTest, SavedFileIsCompactAndReadsBackExactly)
-{
+TEST_F(ResultCacheTest, SavedFileIsCompactAndReadsBackExactly) {
     saveWordsData(sample());
     const std::string path = c_patternsFolder + "result_р";
-    EXPECT_EQ(readFile(path), "{\"pathToPatterns\":\"result_р\",\"timeStamp\":77,\"activePatterns\":[\"р\"],"
-                              "\"fullPatterns\":[\"р\",\"ж\"],\"words\":[{\"w\":\"рама\",\"p\":\"р\"},"
-                              "{\"w\":\"мир\",\"p\":\"р\"}]}");
+    EXPECT_EQ(readFile(path),
+              "{\"pathToPatterns\":\"result_р\",\"timeStamp\":77,\"activePatterns\":[\"р\"],"
+              "\"fullPatterns\":[\"р\",\"ж\"],\"words\":[{\"w\":\"рама\",\"p\":\"р\"},"
+              "{\"w\":\"мир\",\"p\":\"р\"}]}");
     WordsData read;
     read.excludedSound = "л";
     read.positionFilter = 3;
@@ -105,8 +100,7 @@ TEST_F(ResultCacheTest, SavedFileIsCompactAndReadsBackExactly)
     EXPECT_EQ(read.positionFilter, 3);
 }
 
-TEST_F(ResultCacheTest, UnusableFiles)
-{
+TEST_F(ResultCacheTest, UnusableFiles) {
     struct Case {
         const char* text;
         bool deleted;    // does not parse
@@ -137,8 +131,7 @@ TEST_F(ResultCacheTest, UnusableFiles)
     m_abortParseAsync.store(false);
 }
 
-TEST_F(ResultCacheTest, MalformedWordElementsAreSkipped)
-{
+TEST_F(ResultCacheTest, MalformedWordElementsAreSkipped) {
     const std::string path = writeFile(
         "data/patterns_h3B/result_y",
         "{\"words\":[\"рама\",{\"w\":\"мир\",\"p\":\"р\"},{\"w\":\"кот\"},{\"w\":1,\"p\":\"р\"}],\"extra\":1}");
@@ -151,8 +144,7 @@ TEST_F(ResultCacheTest, MalformedWordElementsAreSkipped)
 // ThreadSanitizer.
 class SavedWordsMergeThreadTest : public ResultCacheTest {};
 
-TEST_F(SavedWordsMergeThreadTest, MergeKeepsOnePairPerWordAndSyllable)
-{
+TEST_F(SavedWordsMergeThreadTest, MergeKeepsOnePairPerWordAndSyllable) {
     WordsData a = sample();
     saveWordsData(a);
     WordsData b;
@@ -167,8 +159,7 @@ TEST_F(SavedWordsMergeThreadTest, MergeKeepsOnePairPerWordAndSyllable)
     std::atomic<bool> completed{false};
     request->onComplete = [&] { completed.store(true); };
     ASSERT_TRUE(GetSavedWordsAsync(request));
-    while (!completed.load())
-        std::this_thread::yield();
+    while (!completed.load()) std::this_thread::yield();
     // The missing file reads as a parse error: it raises the abort flag, so
     // the later file contributes nothing.
     EXPECT_EQ(request->words, (std::vector<WordPair>{{"мир", "р"}, {"рама", "р"}}));
@@ -179,19 +170,16 @@ TEST_F(SavedWordsMergeThreadTest, MergeKeepsOnePairPerWordAndSyllable)
     request->words.clear();
     request->savedPaths = {c_patternsFolder + "result_р", c_patternsFolder + "result_м"};
     completed.store(false);
-    while (m_parseInProcess.load())
-        std::this_thread::yield();
+    while (m_parseInProcess.load()) std::this_thread::yield();
     ASSERT_TRUE(GetSavedWordsAsync(request));
-    while (!completed.load())
-        std::this_thread::yield();
+    while (!completed.load()) std::this_thread::yield();
     EXPECT_EQ(request->words, (std::vector<WordPair>{{"мир", "р"}, {"рама", "м"}, {"рама", "р"}}));
     EXPECT_EQ(request->activePatterns, (std::vector<std::string>{"м", "р"}));
     EXPECT_FALSE(request->mergeIncomplete);
     EXPECT_TRUE(request->unreadableFile.empty());
 }
 
-TEST_F(StorageTest, TwistersBySound)
-{
+TEST_F(StorageTest, TwistersBySound) {
     writeFile("res/all_twisters",
               "{\"objects\":[{\"text\":\"Карл у Клары\",\"letters\":[\"К\",\"Р\"]},"
               "{\"text\":\"малая\",\"letters\":[\"р\"]},{\"text\":\"без букв\"},{\"letters\":[\"Р\"]}]}");
@@ -209,8 +197,7 @@ TEST_F(StorageTest, TwistersBySound)
     EXPECT_TRUE(result.empty());
 }
 
-TEST_F(StorageTest, TwisterTypes)
-{
+TEST_F(StorageTest, TwisterTypes) {
     struct Case {
         const char* choice;
         int type;
@@ -221,8 +208,7 @@ TEST_F(StorageTest, TwisterTypes)
 
 class FavoritesTest : public EngineFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EngineFixture::SetUp();
         writeFile("res/all_words.txt", "1\n0\n");
         writeFile("res/result_2_р_ы", "{}");
@@ -232,15 +218,13 @@ protected:
     FavoritesStore store{list};
 };
 
-TEST_F(FavoritesTest, FirstLaunchHoldsThePreparedFavorite)
-{
+TEST_F(FavoritesTest, FirstLaunchHoldsThePreparedFavorite) {
     store.initPatternsPathes(true);
     EXPECT_EQ(list, std::vector<std::string>{"result_2_р_ы"});
     EXPECT_EQ(stored(), "result_2_р_ы");
 }
 
-TEST_F(FavoritesTest, LaterLaunchKeepsStoredNamesWithFiles)
-{
+TEST_F(FavoritesTest, LaterLaunchKeepsStoredNamesWithFiles) {
     writeFile("data/patterns_h3B/result_р", "{}");
     writeFile("data/patterns_h3B/result_м", "{}");
     writeFile("data/result_evil", "{}");
@@ -249,7 +233,7 @@ TEST_F(FavoritesTest, LaterLaunchKeepsStoredNamesWithFiles)
     store.initPatternsPathes(false);
     EXPECT_EQ(list, (std::vector<std::string>{"result_р", "result_м"}));
     EXPECT_EQ(stored(), "result_р  result_gone\n\tresult_м ../result_evil x");  // not rewritten at load
-    store.updatePatternsPathes("result_р");  // already there: no write
+    store.updatePatternsPathes("result_р");                                     // already there: no write
     EXPECT_NE(stored(), "result_р result_м");
     EXPECT_FALSE(store.removePatternFromPathes("result_gone"));
     EXPECT_EQ(stored(), "result_р result_м");
@@ -257,22 +241,18 @@ TEST_F(FavoritesTest, LaterLaunchKeepsStoredNamesWithFiles)
 
 // Stored names become file names in the patterns folder: each token below
 // has a file at folder + token, yet none is a pattern name.
-TEST_F(FavoritesTest, StoredTokensThatAreNotPatternNamesAreSkipped)
-{
+TEST_F(FavoritesTest, StoredTokensThatAreNotPatternNamesAreSkipped) {
     const std::vector<std::string> tokens = {"result_dir/result_р", "result\\р", "result..", "other_р"};
-    for (const std::string& token : tokens)
-        writeFile("data/patterns_h3B/" + token, "{}");
+    for (const std::string& token : tokens) writeFile("data/patterns_h3B/" + token, "{}");
     writeFile("data/patterns_h3B/result_р", "{}");
     std::string stored;
-    for (const std::string& token : tokens)
-        stored += token + " ";
+    for (const std::string& token : tokens) stored += token + " ";
     pf::Settings::getInstance().setStringForKey("patterns_saved_data", stored + "result_р");
     store.initPatternsPathes(false);
     EXPECT_EQ(list, std::vector<std::string>{"result_р"});
 }
 
-TEST_F(FavoritesTest, AddAndRemoveKeepOrder)
-{
+TEST_F(FavoritesTest, AddAndRemoveKeepOrder) {
     store.initPatternsPathes(true);
     store.updatePatternsPathes("result_р");
     store.updatePatternsPathes("result_м");

@@ -2,36 +2,32 @@
 // texts of every length (empty ones, and longer than the 16 bytes copied as a
 // block), growth past its buffer, the extensions of a key press, sorting and
 // cutting.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/SyllableList.h"
 
 namespace {
 
-std::vector<std::string> randomTexts(std::mt19937& rng, size_t count)
-{
+std::vector<std::string> randomTexts(std::mt19937& rng, size_t count) {
     const std::vector<std::string> pieces = {"а", "р", "ё", "ш", "x", "\xD0"};
     std::vector<std::string> texts(count);
     for (std::string& text : texts)
-        for (int i = std::uniform_int_distribution<int>(0, 12)(rng); i > 0; --i)
-            text += pieces[rng() % pieces.size()];
+        for (int i = std::uniform_int_distribution<int>(0, 12)(rng); i > 0; --i) text += pieces[rng() % pieces.size()];
     return texts;
 }
 
 }  // namespace
 
-TEST(SyllableListTest, HoldsWhatIsPushed)
-{
+TEST(SyllableListTest, HoldsWhatIsPushed) {
     std::mt19937 rng(31);
     const std::vector<std::string> texts = randomTexts(rng, 500);
     SyllableList list;
-    for (const std::string& text : texts)
-        list.push_back(text);
+    for (const std::string& text : texts) list.push_back(text);
     EXPECT_EQ(list, texts);
     EXPECT_EQ(list.strings(), texts);
     EXPECT_EQ(SyllableList(texts), list);
@@ -60,12 +56,10 @@ TEST(SyllableListTest, HoldsWhatIsPushed)
 
 // Sources of texts of one length (kept without offsets) and of mixed lengths,
 // into an empty list, one of the extensions' length and one of another.
-TEST(SyllableListTest, ExtensionsMatchJoiningStrings)
-{
+TEST(SyllableListTest, ExtensionsMatchJoiningStrings) {
     std::mt19937 rng(57);
     std::vector<std::string> sameLength(300);
-    for (std::string& text : sameLength)
-        text = rng() % 2 ? "раш" : "ёжи";  // 6 bytes each
+    for (std::string& text : sameLength) text = rng() % 2 ? "раш" : "ёжи";  // 6 bytes each
     const std::vector<SyllableList> sources = {SyllableList(randomTexts(rng, 300)), SyllableList(sameLength)};
     struct Case {
         std::string tail;
@@ -73,21 +67,19 @@ TEST(SyllableListTest, ExtensionsMatchJoiningStrings)
         std::vector<std::string> start;
     };
     const std::vector<Case> cases = {
-        {"р", 1000, {}}, {"ой", 1000, {"начало"}}, {"", 1000, {}}, {"р", 40, {}}, {"р", 0, {}}, {"р", 1000, {"ёжир"}},
-        {"р", 1000, {"ёжир", "а"}},
+        {"р", 1000, {}},       {"ой", 1000, {"начало"}},   {"", 1000, {}}, {"р", 40, {}}, {"р", 0, {}},
+        {"р", 1000, {"ёжир"}}, {"р", 1000, {"ёжир", "а"}},
     };
     for (size_t s = 0; s < sources.size(); ++s)
         for (const Case& c : cases) {
             const SyllableList& source = sources[s];
             std::vector<uint8_t> keep(source.size());
-            for (uint8_t& k : keep)
-                k = rng() % 3 != 0;
+            for (uint8_t& k : keep) k = rng() % 3 != 0;
             SyllableList list(c.start);
             std::vector<std::string> expected = c.start;
             size_t added = list.appendExtensions(source, keep.data(), c.tail, c.room);
             for (size_t j = 0; j < source.size() && expected.size() - c.start.size() < c.room; ++j)
-                if (keep[j])
-                    expected.push_back(std::string(source[j]) + c.tail);
+                if (keep[j]) expected.push_back(std::string(source[j]) + c.tail);
             EXPECT_EQ(added, expected.size() - c.start.size()) << "source " << s << " tail " << c.tail;
             EXPECT_EQ(list, expected) << "source " << s << " tail " << c.tail << " room " << c.room;
             list.push_back("другой длины");
@@ -96,8 +88,7 @@ TEST(SyllableListTest, ExtensionsMatchJoiningStrings)
         }
 }
 
-TEST(SyllableListTest, SortUniqueOrdersBytesAsStrings)
-{
+TEST(SyllableListTest, SortUniqueOrdersBytesAsStrings) {
     std::mt19937 rng(8);
     std::vector<std::string> texts = randomTexts(rng, 400);
     texts.insert(texts.end(), texts.begin(), texts.begin() + 50);

@@ -1,7 +1,5 @@
 // The shipped tongue-twister asset: its format, and enough twisters for every
 // sound the settings offer, each tagged only with sounds it really contains.
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <map>
 #include <set>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
 #include "engine/Utf8.h"
@@ -37,11 +36,10 @@ protected:
         ASSERT_FALSE(text.empty()) << "res/all_twisters is missing or empty";
         rapidjson::Document document;
         document.Parse(text.c_str(), text.size());
-        ASSERT_FALSE(document.HasParseError()) << "res/all_twisters is not valid JSON (offset "
-                                               << document.GetErrorOffset() << ")";
+        ASSERT_FALSE(document.HasParseError())
+            << "res/all_twisters is not valid JSON (offset " << document.GetErrorOffset() << ")";
         ASSERT_TRUE(document.IsObject() && document.HasMember("objects") && document["objects"].IsArray());
-        for (const auto& element : document["objects"].GetArray())
-            ASSERT_NO_FATAL_FAILURE(collect(element));
+        for (const auto& element : document["objects"].GetArray()) ASSERT_NO_FATAL_FAILURE(collect(element));
     }
 
     void collect(const rapidjson::Value& element) {
@@ -70,8 +68,8 @@ TEST_F(TwisterAssetTest, EveryTwisterHasTextAndListsOnlyTwisterSoundsItContains)
         EXPECT_FALSE(twister.letters.empty()) << twister.text << ": trains no sound";
         std::u32string upper = utf8ToUpperU32(twister.text);
         for (const std::string& letter : twister.letters) {
-            EXPECT_TRUE(sounds.count(letter)) << twister.text << ": \"" << letter
-                                              << "\" is not an upper-case twister sound";
+            EXPECT_TRUE(sounds.count(letter))
+                << twister.text << ": \"" << letter << "\" is not an upper-case twister sound";
             EXPECT_NE(upper.find(utf8ToU32(letter)), std::u32string::npos)
                 << twister.text << ": lists " << letter << " but does not contain it";
         }
@@ -82,10 +80,8 @@ TEST_F(TwisterAssetTest, HoldsThreeHundredTwistersAndTenForEverySound) {
     EXPECT_GE(twisters.size(), 300u);
     std::map<std::string, int> perSound;
     for (const Twister& twister : twisters)
-        for (const std::string& letter : twister.letters)
-            ++perSound[letter];
-    for (const std::string& sound : kTwisterSounds)
-        EXPECT_GE(perSound[sound], 10) << "too few twisters for " << sound;
+        for (const std::string& letter : twister.letters) ++perSound[letter];
+    for (const std::string& sound : kTwisterSounds) EXPECT_GE(perSound[sound], 10) << "too few twisters for " << sound;
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // The shipped vocabulary: the header lines the launch reads, and the word
 // order every search result inherits (Russian alphabetical, ё after е).
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -13,8 +13,7 @@ const std::u32string kAlphabet = U"абвгдеёжзийклмнопрстуф�
 std::vector<std::string> readLines(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
 
@@ -23,14 +22,12 @@ std::vector<int> ranks(const std::string& word) {
     std::vector<int> result;
     for (size_t i = 0; i + 1 < word.size(); i += 2) {
         char32_t code = (char32_t(word[i] & 0x1F) << 6) | char32_t(word[i + 1] & 0x3F);
-        size_t rank = (static_cast<unsigned char>(word[i]) & 0xE0) == 0xC0 ? kAlphabet.find(code)
-                                                                            : std::u32string::npos;
-        if (rank == std::u32string::npos)
-            return {};
+        size_t rank =
+            (static_cast<unsigned char>(word[i]) & 0xE0) == 0xC0 ? kAlphabet.find(code) : std::u32string::npos;
+        if (rank == std::u32string::npos) return {};
         result.push_back(int(rank));
     }
-    if (word.size() % 2)
-        return {};
+    if (word.size() % 2) return {};
     return result;
 }
 

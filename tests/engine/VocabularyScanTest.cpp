@@ -2,17 +2,17 @@
 // made of the asset: gone, unreadable, empty under a header that counts
 // words, a count far beyond its lines, CRLF line ends, bytes that are not
 // UTF-8. And a further element after a result without words.
-#include <sys/resource.h>
-
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 
+#include <sys/resource.h>
+
 #include "EngineFixture.h"
-#include "engine/Utf8.h"
-#include "engine/Vocabulary.h"
 #include "engine/EngineEvents.h"
 #include "engine/ResultCache.h"
+#include "engine/Utf8.h"
+#include "engine/Vocabulary.h"
 #include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
@@ -21,8 +21,7 @@ using VocabularyScanTest = EngineFixture;
 
 // Each failure ends the search as aborted, caches nothing and says why; once
 // the vocabulary is back the same pattern finds its words.
-TEST_F(VocabularyScanTest, AVocabularyThatCannotBeScannedFailsTheSearchAndCachesNothing)
-{
+TEST_F(VocabularyScanTest, AVocabularyThatCannotBeScannedFailsTheSearchAndCachesNothing) {
     struct Case {
         const char* what;
         void (*damage)(const std::string& path);
@@ -63,8 +62,7 @@ TEST_F(VocabularyScanTest, AVocabularyThatCannotBeScannedFailsTheSearchAndCaches
 
 // A write that fails (here: a file size limit, as a full disk would) keeps
 // the previous working copy instead of leaving none.
-TEST_F(VocabularyScanTest, AFailedRewriteKeepsThePreviousWorkingCopy)
-{
+TEST_F(VocabularyScanTest, AFailedRewriteKeepsThePreviousWorkingCopy) {
     useVocabulary({"рама", "мир"});
     const std::string before = readFile(c_work_vocabulary_path);
     writeFile("res/all_words.txt", "1\n3\nрама\nмир\nмама\n");
@@ -81,8 +79,7 @@ TEST_F(VocabularyScanTest, AFailedRewriteKeepsThePreviousWorkingCopy)
     EXPECT_EQ(readFile(c_work_vocabulary_path), before);
 }
 
-TEST_F(VocabularyScanTest, AHeaderCountBeyondTheLinesReservesOnlyForTheLines)
-{
+TEST_F(VocabularyScanTest, AHeaderCountBeyondTheLinesReservesOnlyForTheLines) {
     writeFile("res/all_words.txt", "1\n2147483647\nрама\nмир\nрак\n");
     PrepareVocabulary(false);
     EXPECT_EQ(c_totalWords, 2147483647);
@@ -106,24 +103,21 @@ TEST_F(VocabularyScanTest, AHeaderCountBeyondTheLinesReservesOnlyForTheLines)
             }
 }
 
-TEST_F(VocabularyScanTest, CarriageReturnsAreDroppedAndLinesThatAreNotUtf8Skipped)
-{
+TEST_F(VocabularyScanTest, CarriageReturnsAreDroppedAndLinesThatAreNotUtf8Skipped) {
     writeFile("res/all_words.txt", "1\n5\nрама\r\nр\xff\xfe\nмир\r\r\n\xd1\x80\xd0\nрак");
     PrepareVocabulary(false);
     harness::LogCapture log(true);
     auto request = std::make_shared<WordsData>();
     ASSERT_EQ(searchElement(request, elementKind("р"), "р"), EVENT_PATTERN_CHANGE);
     std::vector<std::string> words;
-    for (const WordPair& pair : request->words)
-        words.push_back(pair.first);
+    for (const WordPair& pair : request->words) words.push_back(pair.first);
     EXPECT_EQ(words, (std::vector<std::string>{"рама", "мир", "рак"}));
     EXPECT_TRUE(log.contains("skipped 2 vocabulary lines that are not valid UTF-8"));
 }
 
 // ж then ы finds no word; a vowel after that must not search the whole
 // vocabulary as if it were the first element.
-TEST_F(VocabularyScanTest, AFurtherElementAfterAnEmptyResultFindsNothing)
-{
+TEST_F(VocabularyScanTest, AFurtherElementAfterAnEmptyResultFindsNothing) {
     useVocabulary({"жаба", "мыло", "рама"});
     auto request = std::make_shared<WordsData>();
     ASSERT_EQ(searchElement(request, elementKind("ж"), "ж"), EVENT_PATTERN_CHANGE);
@@ -134,8 +128,7 @@ TEST_F(VocabularyScanTest, AFurtherElementAfterAnEmptyResultFindsNothing)
     EXPECT_EQ(request->name, "result_ж_ы_2");
 }
 
-TEST(Utf8Validation, AcceptsWellFormedTextOnly)
-{
+TEST(Utf8Validation, AcceptsWellFormedTextOnly) {
     struct Case {
         const char* text;
         bool valid;
@@ -144,19 +137,18 @@ TEST(Utf8Validation, AcceptsWellFormedTextOnly)
         {"", true},
         {"abc", true},
         {"мир", true},
-        {"\xe2\x82\xac", true},          // U+20AC
-        {"\xf0\x9f\x98\x80", true},      // U+1F600
-        {"\xf4\x8f\xbf\xbf", true},      // U+10FFFF
-        {"\xff", false},                 // never a UTF-8 byte
-        {"\xd1", false},                 // cut short
-        {"\x80", false},                 // a stray continuation
-        {"\xc0\xaf", false},             // overlong "/"
-        {"\xe0\x80\xaf", false},         // overlong "/"
-        {"\xed\xa0\x80", false},         // a surrogate
-        {"\xf4\x90\x80\x80", false},     // above U+10FFFF
-        {"\xe2\x82", false},             // cut short
-        {"\xe2\x28\xa1", false},         // a bad continuation
+        {"\xe2\x82\xac", true},       // U+20AC
+        {"\xf0\x9f\x98\x80", true},   // U+1F600
+        {"\xf4\x8f\xbf\xbf", true},   // U+10FFFF
+        {"\xff", false},              // never a UTF-8 byte
+        {"\xd1", false},              // cut short
+        {"\x80", false},              // a stray continuation
+        {"\xc0\xaf", false},          // overlong "/"
+        {"\xe0\x80\xaf", false},      // overlong "/"
+        {"\xed\xa0\x80", false},      // a surrogate
+        {"\xf4\x90\x80\x80", false},  // above U+10FFFF
+        {"\xe2\x82", false},          // cut short
+        {"\xe2\x28\xa1", false},      // a bad continuation
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(isValidUtf8(c.text), c.valid) << testing::PrintToString(std::string(c.text));
+    for (const Case& c : cases) EXPECT_EQ(isValidUtf8(c.text), c.valid) << testing::PrintToString(std::string(c.text));
 }

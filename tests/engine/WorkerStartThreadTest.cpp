@@ -16,16 +16,13 @@
 
 using WorkerStartThreadTest = EngineFixture;
 
-TEST_F(WorkerStartThreadTest, ConcurrentStartsClaimTheSlotOnce)
-{
+TEST_F(WorkerStartThreadTest, ConcurrentStartsClaimTheSlotOnce) {
     for (int trial = 0; trial < 5000; ++trial) {
         std::atomic<int> claimed{0};
         std::atomic<bool> go{false};
         auto contender = [&] {
-            while (!go.load()) {
-            }
-            if (startWorker("test"))
-                ++claimed;
+            while (!go.load()) {}
+            if (startWorker("test")) ++claimed;
         };
         std::thread a(contender), b(contender);
         go.store(true);
@@ -36,14 +33,12 @@ TEST_F(WorkerStartThreadTest, ConcurrentStartsClaimTheSlotOnce)
     }
 }
 
-TEST_F(WorkerStartThreadTest, SecondStartWhileRunningIsRefusedAndLogged)
-{
+TEST_F(WorkerStartThreadTest, SecondStartWhileRunningIsRefusedAndLogged) {
     useVocabulary({"рама", "мир"});
     std::atomic<bool> release{false};
     WorkerHooks hooks;
     hooks.setupInfo = [&](int, int) {
-        while (!release.load())
-            std::this_thread::yield();
+        while (!release.load()) std::this_thread::yield();
     };
     setWorkerHooks(hooks);
     std::vector<std::string> lines;
@@ -71,8 +66,7 @@ TEST_F(WorkerStartThreadTest, SecondStartWhileRunningIsRefusedAndLogged)
     EXPECT_EQ(request->words.size(), 2u);
 }
 
-TEST_F(WorkerStartThreadTest, AbortLandingAsWorkerEndsDoesNotAbortTheNextRun)
-{
+TEST_F(WorkerStartThreadTest, AbortLandingAsWorkerEndsDoesNotAbortTheNextRun) {
     useVocabulary({"рама", "мир", "кот"});
     for (int trial = 0; trial < 300; ++trial) {
         auto request = std::make_shared<WordsData>();
@@ -82,8 +76,7 @@ TEST_F(WorkerStartThreadTest, AbortLandingAsWorkerEndsDoesNotAbortTheNextRun)
         ASSERT_TRUE(GetWordsListAsync(request));
         // Hammer the abort until the worker has let go of the slot, so some
         // aborts land in the middle of its finish.
-        while (m_parseInProcess.load())
-            AbortParseAsync();
+        while (m_parseInProcess.load()) AbortParseAsync();
         AbortParseAsync();
         ASSERT_FALSE(waitForEvent().empty());
 
@@ -97,8 +90,7 @@ TEST_F(WorkerStartThreadTest, AbortLandingAsWorkerEndsDoesNotAbortTheNextRun)
     }
 }
 
-TEST_F(WorkerStartThreadTest, AbortWhileIdleChangesNothing)
-{
+TEST_F(WorkerStartThreadTest, AbortWhileIdleChangesNothing) {
     useVocabulary({"рама"});
     AbortParseAsync();
     EXPECT_FALSE(m_abortParseAsync.load());
@@ -107,8 +99,7 @@ TEST_F(WorkerStartThreadTest, AbortWhileIdleChangesNothing)
     EXPECT_EQ(request->words.size(), 1u);
 }
 
-TEST_F(WorkerStartThreadTest, WorkerKeepsRequestAliveUntilItsEventIsDispatched)
-{
+TEST_F(WorkerStartThreadTest, WorkerKeepsRequestAliveUntilItsEventIsDispatched) {
     useVocabulary({"рама", "мир"});
     std::weak_ptr<WordsData> watch;
     {

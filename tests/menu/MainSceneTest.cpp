@@ -1,11 +1,10 @@
-#include "menu/MainScene.h"
+#include <set>
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "app/AppDelegate.h"
 #include "app/Common.h"
+#include "menu/MainScene.h"
 #include "platform/Application.h"
 #include "platform/Director.h"
 #include "platform/Settings.h"

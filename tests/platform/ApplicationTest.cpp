@@ -1,10 +1,10 @@
 // The application shell without a loop: the command line and the guard on
 // opening web addresses.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/Application.h"
 #include "support/LogCapture.h"
@@ -110,8 +110,14 @@ TEST(ApplicationCommandLineTest, BadOptionIsNamedOnStandardError) {
 TEST(ApplicationOpenUrlTest, OnlyHttpsAddressesAreOpened) {
     pf::Application& app = pf::Application::getInstance();
     harness::LogCapture log(true);
-    const char* refused[] = {"http://example.org", "file:///etc/passwd", "javascript:alert(1)", "https://",
-                             "https://example.org/a b", "HTTPS//x", "", "https://x\n; rm -rf /"};
+    const char* refused[] = {"http://example.org",
+                             "file:///etc/passwd",
+                             "javascript:alert(1)",
+                             "https://",
+                             "https://example.org/a b",
+                             "HTTPS//x",
+                             "",
+                             "https://x\n; rm -rf /"};
     for (const char* url : refused) {
         size_t before = app.getOpenedURLs().size();
         EXPECT_FALSE(app.openURL(url)) << url;

@@ -3,13 +3,13 @@
 // the frame loop draw, and a recorder of hook and callback calls.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/Clock.h"
 #include "platform/Director.h"
@@ -21,7 +21,8 @@ namespace coretest {
 
 class NullCanvas : public pf::Canvas {
 public:
-    void drawTexture(const pf::Texture&, const pf::Rect&, const pf::Transform&, const pf::Rect&, pf::Color4B) override {}
+    void drawTexture(const pf::Texture&, const pf::Rect&, const pf::Transform&, const pf::Rect&, pf::Color4B) override {
+    }
     void drawSolidRect(const pf::Transform&, const pf::Rect&, pf::Color4B) override {}
     void drawLine(const pf::Transform&, pf::Vec2, pf::Vec2, float, pf::Color4F) override {}
     void pushClip(const pf::Rect&) override {}

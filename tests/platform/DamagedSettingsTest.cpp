@@ -1,11 +1,10 @@
 // The settings store meets every kind of damaged file: it never crashes,
 // moves damaged content aside, keeps a file it could not read in place
 // without writing over it, and never touches what a link points to.
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/Files.h"
 #include "platform/Log.h"

@@ -40,19 +40,18 @@ TEST_P(NoBorderMetricsTest, FillsTheFrameAndCentresTheCrop) {
     EXPECT_NEAR(back.y, 456.f, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FramesAndBuckets, NoBorderMetricsTest,
-    ::testing::Values(
-        // design 768x1024
-        MetricsCase{{1080, 1920}, {768, 1024}, 1.875f, {576, 1024}, {96, 0}},
-        MetricsCase{{768, 1024}, {768, 1024}, 1.f, {768, 1024}, {0, 0}},
-        MetricsCase{{320, 480}, {768, 1024}, 0.46875f, {682.6667f, 1024}, {42.6667f, 0}},
-        // each frame with its resolution bucket's design
-        MetricsCase{{1080, 1920}, {1536, 2048}, 0.9375f, {1152, 2048}, {192, 0}},
-        MetricsCase{{768, 1024}, {1536, 2048}, 0.5f, {1536, 2048}, {0, 0}},
-        MetricsCase{{320, 480}, {320, 480}, 1.f, {320, 480}, {0, 0}},
-        // a wide frame crops top and bottom
-        MetricsCase{{1024, 768}, {768, 1024}, 1.3333334f, {768, 576}, {0, 224}}));
+INSTANTIATE_TEST_SUITE_P(FramesAndBuckets, NoBorderMetricsTest,
+                         ::testing::Values(
+                             // design 768x1024
+                             MetricsCase{{1080, 1920}, {768, 1024}, 1.875f, {576, 1024}, {96, 0}},
+                             MetricsCase{{768, 1024}, {768, 1024}, 1.f, {768, 1024}, {0, 0}},
+                             MetricsCase{{320, 480}, {768, 1024}, 0.46875f, {682.6667f, 1024}, {42.6667f, 0}},
+                             // each frame with its resolution bucket's design
+                             MetricsCase{{1080, 1920}, {1536, 2048}, 0.9375f, {1152, 2048}, {192, 0}},
+                             MetricsCase{{768, 1024}, {1536, 2048}, 0.5f, {1536, 2048}, {0, 0}},
+                             MetricsCase{{320, 480}, {320, 480}, 1.f, {320, 480}, {0, 0}},
+                             // a wide frame crops top and bottom
+                             MetricsCase{{1024, 768}, {768, 1024}, 1.3333334f, {768, 576}, {0, 224}}));
 
 TEST(ShowAllMetricsTest, FitsInsideTheFrame) {
     auto view = TestView::make({1080, 1920}, {768, 1024}, ResolutionPolicy::SHOW_ALL);
@@ -93,7 +92,8 @@ TEST(LetterboxMetricsTest, AKeptVisibleAreaFollowsNewFrameSizesWhole) {
         Size frame;
         float scale;
     };
-    for (const Case& c : {Case{{1920, 1080}, 1080.f / 1024}, Case{{540, 1500}, 540.f / 576}, Case{{540, 960}, 960.f / 1024}}) {
+    for (const Case& c :
+         {Case{{1920, 1080}, 1080.f / 1024}, Case{{540, 1500}, 540.f / 576}, Case{{540, 960}, 960.f / 1024}}) {
         view->setFrameSize(c.frame);
         EXPECT_EQ(Rect(view->getVisibleOrigin(), view->getVisibleSize()), kept) << c.frame.width;
         EXPECT_NEAR(view->getScaleX(), c.scale, 1e-5f) << c.frame.width;

@@ -1,20 +1,20 @@
 // The driver: input lands where a user would touch, simulated time moves as
 // asked, wait-idle waits for the right things, texts and dumps show what is
 // on screen.
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <fstream>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "platform/Actions.h"
 #include "platform/Application.h"
 #include "platform/Events.h"
 #include "platform/Label.h"
 #include "platform/ListView.h"
+#include "platform/Log.h"
 #include "platform/Scheduler.h"
 #include "platform/Widget.h"
-#include "platform/Log.h"
 #include "support/HeadlessTest.h"
 #include "support/LogCapture.h"
 

@@ -208,7 +208,8 @@ TEST_F(EventDispatcherTest, CustomEventsCarryTheirPayloadInPriorityOrder) {
 TEST_F(EventDispatcherTest, CustomListenersAreRemovedByName) {
     const size_t own = dispatcher->getListenerCount();  // the director's focus ring has its own
     dispatcher->addCustomEventListener("A", [this](EventCustom*) { calls.push_back("a1"); });
-    dispatcher->addCustomEventListener("A", [this](EventCustom*) { calls.push_back("a2"); }, 4);
+    dispatcher->addCustomEventListener(
+        "A", [this](EventCustom*) { calls.push_back("a2"); }, 4);
     auto b = dispatcher->addCustomEventListener("B", [this](EventCustom*) { calls.push_back("b"); });
     b->setEnabled(false);
     EXPECT_TRUE(dispatcher->hasEventListener("A"));

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -325,8 +325,8 @@ TEST_F(SettingsTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
 
 TEST_F(SettingsTest, ValuesOfOtherTypesAreSkippedNotFatal) {
     LogLines log;
-    ASSERT_TRUE(files.writeStringToFile(R"({"n": 5, "f": 1.5, "list": [1], "s": "x"})",
-                                        dir.path() + "config/settings.json"));
+    ASSERT_TRUE(
+        files.writeStringToFile(R"({"n": 5, "f": 1.5, "list": [1], "s": "x"})", dir.path() + "config/settings.json"));
     settings.load();
     EXPECT_EQ(settings.getIntegerForKey("n"), 5);
     EXPECT_EQ(settings.getStringForKey("s"), "x");
@@ -338,8 +338,8 @@ TEST_F(SettingsTest, ValuesOfOtherTypesAreSkippedNotFatal) {
 // after flush: a number that needs full precision must not drift.
 TEST_F(SettingsTest, ValuesOfOtherTypesStayTheSameAcrossFlushes) {
     const std::string path = dir.path() + "config/settings.json";
-    ASSERT_TRUE(files.writeStringToFile(R"({"big": 42424748364748364748, "f": 0.1, "e": [1e300, -2.5e-308], "n": 1})",
-                                        path));
+    ASSERT_TRUE(
+        files.writeStringToFile(R"({"big": 42424748364748364748, "f": 0.1, "e": [1e300, -2.5e-308], "n": 1})", path));
     settings.load();
     ASSERT_TRUE(settings.flush());
     const std::string first = files.getStringFromFile(path);

@@ -1,10 +1,10 @@
 // The keyboard focus ring over real widgets: the stops of the screen in
 // front and their order, Tab and Shift+Tab, Enter and Space, a layer that
 // takes every touch, the preferred stop of a pop-up, and the hover look.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/Director.h"
 #include "platform/Events.h"

@@ -1,9 +1,9 @@
 // The window's frame loop under simulated time: its wait advances the
 // ManualClock (as SDL's wait would pass real time) and can report input. The
 // view counts the frames actually drawn.
-#include <gtest/gtest.h>
-
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "CoreFixture.h"
 #include "platform/Actions.h"
@@ -73,10 +73,12 @@ TEST_F(FrameLoopTest, AScheduledCallbackWakesTheLoopAtItsTimeAndItsFrameIsDrawn)
     int fired = 0;
     double firedAt = 0;
     const double start = pf::nowSeconds();
-    node->scheduleOnce([&](float) {
-        ++fired;
-        firedAt = pf::nowSeconds() - start;
-    }, 0.5f, "tick");
+    node->scheduleOnce(
+        [&](float) {
+            ++fired;
+            firedAt = pf::nowSeconds() - start;
+        },
+        0.5f, "tick");
     waits = 0;
     EXPECT_EQ(drawnDuring(2.0), 1);
     EXPECT_EQ(fired, 1);
@@ -91,9 +93,9 @@ TEST_F(FrameLoopTest, ADelayIsSleptThroughAndOnlyTheCallAtItsEndIsDrawn) {
     double calledAt = 0;
     const double start = pf::nowSeconds();
     node->runAction(pf::Sequence::create(pf::DelayTime::create(4.5f), pf::CallFunc::create([&] {
-        ++called;
-        calledAt = pf::nowSeconds() - start;
-    })));
+                                             ++called;
+                                             calledAt = pf::nowSeconds() - start;
+                                         })));
     waits = 0;
     EXPECT_EQ(drawnDuring(6.0), 1);
     EXPECT_EQ(called, 1);

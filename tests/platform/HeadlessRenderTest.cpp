@@ -1,15 +1,14 @@
 // The headless renderer end to end: a known tree is drawn, saved as a PNG,
 // read back and checked at chosen pixels. Frame 200x200, one pixel per point,
 // so world (x, y) is frame pixel (x, 200 - y).
-#include <gtest/gtest.h>
-
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include "platform/Director.h"
 #include "platform/DrawNode.h"
@@ -268,10 +267,12 @@ TEST_F(HeadlessRenderTest, RepeatedTextureFollowsChangesBetweenFrames) {
         {"first frame", [] {}, 25, RED},
         {"narrower rectangle", [&] { tiled->setTextureRect(pf::Rect(0, 0, 60, 40)); }, 85, BLACK},
         {"rectangle starting mid-tile", [&] { tiled->setTextureRect(pf::Rect(10, 0, 100, 40)); }, 5, BLUE},
-        {"scaled twice", [&] {
+        {"scaled twice",
+         [&] {
              tiled->setTextureRect(pf::Rect(0, 0, 100, 40));
              tiled->setScale(2);
-         }, 25, BLUE},
+         },
+         25, BLUE},
         {"moved by whole pixels", [&] { tiled->setPosition(10, 0); }, 15, RED},
         {"moved: the old place is empty", [] {}, 5, BLACK},
         {"another image", [&] { ASSERT_TRUE(tiled->setTexture(greenImage)); }, 35, GREEN},
@@ -314,7 +315,11 @@ TEST_F(HeadlessRenderTest, ClampedLabelDrawsNothingOutsideItsBox) {
 // underline below the baseline, the strike-through at the height of the small
 // letters, and nothing for a plain text.
 TEST_F(HeadlessRenderTest, TextDecorationsCrossTheSpacesAtTheirHeight) {
-    enum class Decoration { NONE, UNDERLINE, STRIKETHROUGH };
+    enum class Decoration {
+        NONE,
+        UNDERLINE,
+        STRIKETHROUGH
+    };
     struct Case {
         const char* what;
         bool rich;
@@ -375,9 +380,7 @@ TEST_F(HeadlessRenderTest, TextDecorationsCrossTheSpacesAtTheirHeight) {
             }
         }
         switch (c.decoration) {
-        case Decoration::NONE:
-            EXPECT_EQ(lit, 0);
-            break;
+        case Decoration::NONE: EXPECT_EQ(lit, 0); break;
         case Decoration::UNDERLINE:
             EXPECT_GT(lit, 0);
             EXPECT_GE(lowest, -1.f);

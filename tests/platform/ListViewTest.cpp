@@ -1,9 +1,9 @@
 // ListView: layout by margin and gravity, scrolling by dragging, the hand-over
 // of a drag from an item to the list, selection events and clipping.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/Clock.h"
 #include "platform/Director.h"

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <set>
 #include <thread>
+
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "platform/Log.h"

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "CoreFixture.h"
 #include "platform/Actions.h"
@@ -50,10 +50,12 @@ TEST_F(SchedulerTest, IntervalRepeatAndDelayDecideWhenCallbacksRun) {
 
 TEST_F(SchedulerTest, ALongFrameCatchesUpOnMissedTicks) {
     int calls = 0;
-    node->schedule([&calls](float dt) {
-        ++calls;
-        EXPECT_FLOAT_EQ(dt, 0.05f);
-    }, 0.05f, "tick");
+    node->schedule(
+        [&calls](float dt) {
+            ++calls;
+            EXPECT_FLOAT_EQ(dt, 0.05f);
+        },
+        0.05f, "tick");
     step(0.2);  // within the 0.25 s clamp
     EXPECT_EQ(calls, 4);
 }
@@ -108,10 +110,12 @@ TEST_F(SchedulerTest, AFreedTargetsCallbacksDisappear) {
 
 TEST_F(SchedulerTest, CallbacksMayScheduleAndUnscheduleDuringTheUpdate) {
     int added = 0;
-    node->schedule([&](float) {
-        node->unschedule("self");
-        node->schedule([&added](float) { ++added; }, 0, "added");
-    }, 0, "self");
+    node->schedule(
+        [&](float) {
+            node->unschedule("self");
+            node->schedule([&added](float) { ++added; }, 0, "added");
+        },
+        0, "self");
     step();
     EXPECT_EQ(added, 0);  // new entries start with the next frame
     step();
@@ -163,8 +167,8 @@ TEST_F(ActionTest, ASequenceEndsInTheFrameItsLastActionEnds) {
 
 TEST_F(ActionTest, RepeatForeverRestartsItsActionAndIsNotCountedAsFinite) {
     int calls = 0;
-    node->runAction(RepeatForever::create(
-        Sequence::create(DelayTime::create(0.25f), CallFunc::create([&calls] { ++calls; }))));
+    node->runAction(
+        RepeatForever::create(Sequence::create(DelayTime::create(0.25f), CallFunc::create([&calls] { ++calls; }))));
     EXPECT_EQ(scheduler()->getNumberOfFiniteActions(), 0u);
     advance(1.0);
     EXPECT_EQ(calls, 4);

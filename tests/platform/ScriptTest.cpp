@@ -1,9 +1,9 @@
 // The script runner: every malformed line is refused with its line number
 // before anything runs, failed checks stop the run, commands reach the driver.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "platform/Application.h"
 #include "platform/Director.h"
@@ -75,8 +75,9 @@ TEST_F(ScriptTest, MalformedLinesAreRefusedWithTheirLineBeforeAnythingRuns) {
         {"# comment\n\nwait", "test.script:3: usage: wait SECONDS"},
         {"wait nan", "test.script:1: not a number: \"nan\" (usage: wait SECONDS)"},
         {"wait-idle soon", "test.script:1: not a number: \"soon\" (usage: wait-idle [TIMEOUT_SECONDS])"},
-        {"key f13", "test.script:1: unknown key \"f13\" (usage: key "
-                    "back|escape|left|right|up|down|enter|space|backspace|pageup|pagedown|home|end)"},
+        {"key f13",
+         "test.script:1: unknown key \"f13\" (usage: key "
+         "back|escape|left|right|up|down|enter|space|backspace|pageup|pagedown|home|end)"},
         {"tap-text Да", "test.script:1: usage: tap-text \"TEXT\" [N]"},
         {"tap-text \"Да\" 0", "test.script:1: not a count: \"0\" (usage: tap-text \"TEXT\" [N])"},
         {"expect-count \"Да\"", "test.script:1: usage: expect-count \"TEXT\" N"},
@@ -235,12 +236,13 @@ TEST_F(ScriptTest, StepwiseTouchesKeysAndTextReachTheListeners) {
     dispatcher->addEventListenerWithFixedPriority(touches, -1);
     dispatcher->addEventListenerWithFixedPriority(keys, -1);
 
-    const ScriptRun stepwise = run("down 10 900\nmove 10 800\nmove 10 700\nup 10 700\n"
-                                   "key escape\nkey left\nkey pagedown\nkey backspace\ntype \"Жук\"");
+    const ScriptRun stepwise =
+        run("down 10 900\nmove 10 800\nmove 10 700\nup 10 700\n"
+            "key escape\nkey left\nkey pagedown\nkey backspace\ntype \"Жук\"");
     ASSERT_EQ(stepwise.code, 0) << stepwise.err;
     EXPECT_EQ(moves, 2);
-    EXPECT_EQ(seen, (std::vector<std::string>{"began 60", "ended 260", "key 6", "key 26", "key 39", "key 7",
-                                              "text Жук"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"began 60", "ended 260", "key 6", "key 26", "key 39", "key 7", "text Жук"}));
     moves = 0;
     ASSERT_EQ(run("swipe 10 10 200 10 0.5").code, 0);
     EXPECT_EQ(moves, 30) << "one move per frame for half a second";
@@ -305,8 +307,7 @@ TEST_F(ScriptTest, TapsReachOnlyWhatAUserCouldTap) {
             EXPECT_EQ(result.err, std::string(c.error) + "\n") << c.script;
         }
         const std::string clicked = c.clicked;
-        EXPECT_EQ(clicks, clicked.empty() ? std::vector<std::string>{} : std::vector<std::string>{clicked})
-            << c.script;
+        EXPECT_EQ(clicks, clicked.empty() ? std::vector<std::string>{} : std::vector<std::string>{clicked}) << c.script;
     }
 }
 
@@ -324,8 +325,9 @@ TEST_F(ScriptTest, ServiceChecksReadWhatTheApplicationDid) {
         {"expect-event tap_menu\nexpect-setting letter_case 1\nexpect-setting twister_letter Р\n"
          "expect-url https://example.org/rate",
          ""},
-        {"expect-event tap_help", "test.script:1: no analytics event tap_help was logged; logged: "
-                                  "\"tap_menu current_scene=scene_main\""},
+        {"expect-event tap_help",
+         "test.script:1: no analytics event tap_help was logged; logged: "
+         "\"tap_menu current_scene=scene_main\""},
         {"expect-setting letter_case 0", "test.script:1: the setting letter_case is \"1\", not \"0\""},
         {"expect-setting marking 1", "test.script:1: the setting marking is not stored"},
         {"expect-url https://example.org/other",
@@ -369,9 +371,10 @@ TEST_F(ScriptTest, DumpShowsTheStateOfWidgetsAndTexts) {
     m_scene->addChild(box);
     addLabel("Серый")->setTextColor(pf::Color4B(66, 66, 66, 255));
     auto rich = pf::RichText::create();
-    rich->pushBackElement(pf::RichElementText::create(0, pf::Color3B{142, 0, 28}, 255, "ра", "fonts/Ubuntu-Regular.ttf", 20));
-    rich->pushBackElement(pf::RichElementText::create(0, pf::Color3B{66, 66, 66}, 255, "ма", "fonts/Ubuntu-Regular.ttf", 20,
-                                                      pf::RichElementText::STRIKETHROUGH));
+    rich->pushBackElement(
+        pf::RichElementText::create(0, pf::Color3B{142, 0, 28}, 255, "ра", "fonts/Ubuntu-Regular.ttf", 20));
+    rich->pushBackElement(pf::RichElementText::create(0, pf::Color3B{66, 66, 66}, 255, "ма", "fonts/Ubuntu-Regular.ttf",
+                                                      20, pf::RichElementText::STRIKETHROUGH));
     rich->setPosition(200, 200);
     m_scene->addChild(rich);
     const ScriptRun result = run("dump");

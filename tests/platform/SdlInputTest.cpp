@@ -2,12 +2,11 @@
 // queue come out as our touches, back keys, background and foreground
 // notifications and quit requests. Frame 540x960 with the same design size, so
 // frame pixel (x, y) is design point (x, 960 - y).
-#include <gtest/gtest.h>
-
-#include <SDL.h>
-
 #include <string>
 #include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "platform/Application.h"
 #include "platform/Director.h"
@@ -175,11 +174,14 @@ TEST_F(SdlInputTest, WindowEventsBecomeTouchesBackKeysNotificationsAndQuit) {
           "key 35 up", "key 35 up", "key 59 up", "key 7 down", "key 7 down"},
          false},
         {"Tab moves the focus forwards, with either Shift backwards",
-         {key(SDL_KEYDOWN, SDLK_TAB), key(SDL_KEYDOWN, SDLK_TAB, 0, KMOD_LSHIFT), key(SDL_KEYUP, SDLK_TAB, 0, KMOD_RSHIFT)},
+         {key(SDL_KEYDOWN, SDLK_TAB), key(SDL_KEYDOWN, SDLK_TAB, 0, KMOD_LSHIFT),
+          key(SDL_KEYUP, SDLK_TAB, 0, KMOD_RSHIFT)},
          {"key 40 down", "key 41 down", "key 41 up"},
          false},
-        {"typed text arrives as UTF-8, Cyrillic included", {textInput("ж"), textInput("Щ1")},
-         {"text ж", "text Щ1"}, false},
+        {"typed text arrives as UTF-8, Cyrillic included",
+         {textInput("ж"), textInput("Щ1")},
+         {"text ж", "text Щ1"},
+         false},
         {"minimising goes to the background once; restoring comes back",
          {window(SDL_WINDOWEVENT_MINIMIZED), window(SDL_WINDOWEVENT_FOCUS_LOST), window(SDL_WINDOWEVENT_MINIMIZED),
           window(SDL_WINDOWEVENT_RESTORED), window(SDL_WINDOWEVENT_FOCUS_GAINED)},

@@ -1,9 +1,8 @@
 // Sprites: content size from the image and the content scale factor, a
 // failed load, texture rectangles and repetition.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include "platform/Director.h"
 #include "platform/Files.h"

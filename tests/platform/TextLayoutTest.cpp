@@ -1,12 +1,12 @@
 // Labels and rich texts: line breaking, measured sizes, shrinking and the
 // horizontal alignment as drawn. Widths are compared with measureText, the
 // one measure everything else in the application relies on.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <numeric>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/Director.h"
 #include "platform/Label.h"
@@ -49,8 +49,8 @@ TEST_F(RichTextLayoutTest, ContentSizedTextHasOneLinePerBreakAndMeasuredWidths) 
     float first = pf::measureText("Привет, ", REGULAR, 30).width + pf::measureText("мир", BOLD, 30).width;
     float second = pf::measureText("вторая строка", LIGHT, 20).width;
     EXPECT_NEAR(rich->getTextWidth(), std::max(first, second), 0.01f);
-    float height = std::max(pf::fontLineHeight(REGULAR, 30), pf::fontLineHeight(BOLD, 30)) +
-                   pf::fontLineHeight(LIGHT, 20);
+    float height =
+        std::max(pf::fontLineHeight(REGULAR, 30), pf::fontLineHeight(BOLD, 30)) + pf::fontLineHeight(LIGHT, 20);
     EXPECT_NEAR(rich->getContentSize().width, rich->getTextWidth(), 0.01f);
     EXPECT_NEAR(rich->getContentSize().height, height, 0.01f);
     EXPECT_EQ(rich->getText(), "Привет, мир\nвторая строка");
@@ -128,8 +128,8 @@ TEST_F(RichTextLayoutTest, EachLineIsAlignedWithinTheFixedWidth) {
         pf::TextHAlignment alignment;
         float freeSpaceShare;  // of the space the line leaves, the part left of it
     };
-    const Case cases[] = {{pf::TextHAlignment::LEFT, 0.f}, {pf::TextHAlignment::CENTER, 0.5f},
-                          {pf::TextHAlignment::RIGHT, 1.f}};
+    const Case cases[] = {
+        {pf::TextHAlignment::LEFT, 0.f}, {pf::TextHAlignment::CENTER, 0.5f}, {pf::TextHAlignment::RIGHT, 1.f}};
     auto scene = pf::Scene::create();
     std::vector<pf::Ptr<pf::RichText>> texts;
     for (size_t i = 0; i < std::size(cases); ++i) {

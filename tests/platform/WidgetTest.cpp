@@ -1,10 +1,10 @@
 // Widget, Button and CheckBox: claiming touches, highlight, clicks,
 // swallowing, the disabled state and the look of each state in pixels.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/Director.h"
 #include "platform/Events.h"
@@ -70,7 +70,8 @@ TEST_F(WidgetTest, ButtonReportsTouchPhasesAndClicksOnlyWhenTheTouchEndsInside) 
     const std::vector<Case> cases = {
         {"tap in the middle", {{200, 300}, {200, 300}}, {"began", "ended", "click"}},
         {"tap on the edge", {{150, 275}, {150, 275}}, {"began", "ended", "click"}},
-        {"wanders out and back", {{200, 300}, {400, 300}, {210, 310}, {210, 310}},
+        {"wanders out and back",
+         {{200, 300}, {400, 300}, {210, 310}, {210, 310}},
          {"began", "moved", "moved", "ended", "click"}},
         {"ends outside", {{200, 300}, {400, 300}, {400, 300}}, {"began", "moved", "ended"}},
         {"begins outside", {{100, 300}, {200, 300}, {200, 300}}, {}},
@@ -143,8 +144,7 @@ TEST_F(WidgetTest, SwallowingDecidesWhetherAListenerBelowSeesTheTouch) {
         scene->addChild(back);
         auto listener = pf::EventListenerTouchOneByOne::create();
         listener->onTouchBegan = [&](pf::Touch*, pf::Event*) { return ++below, true; };
-        pf::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                                 back.get());
+        pf::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, back.get());
         auto button = addButton();
         button->setSwallowTouches(swallow);
         tap({200, 300});
@@ -234,7 +234,7 @@ TEST_F(WidgetTest, CheckBoxTogglesOnTapAndReportsTheNewState) {
     touch(Phase::ENDED, {300, 100});  // released outside: no toggle
     EXPECT_FALSE(box->isSelected());
     EXPECT_EQ(events, (std::vector<pf::CheckBox::EventType>{pf::CheckBox::EventType::SELECTED,
-                                                             pf::CheckBox::EventType::UNSELECTED}));
+                                                            pf::CheckBox::EventType::UNSELECTED}));
 
     events.clear();
     box->setSelected(true);

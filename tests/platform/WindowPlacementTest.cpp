@@ -20,11 +20,9 @@ TEST(WindowPlacementTest, TheFirstWindowIsPortraitFitsAndKeepsItsTitleBarOnScree
     const Case cases[] = {
         // 90 % of (768 - 32) = 662 high, 540:960 wide; the 32 are the title bar.
         {"a 1366x768 screen", {{0, 0, 1366, 768}}, {497, 37, 372, 662}},
-        {"a 1920x1080 screen with a panel at the top",
-         {{0, 40, 1920, 1040}}, {705, 90, 510, 907}},
+        {"a 1920x1080 screen with a panel at the top", {{0, 40, 1920, 1040}}, {705, 90, 510, 907}},
         {"a large screen keeps the wanted size", {{0, 0, 2560, 1600}}, {1010, 304, 540, 960}},
-        {"a narrow portrait screen is limited by its width",
-         {{0, 0, 400, 1280}}, {20, 304, 360, 640}},
+        {"a narrow portrait screen is limited by its width", {{0, 0, 400, 1280}}, {20, 304, 360, 640}},
         {"the second display's offset is kept", {{1920, 0, 1366, 768}}, {2417, 37, 372, 662}},
     };
     for (const Case& c : cases) {

@@ -1,12 +1,12 @@
 #include "support/DamagedFiles.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 namespace harness {
 namespace fs = std::filesystem;
@@ -52,38 +52,20 @@ bool plantDamage(Damage damage, const std::string& path, const std::string& vali
                  const std::string& outside) {
     clearDamage(path);
     switch (damage) {
-    case Damage::EMPTY:
-        write(path, "");
-        break;
-    case Damage::TRUNCATED:
-        write(path, valid.substr(0, valid.size() / 2));
-        break;
-    case Damage::DEEP:
-        write(path, std::string(1000000, '['));
-        break;
-    case Damage::WRONG_TYPES:
-        write(path, wrongTypes);
-        break;
-    case Damage::INVALID_UTF8:
-        write(path, withInvalidUtf8(valid));
-        break;
-    case Damage::DIRECTORY:
-        fs::create_directories(path + "/inside");
-        break;
-    case Damage::FIFO:
-        mkfifo(path.c_str(), 0644);
-        break;
-    case Damage::LINK_OUTSIDE:
-        fs::create_symlink(outside, path);
-        break;
+    case Damage::EMPTY: write(path, ""); break;
+    case Damage::TRUNCATED: write(path, valid.substr(0, valid.size() / 2)); break;
+    case Damage::DEEP: write(path, std::string(1000000, '[')); break;
+    case Damage::WRONG_TYPES: write(path, wrongTypes); break;
+    case Damage::INVALID_UTF8: write(path, withInvalidUtf8(valid)); break;
+    case Damage::DIRECTORY: fs::create_directories(path + "/inside"); break;
+    case Damage::FIFO: mkfifo(path.c_str(), 0644); break;
+    case Damage::LINK_OUTSIDE: fs::create_symlink(outside, path); break;
     case Damage::UNREADABLE:
         if (geteuid() == 0) return false;
         write(path, valid);
         chmod(path.c_str(), 0);
         break;
-    case Damage::HUGE:
-        write(path, "\"" + std::string(50u << 20, 'x') + "\"");
-        break;
+    case Damage::HUGE: write(path, "\"" + std::string(50u << 20, 'x') + "\""); break;
     }
     return true;
 }

@@ -5,9 +5,9 @@
 //   };
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "support/TestEnvironment.h"
 

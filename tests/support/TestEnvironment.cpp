@@ -1,12 +1,12 @@
 #include "support/TestEnvironment.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "platform/Clock.h"
 #include "platform/Files.h"

@@ -1,17 +1,16 @@
 // The application run headless as a user runs it, through the scripts kept
 // in tests/scripts/. A script's @NAME@ placeholders are filled in by its
 // test; a failed check fails the run with the script's line.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
 #include "engine/Utf8.h"
@@ -155,8 +154,8 @@ TEST_P(BuilderScreensScriptTest, EveryScreenIsReachedAndShot) {
     ASSERT_TRUE(pf::FileUtils::getInstance().createDirectory(shots));
     const harness::ProcessResult result = run("builder-screens.script", {{"SHOTS", shots}}, GetParam());
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    for (const char* shot : {"keyboard", "filters", "exclude-choose", "exclude-applied", "help", "help-keys",
-                             "empty", "keyboard-standard"})
+    for (const char* shot : {"keyboard", "filters", "exclude-choose", "exclude-applied", "help", "help-keys", "empty",
+                             "keyboard-standard"})
         EXPECT_TRUE(pf::FileUtils::getInstance().isFileExist(shots + "/" + shot + ".png")) << shot;
 }
 
@@ -180,18 +179,18 @@ TEST_P(TypicalRequestScriptTest, FromTheFirstLaunchToTheFavorites) {
     dataDir = env().tempPath("first-launch");  // not used up by SetUp
     const bool standard = GetParam() == 1;
     const std::string keyboard =
-        standard ? "tap-node BuilderMenu\nwait-idle\ntap-node Option-standart_keyboard\ntap-node SettingsBack\nwait-idle"
-                 : "";
+        standard
+            ? "tap-node BuilderMenu\nwait-idle\ntap-node Option-standart_keyboard\ntap-node SettingsBack\nwait-idle"
+            : "";
     const harness::ProcessResult result =
-        run("typical-request.script",
-            {{"KEYBOARD", keyboard},
-             {"KEYBOARD_VALUE", standard ? "1" : "0"},
-             {"WORDS_R", searchCount({"р"})},
-             {"SYLLABLES_R", searchCount({"--syllables", "р"})},
-             {"WORDS_RV", searchCount({"р", "V"})},
-             {"SYLLABLES_RV", searchCount({"--syllables", "р", "V"})},
-             {"WORDS_START_RV", searchCount({"--start", "р", "V"})},
-             {"FAVORITES", "result_2_р_ы result_р_2_21"}});
+        run("typical-request.script", {{"KEYBOARD", keyboard},
+                                       {"KEYBOARD_VALUE", standard ? "1" : "0"},
+                                       {"WORDS_R", searchCount({"р"})},
+                                       {"SYLLABLES_R", searchCount({"--syllables", "р"})},
+                                       {"WORDS_RV", searchCount({"р", "V"})},
+                                       {"SYLLABLES_RV", searchCount({"--syllables", "р", "V"})},
+                                       {"WORDS_START_RV", searchCount({"--start", "р", "V"})},
+                                       {"FAVORITES", "result_2_р_ы result_р_2_21"}});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     // The trainer's first word, its found syllable in the mark colour.
     EXPECT_NE(result.out.find("\"TrainerCell\" text=\"Раб\""), std::string::npos) << result.out;
@@ -216,10 +215,10 @@ TEST_F(AppScriptsTest, TwistersAndLiguriaFromTheMainMenu) {
     for (int i = 0; i < 60; ++i) pageDowns += "key pagedown\n";
     const std::string shots = env().tempPath("");
     const harness::ProcessResult result = run("twisters-and-liguria.script", {{"TWISTERS", std::to_string(kTwisters)},
-                                                                               {"FIRST_PERCENT", percent(1)},
-                                                                               {"SECOND_PERCENT", percent(2)},
-                                                                               {"SHOTS", shots},
-                                                                               {"PAGE_DOWNS", pageDowns}});
+                                                                              {"FIRST_PERCENT", percent(1)},
+                                                                              {"SECOND_PERCENT", percent(2)},
+                                                                              {"SHOTS", shots},
+                                                                              {"PAGE_DOWNS", pageDowns}});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     // Paged to its end, the list shows the last line of the text.
     EXPECT_NE(result.out.find("не пытка!\""), std::string::npos) << result.out;
@@ -275,7 +274,6 @@ TEST_F(AppScriptsTest, KeyboardOnlyIntoEveryScreenAndBack) {
 INSTANTIATE_TEST_SUITE_P(Keyboards, TypicalRequestScriptTest, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 1 ? "Standard" : "Professional"; });
 
-
 // Two patterns saved in the builder, trained together from the favorites,
 // one deleted; a restart shows the same list. The merged training holds the
 // union of what the command-line search finds for the two patterns.
@@ -321,6 +319,5 @@ TEST_F(FavoritesScriptTest, SaveTwoTrainBothDeleteOneRestart) {
     const harness::ProcessResult restarted = run("favorites-after-restart.script", {});
     EXPECT_EQ(restarted.exitCode, 0) << restarted.err;
 }
-
 
 }  // namespace

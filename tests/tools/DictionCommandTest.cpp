@@ -1,11 +1,11 @@
 // The application's own command line, run as a user runs it: where the log
 // goes, the short forms, and an option missing its value.
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "support/HeadlessTest.h"
 #include "support/ProcessRun.h"

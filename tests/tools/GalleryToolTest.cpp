@@ -1,9 +1,9 @@
 // The gallery tool, run headless as a user would run it: a script takes a
 // screenshot, dumps the tree and checks texts; a failed check fails the run.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "platform/Files.h"
 #include "support/HeadlessTest.h"
@@ -16,10 +16,10 @@ protected:
     harness::ProcessResult runGallery(const std::string& script, const std::string& frame) {
         const std::string scriptPath = env().tempPath("gallery.script");
         EXPECT_TRUE(pf::FileUtils::getInstance().writeStringToFile(script, scriptPath));
-        return harness::runProcess({harness::builtProgram("tools/diction-gallery/diction-gallery"), "--headless",
-                                    "--data-dir", env().tempPath("gallery-data"), "--frame", frame, "--script",
-                                    scriptPath},
-                                   env().dataDir());
+        return harness::runProcess(
+            {harness::builtProgram("tools/diction-gallery/diction-gallery"), "--headless", "--data-dir",
+             env().tempPath("gallery-data"), "--frame", frame, "--script", scriptPath},
+            env().dataDir());
     }
 };
 
@@ -43,30 +43,21 @@ TEST_F(GalleryToolTest, ScriptedRunShotsDumpsAndChecksEveryWidget) {
         "expect \"Нажатий: 0\"\n"
         "tap-node gallery.button.normal\n"
         "expect \"Нажатий: 1\"\n"
-        "shot " + shot + "\n"
-        "dump\n",
+        "shot " +
+            shot +
+            "\n"
+            "dump\n",
         "1080x1920");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(pngSize(shot), std::make_pair(1080, 1920));
 
     const char* const expected[] = {
-        "GalleryScene \"gallery\"",
-        "Sprite \"gallery.background\"",
-        "Label \"gallery.font.light\"",
-        "Label \"gallery.font.regular\"",
-        "Label \"gallery.font.bold\"",
-        "Label \"gallery.font.mono\"",
-        "RichText \"gallery.richText\"",
-        "Sprite \"gallery.sprite\"",
-        "Sprite \"gallery.sprite.rotated\"",
-        "Sprite \"gallery.sprite.mirrored\"",
-        "Sprite \"gallery.blank\"",
-        "Button \"gallery.button.normal\"",
-        "Button \"gallery.button.pressed\"",
-        "Button \"gallery.button.disabled\"",
-        "CheckBox \"gallery.checkBox\"",
-        "ListView \"gallery.list\"",
-        "DrawNode \"gallery.lines\"",
+        "GalleryScene \"gallery\"",           "Sprite \"gallery.background\"",      "Label \"gallery.font.light\"",
+        "Label \"gallery.font.regular\"",     "Label \"gallery.font.bold\"",        "Label \"gallery.font.mono\"",
+        "RichText \"gallery.richText\"",      "Sprite \"gallery.sprite\"",          "Sprite \"gallery.sprite.rotated\"",
+        "Sprite \"gallery.sprite.mirrored\"", "Sprite \"gallery.blank\"",           "Button \"gallery.button.normal\"",
+        "Button \"gallery.button.pressed\"",  "Button \"gallery.button.disabled\"", "CheckBox \"gallery.checkBox\"",
+        "ListView \"gallery.list\"",          "DrawNode \"gallery.lines\"",
     };
     for (const char* node : expected) EXPECT_NE(result.out.find(node), std::string::npos) << node << "\n" << result.out;
     const size_t disabled = result.out.find("Button \"gallery.button.disabled\"");
@@ -106,14 +97,16 @@ TEST_F(GalleryToolTest, TextCommandsFindTapScrollAndRefuse) {
         {"tap-text \"Скрытая надпись\"",
          "gallery.script:2: no shown node has the text \"Скрытая надпись\"; a node with it is hidden"},
         {"tap-node gallery.hidden", "gallery.script:2: the node named \"gallery.hidden\" is hidden"},
-        {"expect-not \"Галерея виджетов\"", "gallery.script:2: text \"Галерея виджетов\" is visible, expected it not to be"},
+        {"expect-not \"Галерея виджетов\"",
+         "gallery.script:2: text \"Галерея виджетов\" is visible, expected it not to be"},
         {"tap-text \"Строка 12\"",
          "gallery.script:2: no shown node has the text \"Строка 12\"; a node with it is clipped out of its list"},
         {"scroll-to \"Галерея виджетов\"", "gallery.script:2: no list view holds the text \"Галерея виджетов\""},
         {"expect-count \"Строка 5\" 2", "gallery.script:2: text \"Строка 5\" is shown 1 time(s), expected 2"},
     };
     for (const Failure& failure : failures) {
-        const harness::ProcessResult result = runGallery(std::string("wait-idle\n") + failure.script + "\n", "1080x1920");
+        const harness::ProcessResult result =
+            runGallery(std::string("wait-idle\n") + failure.script + "\n", "1080x1920");
         EXPECT_EQ(result.exitCode, 1) << failure.script;
         EXPECT_NE(result.err.find(failure.error), std::string::npos) << failure.script << "\n" << result.err;
     }

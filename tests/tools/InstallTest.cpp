@@ -1,12 +1,12 @@
 // `cmake --install` into a temporary prefix, the tree moved elsewhere, and
 // the installed programs run from there as a user would run them.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/Files.h"
 #include "support/HeadlessTest.h"
@@ -38,12 +38,12 @@ TEST_F(InstallTest, AnInstalledTreeMovedElsewhereRunsAndWithoutItsFilesFailsClea
     ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
     fs::rename(first, moved);
 
-    for (const char* file : {"bin/diction", "bin/diction-search", "share/diction/res/layout",
-                             "share/diction/res/all_words.txt", "share/diction/res/buttons/yes_normal.png",
-                             "share/diction/fonts/Ubuntu-Bold.ttf", "share/diction/fonts/PTM55F.ttf",
-                             "share/applications/diction.desktop", "share/icons/hicolor/16x16/apps/diction.png",
-                             "share/icons/hicolor/256x256/apps/diction.png", "share/man/man1/diction.1",
-                             "share/man/man1/diction-search.1"})
+    for (const char* file :
+         {"bin/diction", "bin/diction-search", "share/diction/res/layout", "share/diction/res/all_words.txt",
+          "share/diction/res/buttons/yes_normal.png", "share/diction/fonts/Ubuntu-Bold.ttf",
+          "share/diction/fonts/PTM55F.ttf", "share/applications/diction.desktop",
+          "share/icons/hicolor/16x16/apps/diction.png", "share/icons/hicolor/256x256/apps/diction.png",
+          "share/man/man1/diction.1", "share/man/man1/diction-search.1"})
         EXPECT_TRUE(fs::is_regular_file(moved / file)) << file;
     EXPECT_NE(readFile(moved / "share/applications/diction.desktop").find("Exec=diction"), std::string::npos);
 
@@ -53,10 +53,12 @@ TEST_F(InstallTest, AnInstalledTreeMovedElsewhereRunsAndWithoutItsFilesFailsClea
     const fs::path shot = env().tempPath("menu.png");
     std::ofstream(script) << "wait-idle\nshot " << shot.string() << "\n";
     const fs::path data = env().tempPath("data");
-    const harness::ProcessResult app = run({diction, "--headless", "--data-dir", data.string(), "--script", script.string()});
+    const harness::ProcessResult app =
+        run({diction, "--headless", "--data-dir", data.string(), "--script", script.string()});
     EXPECT_EQ(app.exitCode, 0) << app.err;
     EXPECT_TRUE(fs::is_regular_file(shot));
-    EXPECT_NE(readFile(data / "state/diction.log").find(moved.string() + "/share/diction/res/layout"), std::string::npos)
+    EXPECT_NE(readFile(data / "state/diction.log").find(moved.string() + "/share/diction/res/layout"),
+              std::string::npos)
         << "the moved tree's own files are used";
 
     const harness::ProcessResult words = run({search, "--count", "р", "ы"});
@@ -70,9 +72,9 @@ TEST_F(InstallTest, AnInstalledTreeMovedElsewhereRunsAndWithoutItsFilesFailsClea
     EXPECT_NE(blind.err.find(moved.string() + "/share/diction/"), std::string::npos) << blind.err;
     // Started from a folder that has res/ and fonts/ of its own (the source
     // tree), it still does not take those.
-    const harness::ProcessResult elsewhere = run(
-        {"/bin/sh", "-c", "cd \"$0\" && exec \"$1\" --headless --data-dir \"$2\"", DICTION_SOURCE_DIR, diction,
-         data.string()});
+    const harness::ProcessResult elsewhere =
+        run({"/bin/sh", "-c", "cd \"$0\" && exec \"$1\" --headless --data-dir \"$2\"", DICTION_SOURCE_DIR, diction,
+             data.string()});
     EXPECT_EQ(elsewhere.exitCode, 1) << elsewhere.err;
     EXPECT_NE(elsewhere.err.find("cannot find the application's files"), std::string::npos) << elsewhere.err;
     const harness::ProcessResult lost = run({search, "р"});

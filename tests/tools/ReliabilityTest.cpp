@@ -4,17 +4,17 @@
 // two instances on one data folder lose no launch.
 //
 // DICTION_CRASH_TRIALS sets the number of kills (50 by default).
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <thread>
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/Application.h"
 #include "platform/Files.h"
@@ -95,8 +95,8 @@ TEST_F(ReliabilityTest, AWriterKilledAtRandomMomentsLeavesOnlyWholeFilesAndTheNe
     int killedWhileWriting = 0;
     for (int trial = 0; trial < trials; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
-        const int writer = harness::startProcess({harness::builtProgram("tests/crash-writer"), m_data},
-                                                 env().dataDir(), "writer");
+        const int writer =
+            harness::startProcess({harness::builtProgram("tests/crash-writer"), m_data}, env().dataDir(), "writer");
         ASSERT_GT(writer, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
         ::kill(writer, SIGKILL);
@@ -152,7 +152,8 @@ TEST_F(ReliabilityTest, InstancesStartedTogetherLoseNoLaunch) {
         for (int i = 0; i < 4; ++i)
             pids.push_back(harness::startProcess(launch(), env().dataDir(), "instance" + std::to_string(i)));
         for (int i = 0; i < 4; ++i) {
-            const harness::ProcessResult result = harness::waitProcess(pids[i], env().dataDir(), "instance" + std::to_string(i));
+            const harness::ProcessResult result =
+                harness::waitProcess(pids[i], env().dataDir(), "instance" + std::to_string(i));
             ASSERT_TRUE(result.exitCode == 0 || result.exitCode == pf::kExitAlreadyRunning) << result.err;
             ran += result.exitCode == 0;
         }

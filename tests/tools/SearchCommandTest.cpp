@@ -1,17 +1,16 @@
 // diction-search run as a user runs it: bad arguments are refused with a
 // message and code 2, and on a small vocabulary every filter, --count,
 // --syllables and --json print what the engine's rules give.
-#include <gtest/gtest.h>
-
-#include <rapidjson/document.h>
-
 #include <csignal>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include "platform/Files.h"
 #include "support/HeadlessTest.h"
@@ -79,8 +78,7 @@ TEST_F(SearchCommandTest, RefusesBadArgumentsWithAMessageAndCodeTwo) {
     };
     for (const ErrorCase& c : cases) {
         std::string shown;
-        for (const std::string& arg : c.args)
-            shown += " " + arg;
+        for (const std::string& arg : c.args) shown += " " + arg;
         const harness::ProcessResult result = run(c.args);
         EXPECT_EQ(result.exitCode, 2) << "diction-search" << shown;
         EXPECT_NE(result.err.find(c.message), std::string::npos)
@@ -119,8 +117,7 @@ TEST_F(SearchCommandTest, PrintsTheWordsFiltersCountsAndSyllablesOfAPattern) {
     };
     for (const OutputCase& c : cases) {
         std::string shown;
-        for (const std::string& arg : c.args)
-            shown += " " + arg;
+        for (const std::string& arg : c.args) shown += " " + arg;
         const harness::ProcessResult result = runSmall(c.args);
         EXPECT_EQ(result.exitCode, 0) << "diction-search" << shown << ": " << result.err;
         EXPECT_EQ(result.out, c.out) << "diction-search" << shown;
@@ -265,10 +262,8 @@ TEST_F(SearchCommandTest, SearchesWithoutWritingAnyFile) {
     const std::string saved = oldTmp ? oldTmp : "";
     setenv("TMPDIR", notAFolder.c_str(), 1);
     const harness::ProcessResult result = runSmall({"р", "V", "--count"});
-    if (oldTmp)
-        setenv("TMPDIR", saved.c_str(), 1);
-    else
-        unsetenv("TMPDIR");
+    if (oldTmp) setenv("TMPDIR", saved.c_str(), 1);
+    else unsetenv("TMPDIR");
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "9\n") << result.err;
 }

@@ -1,10 +1,9 @@
-#include "trainer/LiguriaText.h"
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "app/TextUtils.h"
+#include "trainer/LiguriaText.h"
 
 namespace {
 
@@ -15,8 +14,9 @@ TEST(LiguriaTextTest, IsOneParagraphWithItsKnownLengthStartAndEnd) {
     EXPECT_EQ(wide.size(), 2791u) << "characters";
     EXPECT_EQ(wide.find(U'\uFFFD'), WString::npos) << "the text is valid UTF-8";
     EXPECT_EQ(text.find('\n'), std::string::npos) << "one paragraph";
-    EXPECT_TRUE(text.starts_with("В четверг четвертого числа в четыре с четвертью часа лигурийский регулировщик "
-                                 "регулировал в Лигурии"));
+    EXPECT_TRUE(
+        text.starts_with("В четверг четвертого числа в четыре с четвертью часа лигурийский регулировщик "
+                         "регулировал в Лигурии"));
     EXPECT_TRUE(text.ends_with("Но попытка — не пытка!"));
 }
 

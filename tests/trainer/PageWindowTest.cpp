@@ -1,9 +1,9 @@
-#include "trainer/PageWindow.h"
+#include <ostream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-#include <vector>
+#include "trainer/PageWindow.h"
 
 namespace {
 
@@ -45,25 +45,61 @@ constexpr e_scrollDirection N = SCROLL_NONE;
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, PageWindowWalkTest,
-    ::testing::Values(
-        Walk{"TenByFourForwardWrapsToTheStart", 10, 4, {F, F, F}, {
-             {0, 4, "4/10 40.0%"}, {4, 8, "8/10 80.0%"}, {8, 10, "10/10 100.0%"}, {0, 4, "4/10 40.0%"}}},
-        Walk{"TenByFourBackwardFromTheFirstPageShowsTheShortLastPage", 10, 4, {B, B, B, B}, {
-             {0, 4, "4/10 40.0%"}, {8, 10, "10/10 100.0%"}, {4, 8, "8/10 80.0%"}, {0, 4, "4/10 40.0%"},
-             {8, 10, "10/10 100.0%"}}},
-        Walk{"TenByFourShowingAgainKeepsEveryPage", 10, 4, {N, F, N, F, N, B, N}, {
-             {0, 4, "4/10 40.0%"}, {0, 4, "4/10 40.0%"}, {4, 8, "8/10 80.0%"}, {4, 8, "8/10 80.0%"},
-             {8, 10, "10/10 100.0%"}, {8, 10, "10/10 100.0%"}, {4, 8, "8/10 80.0%"}, {4, 8, "8/10 80.0%"}}},
-        Walk{"EightByFourHasNoShortPage", 8, 4, {F, F, B, B, N}, {
-             {0, 4, "4/8 50.0%"}, {4, 8, "8/8 100.0%"}, {0, 4, "4/8 50.0%"}, {4, 8, "8/8 100.0%"},
-             {0, 4, "4/8 50.0%"}, {0, 4, "4/8 50.0%"}}},
-        Walk{"OneItemIsAlwaysTheSamePage", 1, 1, {F, B, N}, {
-             {0, 1, "1/1 100.0%"}, {0, 1, "1/1 100.0%"}, {0, 1, "1/1 100.0%"}, {0, 1, "1/1 100.0%"}}},
-        Walk{"NoItemsShowNothingAndReadZero", 0, 0, {F, B, N}, {
-             {0, 0, "0/0 0.0%"}, {0, 0, "0/0 0.0%"}, {0, 0, "0/0 0.0%"}, {0, 0, "0/0 0.0%"}}},
-        Walk{"OneTwisterPerPage", 3, 1, {B, B, F, F}, {
-             {0, 1, "1/3 33.3%"}, {2, 3, "3/3 100.0%"}, {1, 2, "2/3 66.7%"}, {2, 3, "3/3 100.0%"},
-             {0, 1, "1/3 33.3%"}}}),
+    ::testing::Values(Walk{"TenByFourForwardWrapsToTheStart",
+                           10,
+                           4,
+                           {F, F, F},
+                           {{0, 4, "4/10 40.0%"}, {4, 8, "8/10 80.0%"}, {8, 10, "10/10 100.0%"}, {0, 4, "4/10 40.0%"}}},
+                      Walk{"TenByFourBackwardFromTheFirstPageShowsTheShortLastPage",
+                           10,
+                           4,
+                           {B, B, B, B},
+                           {{0, 4, "4/10 40.0%"},
+                            {8, 10, "10/10 100.0%"},
+                            {4, 8, "8/10 80.0%"},
+                            {0, 4, "4/10 40.0%"},
+                            {8, 10, "10/10 100.0%"}}},
+                      Walk{"TenByFourShowingAgainKeepsEveryPage",
+                           10,
+                           4,
+                           {N, F, N, F, N, B, N},
+                           {{0, 4, "4/10 40.0%"},
+                            {0, 4, "4/10 40.0%"},
+                            {4, 8, "8/10 80.0%"},
+                            {4, 8, "8/10 80.0%"},
+                            {8, 10, "10/10 100.0%"},
+                            {8, 10, "10/10 100.0%"},
+                            {4, 8, "8/10 80.0%"},
+                            {4, 8, "8/10 80.0%"}}},
+                      Walk{"EightByFourHasNoShortPage",
+                           8,
+                           4,
+                           {F, F, B, B, N},
+                           {{0, 4, "4/8 50.0%"},
+                            {4, 8, "8/8 100.0%"},
+                            {0, 4, "4/8 50.0%"},
+                            {4, 8, "8/8 100.0%"},
+                            {0, 4, "4/8 50.0%"},
+                            {0, 4, "4/8 50.0%"}}},
+                      Walk{"OneItemIsAlwaysTheSamePage",
+                           1,
+                           1,
+                           {F, B, N},
+                           {{0, 1, "1/1 100.0%"}, {0, 1, "1/1 100.0%"}, {0, 1, "1/1 100.0%"}, {0, 1, "1/1 100.0%"}}},
+                      Walk{"NoItemsShowNothingAndReadZero",
+                           0,
+                           0,
+                           {F, B, N},
+                           {{0, 0, "0/0 0.0%"}, {0, 0, "0/0 0.0%"}, {0, 0, "0/0 0.0%"}, {0, 0, "0/0 0.0%"}}},
+                      Walk{"OneTwisterPerPage",
+                           3,
+                           1,
+                           {B, B, F, F},
+                           {{0, 1, "1/3 33.3%"},
+                            {2, 3, "3/3 100.0%"},
+                            {1, 2, "2/3 66.7%"},
+                            {2, 3, "3/3 100.0%"},
+                            {0, 1, "1/3 33.3%"}}}),
     [](const ::testing::TestParamInfo<Walk>& info) { return info.param.name; });
 
 TEST(PageWindowTest, RestartReturnsToTheFirstPage) {

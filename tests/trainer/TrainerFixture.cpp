@@ -25,7 +25,8 @@ void TrainerTest::SetUp() {
     pf::Settings::getInstance().setIntegerForKey("tutorial_trScene_counter", 4);
     Navigation::reset();
     for (int mode : {SCENE_WORDS, SCENE_SYLLABLES, SCENE_TWISTERS, SCENE_LIGURIA})
-        Navigation::registerScene(mode, [](const SceneRequest& request) { return TrainerScene::createForRequest(request); });
+        Navigation::registerScene(mode,
+                                  [](const SceneRequest& request) { return TrainerScene::createForRequest(request); });
     for (int type : {int{SCENE_MAIN_MENU}, int{SCENE_FAVORITES}, SCENE_SETTINGS}) {
         Navigation::registerScene(type, [this](const SceneRequest& request) {
             opened.push_back(request);

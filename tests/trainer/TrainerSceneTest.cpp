@@ -1,11 +1,9 @@
-#include "trainer/TrainerScene.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/AppDelegate.h"
 #include "app/Common.h"
@@ -17,6 +15,7 @@
 #include "support/TestEnvironment.h"
 #include "trainer/LiguriaText.h"
 #include "trainer/TrainerFixture.h"
+#include "trainer/TrainerScene.h"
 #include "ui/HelpPopUp.h"
 
 namespace {
@@ -140,7 +139,7 @@ TEST_F(TrainerTest, ShortOrSteepOrTooLongTouchesTurnNoPage) {
     TrainerScene* trainer = openWords(numberedWords(3 * 20));
     const std::vector<std::string> first = trainer->cellWords();
     const pf::Vec2 centre = bandPoint(0.5f);
-    driver().swipeDesign(centre, centre + pf::Vec2(-45, 0));  // 50 points or less is a tap
+    driver().swipeDesign(centre, centre + pf::Vec2(-45, 0));    // 50 points or less is a tap
     driver().swipeDesign(centre, centre + pf::Vec2(-60, 120));  // mostly vertical
     EXPECT_EQ(trainer->cellWords(), first);
     // A finger that wandered more than the screen's width does nothing at all.
@@ -281,8 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "to main scene"},
                       // After a trip through the favorites previousScene may
                       // still name the builder; popping would empty the stack.
-                      Leaving{"ReplacedButPreviousNamesTheBuilder", OpenMode::REPLACE, SCENE_BUILDER,
-                              SCENE_MAIN_MENU, "to main scene"}),
+                      Leaving{"ReplacedButPreviousNamesTheBuilder", OpenMode::REPLACE, SCENE_BUILDER, SCENE_MAIN_MENU,
+                              "to main scene"}),
     [](const ::testing::TestParamInfo<Leaving>& info) { return info.param.name; });
 
 TEST_F(TrainerTest, WhileLeavingTouchesAndShuffleAreIgnored) {
@@ -347,7 +346,10 @@ TEST_F(TrainerTest, TheSwipeTipShowsOnTheFirstFourPagedOpeningsAndNeverInLiguria
 TEST_F(TrainerTest, HelpHasAPagePerHintOfTheMode) {
     const std::pair<int, size_t> modes[] = {
         // The mode's hints, the keys of its pages (or scrolling), the keys of every screen.
-        {SCENE_WORDS, 5}, {SCENE_SYLLABLES, 4}, {SCENE_TWISTERS, 4}, {SCENE_LIGURIA, 3}};
+        {SCENE_WORDS, 5},
+        {SCENE_SYLLABLES, 4},
+        {SCENE_TWISTERS, 4},
+        {SCENE_LIGURIA, 3}};
     for (const auto& [type, pages] : modes) {
         TrainerScene* trainer = open(type, nullptr, OpenMode::PUSH);
         trainer->onHelp();

@@ -1,10 +1,10 @@
-#include "trainer/TrainerText.h"
-
-#include <gtest/gtest.h>
-
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "trainer/TrainerText.h"
 
 namespace {
 
@@ -22,7 +22,9 @@ struct SyllableCase {
     const char* shown;
 };
 
-void PrintTo(const SyllableCase& c, std::ostream* os) { *os << c.word << " / " << c.syllable << " / " << c.capitalMode; }
+void PrintTo(const SyllableCase& c, std::ostream* os) {
+    *os << c.word << " / " << c.syllable << " / " << c.capitalMode;
+}
 
 class MarkSyllableTest : public ::testing::TestWithParam<SyllableCase> {};
 
@@ -33,16 +35,14 @@ TEST_P(MarkSyllableTest, MarksEveryOccurrenceFoundBeforeCapitals) {
     for (const TextRun& run : runs) EXPECT_FALSE(run.text.empty()) << "no empty runs";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Words, MarkSyllableTest,
-    ::testing::Values(SyllableCase{"барабан", "ба", 1, "[Ба]ра[ба]н"},
-                      SyllableCase{"парарам", "ара", 0, "п[ара]рам"},   // never overlapping
-                      SyllableCase{"арара", "ара", 2, "[АРА]РА"},
-                      SyllableCase{"лодка", "ра", 1, "Лодка"},          // not found: whole and plain
-                      SyllableCase{"лодка", "", 2, "ЛОДКА"},
-                      SyllableCase{"ёжик", "ёж", 1, "[Ёж]ик"},
-                      SyllableCase{"рак", "рак", 0, "[рак]"},
-                      SyllableCase{"", "ра", 1, ""}));
+INSTANTIATE_TEST_SUITE_P(Words, MarkSyllableTest,
+                         ::testing::Values(SyllableCase{"барабан", "ба", 1, "[Ба]ра[ба]н"},
+                                           SyllableCase{"парарам", "ара", 0, "п[ара]рам"},  // never overlapping
+                                           SyllableCase{"арара", "ара", 2, "[АРА]РА"},
+                                           SyllableCase{"лодка", "ра", 1, "Лодка"},  // not found: whole and plain
+                                           SyllableCase{"лодка", "", 2, "ЛОДКА"},
+                                           SyllableCase{"ёжик", "ёж", 1, "[Ёж]ик"},
+                                           SyllableCase{"рак", "рак", 0, "[рак]"}, SyllableCase{"", "ра", 1, ""}));
 
 TEST(TrainerTextTest, MarkLetterFindsBothCasesAndKeepsTheLinesOwn) {
     EXPECT_EQ(bracketed(markLetter(U"Рыла свинья, рылом изрыла", U"Р")), "[Р]ыла свинья, [р]ылом из[р]ыла");
@@ -86,7 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"BreaksAtTheLastFittingSpace", "Купи кипу пик и ещё пик", 10, {"Купи кипу", "пик и ещё", "пик"}},
         BreakCase{"ExactWidthStillFits", "аа бб", 5, {"аа бб"}},
         BreakCase{"FirstWordTooWideSitsAlone", "переколпаковать колпак", 10, {"переколпаковать", "колпак"}},
-        BreakCase{"TooWideWordInTheMiddleSitsAlone", "сшит колпак перевыколпаковать надо", 11,
+        BreakCase{"TooWideWordInTheMiddleSitsAlone",
+                  "сшит колпак перевыколпаковать надо",
+                  11,
                   {"сшит колпак", "перевыколпаковать", "надо"}},
         BreakCase{"OnlyOneTooWideWord", "перевыскороговорить", 5, {"перевыскороговорить"}},
         BreakCase{"EmptyTextHasNoLines", "", 10, {}}),

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Constants.h"
-#include "support/LogCapture.h"
 #include "platform/Label.h"
+#include "support/LogCapture.h"
 #include "ui/HelpPopUp.h"
 #include "ui/Hint.h"
 #include "ui/KeyboardHelp.h"

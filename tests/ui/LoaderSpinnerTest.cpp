@@ -1,14 +1,13 @@
-#include "ui/LoaderSpinner.h"
-
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "engine/PatternSearch.h"
 #include "engine/WorkerState.h"
 #include "platform/Scheduler.h"
 #include "support/LogCapture.h"
+#include "ui/LoaderSpinner.h"
 #include "ui/UiFixture.h"
 
 namespace {
@@ -61,12 +60,10 @@ TEST_F(LoaderSpinnerThreadTest, StepsWithoutTextEndOnTheNewestValuesAndKeepTheWo
     std::atomic<bool> done{false};
     std::thread worker([&done] {
         LoaderSpinner::setProgress(0.f, 7, 0, "абажур");
-        for (unsigned long step = 1; step <= 200000; ++step)
-            LoaderSpinner::setProgress(step / 2000.f, 7, step, "");
+        for (unsigned long step = 1; step <= 200000; ++step) LoaderSpinner::setProgress(step / 2000.f, 7, step, "");
         done = true;
     });
-    while (!done.load())
-        driver().step();
+    while (!done.load()) driver().step();
     worker.join();
     driver().step();
     EXPECT_EQ(spinner->getPercentLabel()->getString(), "100.0%");

@@ -1,5 +1,3 @@
-#include "ui/PopUp.h"
-
 #include <gtest/gtest.h>
 
 #include "app/ScreenMetrics.h"
@@ -8,6 +6,7 @@
 #include "ui/CaptionButton.h"
 #include "ui/Grid.h"
 #include "ui/InfoPopUp.h"
+#include "ui/PopUp.h"
 #include "ui/UiFixture.h"
 
 namespace {

@@ -1,14 +1,13 @@
 // The screen base and the navigation: opening by type (push, replace, not
 // available), going back, the busy guard, the back key and the settings
 // opened from a screen, with two openers stacked.
-#include "ui/Screen.h"
-
 #include <gtest/gtest.h>
 
 #include "app/Constants.h"
 #include "app/EventNames.h"
 #include "support/LogCapture.h"
 #include "ui/Navigation.h"
+#include "ui/Screen.h"
 #include "ui/UiFixture.h"
 
 namespace {

@@ -95,33 +95,26 @@ void AssetCatalog::addMainMenu() {
 void AssetCatalog::addCaptionButtons() {
     for (const CaptionButton& button : kCaptionButtons)
         addStates(button.stem, button.withDisabled, [this, button](int state) {
-            return ButtonArt(m_text).captionButton(button.width, button.height, button.caption,
-                                                   stateOf(state));
+            return ButtonArt(m_text).captionButton(button.width, button.height, button.caption, stateOf(state));
         });
 }
 
 void AssetCatalog::addIconButtons() {
     for (const IconButton& button : kIconButtons)
-        addStates(button.stem, button.withDisabled, [this, button](int state) {
-            return IconArt(m_text).roundButton(button.glyph, stateOf(state));
-        });
-    addStates("res/buttons/help", false,
-              [this](int state) { return IconArt(m_text).helpButton(stateOf(state)); });
-    addStates("res/buttons/delete", false,
-              [this](int state) { return IconArt(m_text).deleteKey(stateOf(state)); });
+        addStates(button.stem, button.withDisabled,
+                  [this, button](int state) { return IconArt(m_text).roundButton(button.glyph, stateOf(state)); });
+    addStates("res/buttons/help", false, [this](int state) { return IconArt(m_text).helpButton(stateOf(state)); });
+    addStates("res/buttons/delete", false, [this](int state) { return IconArt(m_text).deleteKey(stateOf(state)); });
     m_entries.push_back({"res/buttons/helpDirection.png", [this] { return IconArt(m_text).pageArrow(); }});
 }
 
 void AssetCatalog::addTilesAndControls() {
-    m_entries.push_back({"res/Syllable/baseHolder.png", [] {
-        return TileArt::tile(TileArt::kNormalWidth, TileArt::kNormalHeight, false);
-    }});
-    m_entries.push_back({"res/Syllable/baseHolder_wide.png", [] {
-        return TileArt::tile(TileArt::kWideWidth, TileArt::kWideHeight, false);
-    }});
-    m_entries.push_back({"res/Syllable/baseHolder_big.png", [] {
-        return TileArt::tile(TileArt::kBigWidth, TileArt::kBigHeight, true);
-    }});
+    m_entries.push_back({"res/Syllable/baseHolder.png",
+                         [] { return TileArt::tile(TileArt::kNormalWidth, TileArt::kNormalHeight, false); }});
+    m_entries.push_back({"res/Syllable/baseHolder_wide.png",
+                         [] { return TileArt::tile(TileArt::kWideWidth, TileArt::kWideHeight, false); }});
+    m_entries.push_back({"res/Syllable/baseHolder_big.png",
+                         [] { return TileArt::tile(TileArt::kBigWidth, TileArt::kBigHeight, true); }});
     const std::pair<const char*, ButtonState> backgrounds[] = {
         {"res/checkbox/bgNormal.png", ButtonState::Normal},
         {"res/checkbox/bgPressed.png", ButtonState::Pressed},

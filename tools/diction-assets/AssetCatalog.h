@@ -29,8 +29,7 @@ private:
     void addMainMenu();
     void addTilesAndControls();
     // Adds name_normal, name_pressed and (when withDisabled) name_disabled.
-    void addStates(const std::string& stem, bool withDisabled,
-                   const std::function<Raster(int state)>& paint);
+    void addStates(const std::string& stem, bool withDisabled, const std::function<Raster(int state)>& paint);
 
     TextPainter& m_text;
     std::vector<AssetEntry> m_entries;

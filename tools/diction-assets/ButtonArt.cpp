@@ -3,8 +3,7 @@
 namespace assets {
 
 void ButtonArt::paintFace(Raster& out, const Sdf& face, float borderWidth, const Look& look) {
-    if (look.shadowOffset > 0)
-        out.fill(sdf::translate(face, 0, look.shadowOffset), kShadow, 2.5f * look.shadowOffset);
+    if (look.shadowOffset > 0) out.fill(sdf::translate(face, 0, look.shadowOffset), kShadow, 2.5f * look.shadowOffset);
     out.fill(face, look.border);
     out.fill([face, borderWidth](float x, float y) { return face(x, y) + borderWidth; }, look.face);
 }
@@ -40,8 +39,8 @@ Raster ButtonArt::menuButton(const std::string& caption, Glyph glyph, ButtonStat
     float textLeft = badge.x + halfH;
     float textRight = centre.x + halfW - 40;
     if (!caption.empty())
-        m_text.drawCentred(out, caption, FontFace::Bold, 80, (textLeft + textRight) / 2, centre.y,
-                           textRight - textLeft, look.ink);
+        m_text.drawCentred(out, caption, FontFace::Bold, 80, (textLeft + textRight) / 2, centre.y, textRight - textLeft,
+                           look.ink);
     return out;
 }
 

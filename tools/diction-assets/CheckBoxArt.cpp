@@ -26,8 +26,7 @@ Raster CheckBoxArt::background(ButtonState state) {
 
 Raster CheckBoxArt::tick(bool disabled) {
     Raster out(kSize, kSize);
-    out.fill(Glyphs::shape(Glyph::Check, {kCentre.x, kCentre.y + 1}, 0.78f * kSize),
-             disabled ? kPaleInk : kDarkRed);
+    out.fill(Glyphs::shape(Glyph::Check, {kCentre.x, kCentre.y + 1}, 0.78f * kSize), disabled ? kPaleInk : kDarkRed);
     return out;
 }
 

@@ -19,8 +19,7 @@ Sdf checkerboard(int x0, int y0, int size, float square) {
 }  // namespace
 
 ContactSheet::Backdrop ContactSheet::backdropFor(const std::string& name) {
-    if (name.starts_with("res/Loader/"))
-        return Backdrop::Dark;
+    if (name.starts_with("res/Loader/")) return Backdrop::Dark;
     return name == "res/bg_pattern.png" ? Backdrop::Tiled : Backdrop::Checker;
 }
 
@@ -33,14 +32,12 @@ void ContactSheet::paintBackdrop(Raster& sheet, int x, int y, Backdrop backdrop,
     }
     sheet.fill(box, Color{255, 255, 255});
     sheet.fill(checkerboard(x, y, kImageBox, 12.f), Color{222, 222, 222});
-    if (backdrop != Backdrop::Tiled || image.width() == 0 || image.height() == 0)
-        return;
+    if (backdrop != Backdrop::Tiled || image.width() == 0 || image.height() == 0) return;
     // Tiles start half an image off, so the joins cross the middle of the
     // box; the view clips them to the box.
     Raster view(kImageBox, kImageBox);
     for (int ty = -image.height() / 2; ty < kImageBox; ty += image.height())
-        for (int tx = -image.width() / 2; tx < kImageBox; tx += image.width())
-            view.draw(image, tx, ty);
+        for (int tx = -image.width() / 2; tx < kImageBox; tx += image.width()) view.draw(image, tx, ty);
     sheet.draw(view, x, y);
 }
 

@@ -21,7 +21,11 @@ public:
     static constexpr int kColumns = 6, kCell = 340, kImageBox = 300, kCaption = 44;
 
 private:
-    enum class Backdrop { Checker, Dark, Tiled };
+    enum class Backdrop {
+        Checker,
+        Dark,
+        Tiled
+    };
     static Backdrop backdropFor(const std::string& name);
     static void paintBackdrop(Raster& sheet, int x, int y, Backdrop backdrop, const Raster& image);
     void paintCell(Raster& sheet, int x, int y, const std::string& name, const Raster& image);

@@ -20,9 +20,9 @@ Sdf Glyphs::shape(Glyph glyph, Point c, float s) {
                           sdf::unite(sdf::segment(at(c, s, -0.36f, 0.f), at(c, s, 0.36f, 0.f), line),
                                      sdf::segment(at(c, s, -0.36f, 0.28f), at(c, s, 0.36f, 0.28f), line)));
     case Glyph::ArrowLeft:
-        return sdf::unite(sdf::segment(at(c, s, -0.34f, 0.f), at(c, s, 0.36f, 0.f), line),
-                          sdf::polyline({at(c, s, -0.04f, -0.32f), at(c, s, -0.36f, 0.f),
-                                         at(c, s, -0.04f, 0.32f)}, line));
+        return sdf::unite(
+            sdf::segment(at(c, s, -0.34f, 0.f), at(c, s, 0.36f, 0.f), line),
+            sdf::polyline({at(c, s, -0.04f, -0.32f), at(c, s, -0.36f, 0.f), at(c, s, -0.04f, 0.32f)}, line));
     case Glyph::Cross:
         return sdf::unite(sdf::segment(at(c, s, -0.28f, -0.28f), at(c, s, 0.28f, 0.28f), line),
                           sdf::segment(at(c, s, -0.28f, 0.28f), at(c, s, 0.28f, -0.28f), line));
@@ -30,8 +30,7 @@ Sdf Glyphs::shape(Glyph glyph, Point c, float s) {
         return sdf::unite(sdf::segment(at(c, s, -0.34f, 0.f), at(c, s, 0.34f, 0.f), 1.2f * line),
                           sdf::segment(at(c, s, 0.f, -0.34f), at(c, s, 0.f, 0.34f), 1.2f * line));
     case Glyph::Check:
-        return sdf::polyline({at(c, s, -0.32f, 0.f), at(c, s, -0.1f, 0.24f), at(c, s, 0.32f, -0.24f)},
-                             1.1f * line);
+        return sdf::polyline({at(c, s, -0.32f, 0.f), at(c, s, -0.1f, 0.24f), at(c, s, 0.32f, -0.24f)}, 1.1f * line);
     case Glyph::ChevronLeft:
         return sdf::polyline({at(c, s, 0.1f, -0.3f), at(c, s, -0.18f, 0.f), at(c, s, 0.1f, 0.3f)}, line);
     case Glyph::Shuffle: return shuffle(c, s);
@@ -46,10 +45,10 @@ Sdf Glyphs::shuffle(Point c, float s) {
     const float line = 0.1f * s;
     // Two paths that swap lanes, each ending in an arrowhead on the right.
     Sdf lanes = sdf::unite(
-        sdf::polyline({at(c, s, -0.42f, 0.26f), at(c, s, -0.2f, 0.26f), at(c, s, 0.1f, -0.26f),
-                       at(c, s, 0.3f, -0.26f)}, line),
-        sdf::polyline({at(c, s, -0.42f, -0.26f), at(c, s, -0.2f, -0.26f), at(c, s, 0.1f, 0.26f),
-                       at(c, s, 0.3f, 0.26f)}, line));
+        sdf::polyline({at(c, s, -0.42f, 0.26f), at(c, s, -0.2f, 0.26f), at(c, s, 0.1f, -0.26f), at(c, s, 0.3f, -0.26f)},
+                      line),
+        sdf::polyline({at(c, s, -0.42f, -0.26f), at(c, s, -0.2f, -0.26f), at(c, s, 0.1f, 0.26f), at(c, s, 0.3f, 0.26f)},
+                      line));
     auto head = [&](float v) {
         return sdf::polygon({at(c, s, 0.24f, v - 0.15f), at(c, s, 0.46f, v), at(c, s, 0.24f, v + 0.15f)});
     };
@@ -71,9 +70,9 @@ Sdf Glyphs::star(Point c, float s) {
 Sdf Glyphs::speechBubble(Point c, float s) {
     Sdf body = sdf::roundedBox(at(c, s, 0.f, -0.06f), 0.42f * s, 0.28f * s, 0.14f * s);
     Sdf tail = sdf::polygon({at(c, s, -0.24f, 0.16f), at(c, s, -0.3f, 0.42f), at(c, s, 0.02f, 0.16f)});
-    Sdf dots = sdf::unite(sdf::circle(at(c, s, -0.2f, -0.06f), 0.065f * s),
-                          sdf::unite(sdf::circle(at(c, s, 0.f, -0.06f), 0.065f * s),
-                                     sdf::circle(at(c, s, 0.2f, -0.06f), 0.065f * s)));
+    Sdf dots = sdf::unite(
+        sdf::circle(at(c, s, -0.2f, -0.06f), 0.065f * s),
+        sdf::unite(sdf::circle(at(c, s, 0.f, -0.06f), 0.065f * s), sdf::circle(at(c, s, 0.2f, -0.06f), 0.065f * s)));
     return sdf::subtract(sdf::unite(body, tail), dots);
 }
 

@@ -7,16 +7,16 @@
 namespace assets {
 
 enum class Glyph {
-    Bars,         // settings menu
-    ArrowLeft,    // back
-    Cross,        // close, and the mark of the delete key
+    Bars,       // settings menu
+    ArrowLeft,  // back
+    Cross,      // close, and the mark of the delete key
     Shuffle,
-    Star,         // favorites
-    Plus,         // new pattern
-    SpeechBubble, // tongue twisters
-    TextLines,    // liguria: one long text
-    Check,        // check box mark
-    ChevronLeft,  // help pages; mirrored by the engine for "next"
+    Star,          // favorites
+    Plus,          // new pattern
+    SpeechBubble,  // tongue twisters
+    TextLines,     // liguria: one long text
+    Check,         // check box mark
+    ChevronLeft,   // help pages; mirrored by the engine for "next"
 };
 
 class Glyphs {

@@ -8,8 +8,7 @@ Point IconArt::paintRound(Raster& out, const Look& look, float& radius) {
     Point centre{kRoundSize / 2.f, kRoundSize / 2.f - 3};
     radius = kRoundSize / 2.f - 9;
     Sdf face = sdf::circle(centre, radius);
-    if (look.shadowOffset > 0)
-        out.fill(sdf::translate(face, 0, look.shadowOffset), kShadow, 2.5f * look.shadowOffset);
+    if (look.shadowOffset > 0) out.fill(sdf::translate(face, 0, look.shadowOffset), kShadow, 2.5f * look.shadowOffset);
     out.fill(face, look.border);
     out.fill(sdf::circle(centre, radius - 7), look.face);
     return centre;
@@ -42,8 +41,7 @@ Raster IconArt::deleteKey(ButtonState state) {
     // A backspace key: a box with a point on its left, corners rounded.
     Sdf sharp = sdf::polygon({{16, 50}, {44, 18}, {112, 18}, {112, 80}, {44, 80}});
     Sdf key = [sharp](float x, float y) { return sharp(x, y) - 6.f; };
-    if (look.shadowOffset > 0)
-        out.fill(sdf::translate(key, 0, look.shadowOffset), kShadow, 2.5f * look.shadowOffset);
+    if (look.shadowOffset > 0) out.fill(sdf::translate(key, 0, look.shadowOffset), kShadow, 2.5f * look.shadowOffset);
     out.fill(key, look.border);
     out.fill([key](float x, float y) { return key(x, y) + 6.f; }, look.face);
     Color ink = state == ButtonState::Normal ? kDarkRed : look.ink;

@@ -1,17 +1,16 @@
 #include "tools/diction-assets/Raster.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 namespace assets {
 
 Raster::Raster(int width, int height)
-    : m_width(std::max(width, 0)), m_height(std::max(height, 0)),
-      m_pixels(size_t(m_width) * size_t(m_height)) {}
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_pixels(size_t(m_width) * size_t(m_height)) {}
 
 void Raster::blend(int x, int y, const Pixel& src) {
     Pixel& dst = m_pixels[size_t(y) * size_t(m_width) + size_t(x)];
@@ -28,11 +27,9 @@ void Raster::fill(const Sdf& shape, Color color, float softness) {
         for (int x = 0; x < m_width; ++x) {
             float distance = shape(float(x) + 0.5f, float(y) + 0.5f);
             float coverage = std::clamp(0.5f - distance / softness, 0.f, 1.f);
-            if (coverage <= 0.f)
-                continue;
+            if (coverage <= 0.f) continue;
             float a = coverage * color.a;
-            blend(x, y, {a * float(color.r) / 255.f, a * float(color.g) / 255.f,
-                         a * float(color.b) / 255.f, a});
+            blend(x, y, {a * float(color.r) / 255.f, a * float(color.g) / 255.f, a * float(color.b) / 255.f, a});
         }
     }
 }
@@ -41,8 +38,7 @@ void Raster::draw(const Raster& top, int x0, int y0, float opacity) {
     for (int y = std::max(0, -y0); y < top.m_height && y + y0 < m_height; ++y) {
         for (int x = std::max(0, -x0); x < top.m_width && x + x0 < m_width; ++x) {
             Pixel p = top.m_pixels[size_t(y) * size_t(top.m_width) + size_t(x)];
-            if (p.a <= 0.f)
-                continue;
+            if (p.a <= 0.f) continue;
             blend(x + x0, y + y0, {p.r * opacity, p.g * opacity, p.b * opacity, p.a * opacity});
         }
     }
@@ -63,14 +59,13 @@ Raster::Pixel Raster::average(int x0, int y0, int x1, int y1) const {
             ++count;
         }
     }
-    if (count > 0)
-        sum = {sum.r / float(count), sum.g / float(count), sum.b / float(count), sum.a / float(count)};
+    if (count > 0) sum = {sum.r / float(count), sum.g / float(count), sum.b / float(count), sum.a / float(count)};
     return sum;
 }
 
 Raster Raster::scaledToFit(int maxWidth, int maxHeight) const {
-    float factor = std::min({1.f, float(maxWidth) / float(std::max(m_width, 1)),
-                             float(maxHeight) / float(std::max(m_height, 1))});
+    float factor =
+        std::min({1.f, float(maxWidth) / float(std::max(m_width, 1)), float(maxHeight) / float(std::max(m_height, 1))});
     Raster out(std::max(1, int(std::lround(float(m_width) * factor))),
                std::max(1, int(std::lround(float(m_height) * factor))));
     for (int y = 0; y < out.m_height; ++y) {
@@ -84,16 +79,13 @@ Raster Raster::scaledToFit(int maxWidth, int maxHeight) const {
 }
 
 bool Raster::hasInk(float threshold) const {
-    return std::any_of(m_pixels.begin(), m_pixels.end(),
-                       [threshold](const Pixel& p) { return p.a > threshold; });
+    return std::any_of(m_pixels.begin(), m_pixels.end(), [threshold](const Pixel& p) { return p.a > threshold; });
 }
 
 Raster Raster::fromSurface(SDL_Surface* surface) {
-    if (!surface)
-        return {};
+    if (!surface) return {};
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba)
-        return {};
+    if (!rgba) return {};
     Raster out(rgba->w, rgba->h);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y) {
@@ -119,8 +111,7 @@ uint8_t toByte(float value) { return uint8_t(std::lround(std::clamp(value, 0.f, 
 bool Raster::savePng(const std::string& path) const {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, m_width, m_height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        std::fprintf(stderr, "diction-assets: cannot make a %dx%d surface: %s\n", m_width, m_height,
-                     SDL_GetError());
+        std::fprintf(stderr, "diction-assets: cannot make a %dx%d surface: %s\n", m_width, m_height, SDL_GetError());
         return false;
     }
     SDL_LockSurface(surface);

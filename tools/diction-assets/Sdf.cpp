@@ -59,8 +59,7 @@ Sdf polygon(std::vector<Point> points) {
             const Point& a = points[i];
             const Point& b = points[j];
             best = std::min(best, distanceToSegment(x, y, a, b));
-            if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
-                inside = !inside;
+            if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) inside = !inside;
         }
         return inside ? -best : best;
     };
@@ -74,8 +73,7 @@ Sdf arc(Point centre, float radius, float startDegrees, float sweepDegrees, floa
     return [=](float x, float y) {
         float dx = x - centre.x, dy = y - centre.y;
         float along = wrap(std::atan2(dy, dx) - start, 2 * std::numbers::pi_v<float>);
-        if (along <= sweep)
-            return std::abs(length(dx, dy) - radius) - width / 2;
+        if (along <= sweep) return std::abs(length(dx, dy) - radius) - width / 2;
         float toEnds = std::min(length(x - first.x, y - first.y), length(x - last.x, y - last.y));
         return toEnds - width / 2;
     };

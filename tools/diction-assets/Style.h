@@ -18,7 +18,11 @@ inline constexpr Color kPaleInk{184, 184, 182};
 inline constexpr Color kTileBorder{214, 208, 202};
 inline constexpr Color kShadow{40, 20, 20, 0.22f};
 
-enum class ButtonState { Normal, Pressed, Disabled };
+enum class ButtonState {
+    Normal,
+    Pressed,
+    Disabled
+};
 
 struct Look {
     Color face, border, ink;

@@ -13,7 +13,10 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace assets {
 
-enum class FontFace { Regular, Bold };
+enum class FontFace {
+    Regular,
+    Bold
+};
 
 class TextPainter {
 public:
@@ -28,11 +31,10 @@ public:
 
     // Draws `text` centred on (cx, cy) of `target`, at `pixelSize` or smaller
     // so that it is at most maxWidth wide.
-    void drawCentred(Raster& target, const std::string& text, FontFace face, int pixelSize,
-                     float cx, float cy, float maxWidth, Color color);
+    void drawCentred(Raster& target, const std::string& text, FontFace face, int pixelSize, float cx, float cy,
+                     float maxWidth, Color color);
     // Draws `text` with its top left corner at (x, y).
-    void drawAt(Raster& target, const std::string& text, FontFace face, int pixelSize, int x, int y,
-                Color color);
+    void drawAt(Raster& target, const std::string& text, FontFace face, int pixelSize, int x, int y, Color color);
 
 private:
     TTF_Font* font(FontFace face, int pixelSize);

@@ -3,14 +3,14 @@
 // OUTPUT_DIR/res/...). --sheet also writes all of them on one captioned
 // contact sheet; --icons writes the desktop icon as DIR/hicolor/NxN/apps/
 // diction.png at the usual sizes; --list prints the names and draws nothing.
-#include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
 
 #include "app/ImagePaths.h"
 #include "tools/diction-assets/AssetCatalog.h"
@@ -44,7 +44,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
         }
     }
     if (options.outputDir.empty() && !options.listOnly) {
-        std::fprintf(stderr, "usage: diction-assets OUTPUT_DIR [--fonts DIR] [--sheet FILE.png] [--icons DIR] [--list]\n");
+        std::fprintf(stderr,
+                     "usage: diction-assets OUTPUT_DIR [--fonts DIR] [--sheet FILE.png] [--icons DIR] [--list]\n");
         return false;
     }
     return true;
@@ -52,8 +53,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
 
 bool writeImage(const std::filesystem::path& path, const assets::Raster& image) {
     std::error_code error;
-    if (path.has_parent_path())
-        std::filesystem::create_directories(path.parent_path(), error);
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
     if (error) {
         std::fprintf(stderr, "diction-assets: cannot create %s: %s\n", path.parent_path().c_str(),
                      error.message().c_str());
@@ -66,8 +66,7 @@ bool writeImage(const std::filesystem::path& path, const assets::Raster& image) 
 // difference means a renamed or forgotten image.
 bool matchesImageList(const assets::AssetCatalog& catalog) {
     std::set<std::string> drawn;
-    for (const assets::AssetEntry& entry : catalog.entries())
-        drawn.insert(entry.name);
+    for (const assets::AssetEntry& entry : catalog.entries()) drawn.insert(entry.name);
     const std::set<std::string> named(std::begin(img::ALL), std::end(img::ALL));
     bool same = true;
     for (const std::string& name : named)
@@ -85,11 +84,9 @@ bool matchesImageList(const assets::AssetCatalog& catalog) {
 
 int drawAll(const Options& options) {
     assets::TextPainter text(options.fontDir);
-    if (!options.listOnly && !text.ready())
-        return 1;
+    if (!options.listOnly && !text.ready()) return 1;
     assets::AssetCatalog catalog(text);
-    if (!matchesImageList(catalog))
-        return 1;
+    if (!matchesImageList(catalog)) return 1;
     assets::ContactSheet sheet(text);
     int failures = 0;
     for (const assets::AssetEntry& entry : catalog.entries()) {
@@ -98,19 +95,15 @@ int drawAll(const Options& options) {
             continue;
         }
         assets::Raster image = entry.paint();
-        if (!writeImage(std::filesystem::path(options.outputDir) / entry.name, image))
-            ++failures;
-        if (!options.sheet.empty())
-            sheet.add(entry.name, image);
+        if (!writeImage(std::filesystem::path(options.outputDir) / entry.name, image)) ++failures;
+        if (!options.sheet.empty()) sheet.add(entry.name, image);
     }
-    if (!options.sheet.empty() && !options.listOnly && !writeImage(options.sheet, sheet.compose()))
-        ++failures;
+    if (!options.sheet.empty() && !options.listOnly && !writeImage(options.sheet, sheet.compose())) ++failures;
     if (!options.iconDir.empty() && !options.listOnly) {
         for (int size : assets::IconArt::kAppIconSizes) {
             const std::string folder = std::to_string(size) + "x" + std::to_string(size);
             const auto path = std::filesystem::path(options.iconDir) / "hicolor" / folder / "apps" / "diction.png";
-            if (!writeImage(path, assets::IconArt::appIcon(size)))
-                ++failures;
+            if (!writeImage(path, assets::IconArt::appIcon(size))) ++failures;
         }
     }
     return failures == 0 ? 0 : 1;
@@ -120,8 +113,7 @@ int drawAll(const Options& options) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (!parseOptions(argc, argv, options))
-        return 2;
+    if (!parseOptions(argc, argv, options)) return 2;
     if (TTF_Init() != 0) {
         std::fprintf(stderr, "diction-assets: SDL_ttf: %s\n", TTF_GetError());
         return 1;

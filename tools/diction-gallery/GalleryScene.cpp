@@ -137,7 +137,12 @@ pf::Ptr<pf::Label> GalleryScene::addLabel(const std::string& name, const std::st
 }
 
 float GalleryScene::addFonts(float top) {
-    enum Style { PLAIN, TITLE, UNDERLINED, STRUCK };
+    enum Style {
+        PLAIN,
+        TITLE,
+        UNDERLINED,
+        STRUCK
+    };
     struct Line {
         const char* name;
         const char* text;
@@ -175,8 +180,8 @@ float GalleryScene::addRichText(float top) {
     rich->pushBackElement(E::create(1, DARK_RED, 255, "Тёмно-красный, ", FONT_BOLD, 24));
     rich->pushBackElement(E::create(2, BLUE, 255, "синий, ", FONT_REGULAR, 24));
     rich->pushBackElement(E::create(3, GREEN, 255, "зелёный подчёркнутый ", FONT_REGULAR, 24, E::UNDERLINE));
-    rich->pushBackElement(E::create(4, GREY, 160, "и полупрозрачный серый текст, перенесённый по ширине.",
-                                    FONT_LIGHT, 24));
+    rich->pushBackElement(
+        E::create(4, GREY, 160, "и полупрозрачный серый текст, перенесённый по ширине.", FONT_LIGHT, 24));
     rich->formatText();
     rich->setAnchorPoint(pf::Vec2(0, 1));
     rich->setPosition(m_left, top);
@@ -248,9 +253,9 @@ float GalleryScene::addButtons(float top) {
 
 float GalleryScene::addCheckBox(float top) {
     constexpr float BOX = 56.f;
-    pf::Ptr<pf::CheckBox> box = pf::CheckBox::create("res/checkbox/bgNormal.png", "res/checkbox/bgPressed.png",
-                                                     "res/checkbox/logoNormal.png", "res/checkbox/bgDisabled.png",
-                                                     "res/checkbox/logoDisabled.png");
+    pf::Ptr<pf::CheckBox> box =
+        pf::CheckBox::create("res/checkbox/bgNormal.png", "res/checkbox/bgPressed.png", "res/checkbox/logoNormal.png",
+                             "res/checkbox/bgDisabled.png", "res/checkbox/logoDisabled.png");
     pf::Ptr<pf::Node> shown = box;
     if (box) {
         box->setSelected(true);
@@ -298,7 +303,9 @@ float GalleryScene::addListAndLines(float top) {
     const struct {
         float width;
         pf::Color4F color;
-    } styles[] = {{1, pf::Color4F(GREY)}, {2, pf::Color4F(DARK_RED)}, {4, pf::Color4F(BLUE, 0.8f)},
+    } styles[] = {{1, pf::Color4F(GREY)},
+                  {2, pf::Color4F(DARK_RED)},
+                  {4, pf::Color4F(BLUE, 0.8f)},
                   {8, pf::Color4F(GREEN, 0.5f)}};
     float y = top - 20;
     for (const auto& style : styles) {

@@ -35,8 +35,8 @@ private:
     float addCheckBox(float top);
     float addListAndLines(float top);
     void addBackground();
-    pf::Ptr<pf::Label> addLabel(const std::string& name, const std::string& text, const std::string& font,
-                                float size, float top);
+    pf::Ptr<pf::Label> addLabel(const std::string& name, const std::string& text, const std::string& font, float size,
+                                float top);
 
     float m_left = 0.f;   // the visible area's left edge plus the margin
     float m_width = 0.f;  // the visible width minus the margins

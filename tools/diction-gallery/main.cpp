@@ -5,9 +5,8 @@
 int main(int argc, char** argv) {
     pf::RunOptions options;
     options.appName = "diction-gallery";
-    if (std::optional<int> exitCode =
-            pf::parseCommandLine(argc, argv, options, "diction-gallery", DICTION_VERSION_TEXT,
-                                 "Shows one scene with every widget of the scene layer.")) {
+    if (std::optional<int> exitCode = pf::parseCommandLine(argc, argv, options, "diction-gallery", DICTION_VERSION_TEXT,
+                                                           "Shows one scene with every widget of the scene layer.")) {
         return *exitCode;
     }
     gallery::GalleryApp app;

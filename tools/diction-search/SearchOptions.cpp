@@ -56,7 +56,8 @@ bool parseElement(const std::string& typed, PatternElement& element, std::string
     else if (utf8ToU32(arg).size() > 1 && !arg.empty() && arg[0] != '-')
         error = "'" + arg + "' is not one element: give one letter, V or C per argument";
     else
-        error = "'" + arg + "' is not a pattern element: use a lower-case Russian letter, V (any vowel) or C (any consonant)";
+        error = "'" + arg +
+                "' is not a pattern element: use a lower-case Russian letter, V (any vowel) or C (any consonant)";
     return false;
 }
 
@@ -74,8 +75,8 @@ bool setOnce(int& slot, int value, const std::string& option, std::string& error
 bool parseExclude(const std::string& value, SearchOptions& options, std::string& error) {
     const std::string letter = composed(value);
     if (isUpperRussianLetter(letter)) {
-        error = "'" + value + "' is a capital letter: write the --exclude letter in lower case ('" + toLower(letter) +
-                "')";
+        error =
+            "'" + value + "' is a capital letter: write the --exclude letter in lower case ('" + toLower(letter) + "')";
         return false;
     }
     if (!isLowerRussianLetter(letter)) {
@@ -131,8 +132,7 @@ bool parseSearchOptions(int argc, const char* const* argv, SearchOptions& option
             continue;
         }
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            if (!parseElement(arg, options.elements.emplace_back(), error))
-                return false;
+            if (!parseElement(arg, options.elements.emplace_back(), error)) return false;
             options.typedPattern += (options.typedPattern.empty() ? "" : " ") + arg;
             continue;
         }
@@ -145,8 +145,7 @@ bool parseSearchOptions(int argc, const char* const* argv, SearchOptions& option
         }
         bool ok = true;
         if (arg == "--exclude" || arg == "--vocabulary") {
-            if (!hasValue && !takeValue(argc, argv, i, arg, value, error))
-                return false;
+            if (!hasValue && !takeValue(argc, argv, i, arg, value, error)) return false;
             if (arg == "--exclude") {
                 ok = parseExclude(value, options, error);
             } else if (value.empty()) {
@@ -161,18 +160,17 @@ bool parseSearchOptions(int argc, const char* const* argv, SearchOptions& option
         } else {
             ok = parseSwitch(arg, options, error);
         }
-        if (!ok)
-            return false;
+        if (!ok) return false;
     }
-    if (options.help || options.version)
-        return true;
+    if (options.help || options.version) return true;
     if (options.elements.empty()) {
         error = "no pattern given: name its elements, for example 'diction-search р V' (see --help)";
         return false;
     }
     if (options.syllables && options.anyFilter()) {
-        error = "--syllables prints the pattern's syllables, which the word filters do not change: "
-                "drop the filters or --syllables";
+        error =
+            "--syllables prints the pattern's syllables, which the word filters do not change: "
+            "drop the filters or --syllables";
         return false;
     }
     return true;

@@ -6,8 +6,8 @@
 #include <vector>
 
 struct PatternElement {
-    int kind = 0;       // e_syllable_element_type
-    std::string text;   // the letter (lower case); "V" or "C" for a wildcard
+    int kind = 0;      // e_syllable_element_type
+    std::string text;  // the letter (lower case); "V" or "C" for a wildcard
 };
 
 struct SearchOptions {
@@ -21,12 +21,10 @@ struct SearchOptions {
     bool verbose = false;
     bool help = false;
     bool version = false;
-    std::string vocabulary;  // empty: the asset res/all_words.txt
+    std::string vocabulary;    // empty: the asset res/all_words.txt
     std::string typedPattern;  // the element arguments as given, one space apart
 
-    bool anyFilter() const {
-        return positionFilter != 0 || repetitionFilter != 0 || !excludedSound.empty();
-    }
+    bool anyFilter() const { return positionFilter != 0 || repetitionFilter != 0 || !excludedSound.empty(); }
 };
 
 // Fills `options` from argv; on a mistake returns false with `error` saying

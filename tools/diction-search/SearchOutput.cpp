@@ -15,10 +15,8 @@ const std::vector<WordPair>& shownWords(const WordsData& request, const SearchOp
 
 // A text value, or null when empty.
 void textOrNull(CacheText& json, const std::string& text) {
-    if (text.empty())
-        json.raw("null");
-    else
-        json.string(text);
+    if (text.empty()) json.raw("null");
+    else json.string(text);
 }
 
 const char* positionName(int filter) {
@@ -57,10 +55,8 @@ std::string formatJson(const WordsData& request, const SearchOptions& options, W
     json.raw(",\"words\":");
     json.number(int64_t(request.words.size()));
     json.raw(",\"filtered\":");
-    if (options.anyFilter())
-        json.number(int64_t(request.filteredWords.size()));
-    else
-        json.raw("null");
+    if (options.anyFilter()) json.number(int64_t(request.filteredWords.size()));
+    else json.raw("null");
     json.raw('}');
     const std::vector<WordPair>& words = shownWords(request, options);
     if (options.count) {
@@ -69,8 +65,7 @@ std::string formatJson(const WordsData& request, const SearchOptions& options, W
     } else if (options.syllables) {
         json.raw(",\"syllables\":[");
         for (size_t i = 0; i < request.fullPatterns.size(); ++i) {
-            if (i > 0)
-                json.raw(',');
+            if (i > 0) json.raw(',');
             json.string(request.fullPatterns[i]);
         }
         json.raw(']');
@@ -84,24 +79,20 @@ std::string formatJson(const WordsData& request, const SearchOptions& options, W
 
 std::string formatLines(const WordsData& request, const SearchOptions& options) {
     const std::vector<WordPair>& words = shownWords(request, options);
-    if (options.count)
-        return std::to_string(options.syllables ? request.fullPatterns.size() : words.size()) + "\n";
+    if (options.count) return std::to_string(options.syllables ? request.fullPatterns.size() : words.size()) + "\n";
     std::string text;
     if (options.syllables) {
-        for (std::string_view syllable : request.fullPatterns)
-            text.append(syllable).append("\n");
+        for (std::string_view syllable : request.fullPatterns) text.append(syllable).append("\n");
         return text;
     }
-    for (const WordPair& pair : words)
-        text.append(pair.first).append("\t").append(pair.second).append("\n");
+    for (const WordPair& pair : words) text.append(pair.first).append("\t").append(pair.second).append("\n");
     return text;
 }
 
 }  // namespace
 
 std::string formatSearchResult(const WordsData& request, const SearchOptions& options) {
-    if (!options.json)
-        return formatLines(request, options);
+    if (!options.json) return formatLines(request, options);
     // generatePath writes displayName, so it runs on a copy of the names.
     WordsData named;
     named.name = request.name;
@@ -113,8 +104,7 @@ std::string formatSearchResult(const WordsData& request, const SearchOptions& op
 
 bool writeSearchResult(std::FILE* out, const std::string& text, std::string& error) {
     const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (written && std::fflush(out) == 0)
-        return true;
+    if (written && std::fflush(out) == 0) return true;
     error = std::string("cannot write the output: ") + std::strerror(errno);
     return false;
 }

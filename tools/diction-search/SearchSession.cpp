@@ -22,8 +22,7 @@ const char* const kVocabularyAsset = "res/all_words.txt";
 // would otherwise lose its first two words to the header without a word.
 bool hasVocabularyHeader(const std::string& text) {
     size_t first = text.find('\n');
-    if (first == std::string::npos || first == 0 || first + 1 >= text.size())
-        return false;
+    if (first == std::string::npos || first == 0 || first + 1 >= text.size()) return false;
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     return isDigit(text[0]) && isDigit(text[first + 1]);
 }
@@ -48,13 +47,14 @@ bool SearchSession::prepare(const std::string& vocabulary, std::string& error) {
     }
     pf::FileUtils::ReadResult read = files.readFile(path);
     if (!read.ok()) {
-        error = vocabulary.empty()
-                    ? std::string("cannot find the vocabulary ") + kVocabularyAsset + " (give one with --vocabulary FILE)"
-                    : "cannot read the vocabulary file '" + vocabulary + "'";
+        error = vocabulary.empty() ? std::string("cannot find the vocabulary ") + kVocabularyAsset +
+                                         " (give one with --vocabulary FILE)"
+                                   : "cannot read the vocabulary file '" + vocabulary + "'";
         return false;
     }
     if (!vocabulary.empty() && !hasVocabularyHeader(read.text)) {
-        error = "'" + vocabulary + "' is not a vocabulary file: line 1 must be its date (YYYYMMDD), "
+        error = "'" + vocabulary +
+                "' is not a vocabulary file: line 1 must be its date (YYYYMMDD), "
                 "line 2 its word count, then one word per line";
         return false;
     }
@@ -64,10 +64,8 @@ bool SearchSession::prepare(const std::string& vocabulary, std::string& error) {
 
 bool SearchSession::run(const SearchOptions& options, std::string& error) {
     for (const PatternElement& element : options.elements)
-        if (!searchElement(element, error))
-            return false;
-    if (!options.anyFilter())
-        return true;
+        if (!searchElement(element, error)) return false;
+    if (!options.anyFilter()) return true;
     m_request->positionFilter = options.positionFilter;
     m_request->repetitionFilter = options.repetitionFilter;
     m_request->excludedSound = options.excludedSound;
@@ -91,10 +89,9 @@ bool SearchSession::searchElement(const PatternElement& element, std::string& er
     makePatternName(*m_request, element.kind, element.text);
     m_request->elementAlternatives = getPatternsForType(element.kind, element.text);
     m_request->tooLong = false;
-    if (runSearch(*m_request))
-        return true;
-    error = m_request->tooLong ? "the pattern is too long: " + m_request->nextName +
-                                     " would have more than " + std::to_string(kMaxFullPatterns) + " syllables"
+    if (runSearch(*m_request)) return true;
+    error = m_request->tooLong ? "the pattern is too long: " + m_request->nextName + " would have more than " +
+                                     std::to_string(kMaxFullPatterns) + " syllables"
                                // The only other way a search fails here: the
                                // vocabulary holds no line its header promises.
                                : "the search of " + m_request->nextName + " failed: the vocabulary " +
@@ -109,8 +106,7 @@ void SearchSession::waitForFilters() {
     pf::Scheduler* scheduler = pf::Director::getInstance()->getScheduler();
     while (!done) {
         scheduler->runFunctionsToPerform();
-        if (!done)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (!done) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     events->removeEventListener(listener);
 }

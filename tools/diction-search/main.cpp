@@ -20,8 +20,7 @@ int fail(int code, const std::string& message) {
 int main(int argc, char** argv) {
     SearchOptions options;
     std::string error;
-    if (!parseSearchOptions(argc, argv, options, error))
-        return fail(2, error);
+    if (!parseSearchOptions(argc, argv, options, error)) return fail(2, error);
     if (options.help) {
         std::cout << searchUsage();
         return 0;
@@ -35,16 +34,13 @@ int main(int argc, char** argv) {
     // one at exit took a tenth of a whole run, and the system takes the
     // memory back at once. Reachable from this static, it is no leak.
     static SearchSession& session = *new SearchSession;
-    if (!session.prepare(options.vocabulary, error))
-        return fail(options.vocabulary.empty() ? 1 : 2, error);
-    if (!session.run(options, error))
-        return fail(1, error);
+    if (!session.prepare(options.vocabulary, error)) return fail(options.vocabulary.empty() ? 1 : 2, error);
+    if (!session.run(options, error)) return fail(1, error);
     // NOTE: SIGPIPE (a reader that stops early: diction-search ... | head)
     // ends the program quietly with the status a shell expects of a filter
     // (even when the parent left SIGPIPE ignored); any other failed write
     // says so and ends with code 1.
     std::signal(SIGPIPE, SIG_DFL);
-    if (!writeSearchResult(stdout, formatSearchResult(session.request(), options), error))
-        return fail(1, error);
+    if (!writeSearchResult(stdout, formatSearchResult(session.request(), options), error)) return fail(1, error);
     return 0;
 }

@@ -36,16 +36,14 @@ int main(int argc, char** argv) {
     options.elements = {{SYLLABLE_ELEMENT_VOWEL, "V"}, {SYLLABLE_ELEMENT_LETTER, "р"}, {SYLLABLE_ELEMENT_LETTER, "ы"}};
     SearchSession session;
     std::string error;
-    if (!session.prepare("", error) || !session.run(options, error))
-        return fail(error);
+    if (!session.prepare("", error) || !session.run(options, error)) return fail(error);
     if (session.request().name != kPatternName)
         return fail("the search ended as " + session.request().name + ", not " + kPatternName);
     CacheText cached;
     appendCacheFile(cached, session.request(), c_timeStamp);
-    if (!pf::FileUtils::getInstance().writeStringToFile(cached.view(), out))
-        return fail("cannot write " + out);
+    if (!pf::FileUtils::getInstance().writeStringToFile(cached.view(), out)) return fail("cannot write " + out);
     std::cout << "wrote " << out << ": " << session.request().words.size() << " words, "
-              << session.request().fullPatterns.size() << " syllables, "
-              << session.request().activePatterns.size() << " found\n";
+              << session.request().fullPatterns.size() << " syllables, " << session.request().activePatterns.size()
+              << " found\n";
     return 0;
 }

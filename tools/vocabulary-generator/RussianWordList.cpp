@@ -13,17 +13,14 @@ int RussianWordList::letterRank(unsigned char lead, unsigned char trail) {
     }
     if (lead == 0xD1 && trail >= 0x80 && trail <= 0x8F)
         return 16 + (trail - 0x80) + 1;  // р follows п and the inserted ё
-    if (lead == 0xD1 && trail == 0x91)
-        return yoRank;
+    if (lead == 0xD1 && trail == 0x91) return yoRank;
     return -1;
 }
 
 bool RussianWordList::isRussianWord(const std::string& text) {
-    if (text.empty() || text.size() % 2 != 0)
-        return false;
+    if (text.empty() || text.size() % 2 != 0) return false;
     for (size_t i = 0; i < text.size(); i += 2) {
-        if (letterRank(text[i], text[i + 1]) < 0)
-            return false;
+        if (letterRank(text[i], text[i + 1]) < 0) return false;
     }
     return true;
 }
@@ -33,8 +30,7 @@ bool RussianWordList::lessRussian(const std::string& a, const std::string& b) {
     for (size_t i = 0; i + 1 < common; i += 2) {
         int ra = letterRank(a[i], a[i + 1]);
         int rb = letterRank(b[i], b[i + 1]);
-        if (ra != rb)
-            return ra < rb;
+        if (ra != rb) return ra < rb;
     }
     return a.size() < b.size();
 }
@@ -48,10 +44,8 @@ void RussianWordList::readDictionary(std::istream& in) {
             continue;
         }
         std::string stem = line.substr(0, line.find('/'));
-        if (!stem.empty() && stem.back() == '\r')
-            stem.pop_back();
-        if (isRussianWord(stem))
-            m_words.push_back(std::move(stem));
+        if (!stem.empty() && stem.back() == '\r') stem.pop_back();
+        if (isRussianWord(stem)) m_words.push_back(std::move(stem));
     }
 }
 

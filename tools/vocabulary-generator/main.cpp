@@ -39,11 +39,9 @@ bool parseOptions(int argc, char** argv, Options& options) {
         std::string value = argv[++i];
         (arg == "--dic" ? options.dic : arg == "--out" ? options.out : options.date) = value;
     }
-    if (options.date.empty())
-        options.date = today();
+    if (options.date.empty()) options.date = today();
     if (!isDate(options.date)) {
-        std::cerr << "vocabulary-generator: --date wants eight digits (YYYYMMDD), got '"
-                  << options.date << "'\n";
+        std::cerr << "vocabulary-generator: --date wants eight digits (YYYYMMDD), got '" << options.date << "'\n";
         return false;
     }
     return true;
@@ -53,8 +51,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (!parseOptions(argc, argv, options))
-        return 2;
+    if (!parseOptions(argc, argv, options)) return 2;
     std::ifstream in(options.dic, std::ios::binary);
     if (!in) {
         std::cerr << "vocabulary-generator: cannot read " << options.dic << "\n";

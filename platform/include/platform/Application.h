@@ -13,14 +13,14 @@
 namespace pf {
 
 struct RunOptions {
-    std::string appName = "diction";   // names the XDG directories
-    std::string dataDir;               // --data-dir: all three directories below it
-    Size frame{540, 960};              // --frame WIDTHxHEIGHT, device pixels
-    bool frameGiven = false;           // --frame was given: a window keeps exactly that size
-    bool headless = false;             // --headless
-    bool verbose = false;              // --verbose: the log also to standard error
-    std::string script;                // --script FILE
-    bool speechNotReady = false;       // --speech-not-ready: speech reports "not ready" all run
+    std::string appName = "diction";  // names the XDG directories
+    std::string dataDir;              // --data-dir: all three directories below it
+    Size frame{540, 960};             // --frame WIDTHxHEIGHT, device pixels
+    bool frameGiven = false;          // --frame was given: a window keeps exactly that size
+    bool headless = false;            // --headless
+    bool verbose = false;             // --verbose: the log also to standard error
+    std::string script;               // --script FILE
+    bool speechNotReady = false;      // --speech-not-ready: speech reports "not ready" all run
     // Folders holding res/ and fonts/; empty: the installed assets, then the
     // source tree the program was built from.
     std::vector<std::string> assetPaths;

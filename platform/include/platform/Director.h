@@ -224,12 +224,12 @@ private:
     std::unique_ptr<EventDispatcher> m_dispatcher;
     std::unique_ptr<FocusRing> m_focusRing;  // after the dispatcher: it leaves its listeners there
     std::vector<Ptr<Scene>> m_stack;
-    Ptr<Scene> m_running;           // the scene entered and in front
-    Ptr<Scene> m_next;              // requested (maybe a transition), applied at the next frame
+    Ptr<Scene> m_running;  // the scene entered and in front
+    Ptr<Scene> m_next;     // requested (maybe a transition), applied at the next frame
     bool m_transitionJustStarted = false;
-    Vec2 m_inScenePosition;         // where the incoming scene comes to rest
+    Vec2 m_inScenePosition;  // where the incoming scene comes to rest
     Ptr<TransitionMoveInR> m_transition;
-    Ptr<Scene> m_outScene;          // the scene under a transition; cleaned up unless still stacked
+    Ptr<Scene> m_outScene;  // the scene under a transition; cleaned up unless still stacked
     float m_transitionElapsed = 0.f;
     float m_contentScaleFactor = 1.f;
     double m_interval = 1.0 / 60;

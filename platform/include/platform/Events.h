@@ -25,7 +25,12 @@ class Node;
 
 class Event {
 public:
-    enum class Type { TOUCH, KEYBOARD, TEXT, CUSTOM };
+    enum class Type {
+        TOUCH,
+        KEYBOARD,
+        TEXT,
+        CUSTOM
+    };
     explicit Event(Type type) : m_type(type) {}
     virtual ~Event() = default;
     Type getType() const { return m_type; }
@@ -59,7 +64,12 @@ private:
 
 class EventTouch : public Event {
 public:
-    enum class Phase { BEGAN, MOVED, ENDED, CANCELLED };
+    enum class Phase {
+        BEGAN,
+        MOVED,
+        ENDED,
+        CANCELLED
+    };
     explicit EventTouch(Phase phase) : Event(Type::TOUCH), m_phase(phase) {}
     Phase getPhase() const { return m_phase; }
 
@@ -128,7 +138,11 @@ private:
 
 class EventListener {
 public:
-    enum class Type { TOUCH_ONE_BY_ONE, KEYBOARD, CUSTOM };
+    enum class Type {
+        TOUCH_ONE_BY_ONE,
+        KEYBOARD,
+        CUSTOM
+    };
     virtual ~EventListener() = default;
     Type getType() const { return m_type; }
     void setEnabled(bool enabled) { m_enabled = enabled; }
@@ -147,7 +161,7 @@ private:
     bool m_registered = false;
     Node* m_node = nullptr;  // scene-graph listener: its node
     int m_fixedPriority = 0;
-    uint64_t m_order = 0;    // registration order
+    uint64_t m_order = 0;  // registration order
     friend class EventDispatcher;
 };
 
@@ -181,8 +195,7 @@ public:
 
 class EventListenerCustom : public EventListener {
 public:
-    static Ptr<EventListenerCustom> create(const std::string& eventName,
-                                           std::function<void(EventCustom*)> callback);
+    static Ptr<EventListenerCustom> create(const std::string& eventName, std::function<void(EventCustom*)> callback);
     const std::string& getEventName() const { return m_name; }
     EventListenerCustom(std::string name, std::function<void(EventCustom*)> callback)
         : EventListener(Type::CUSTOM), m_name(std::move(name)), m_callback(std::move(callback)) {}
@@ -205,8 +218,7 @@ public:
     void addEventListenerWithFixedPriority(const Ptr<EventListener>& listener, int fixedPriority);
     // Shortcut: a fixed-priority custom listener; returns it for removal.
     Ptr<EventListenerCustom> addCustomEventListener(const std::string& eventName,
-                                                    std::function<void(EventCustom*)> callback,
-                                                    int fixedPriority = 1);
+                                                    std::function<void(EventCustom*)> callback, int fixedPriority = 1);
     void removeEventListener(const Ptr<EventListener>& listener);
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(Node* node, bool recursive = false);

@@ -15,7 +15,11 @@ namespace pf {
 // process ends, also by kill -9, so a stale lock file is harmless.
 class FolderLock {
 public:
-    enum class Failure { NONE, HELD, ERROR };
+    enum class Failure {
+        NONE,
+        HELD,
+        ERROR
+    };
     // Nothing when the lock is not had: `failure` is HELD when another
     // process holds it, ERROR when the lock file cannot be made or locked;
     // `error` says which, in words.
@@ -58,14 +62,18 @@ public:
     // --- Files -------------------------------------------------------------
     // isFileExist, isDirectoryExist and getStringFromFile look a relative
     // path up in the search paths first, as fullPathForFilename does.
-    bool isFileExist(const std::string& path) const;       // a regular file
+    bool isFileExist(const std::string& path) const;  // a regular file
     bool isDirectoryExist(const std::string& path) const;
     bool isAbsolutePath(const std::string& path) const;
     // The whole file, telling a missing file from one that exists but could
     // not be read (permissions, a directory in its place, an I/O error): only
     // text that was read whole may be taken for damaged when it fails to parse.
     struct ReadResult {
-        enum class Status { READ, MISSING, FAILED };
+        enum class Status {
+            READ,
+            MISSING,
+            FAILED
+        };
         Status status = Status::MISSING;
         std::string text;   // READ: the whole content
         std::string error;  // MISSING or FAILED: the reason
@@ -78,12 +86,12 @@ public:
     // the target, then the directory fsync-ed. On failure the old file stays,
     // the temporary is removed, the failure is logged and false returned.
     bool writeStringToFile(std::string_view data, const std::string& path) const;
-    bool createDirectory(const std::string& path) const;   // with parents
+    bool createDirectory(const std::string& path) const;  // with parents
     // Removals never follow a symbolic link: a link is removed itself, never
     // what it points to, also inside a removed directory and also when the
     // path ends with "/" (which would otherwise resolve the link).
-    bool removeDirectory(const std::string& path) const;   // recursively
-    bool removeFile(const std::string& path) const;        // not a directory
+    bool removeDirectory(const std::string& path) const;  // recursively
+    bool removeFile(const std::string& path) const;       // not a directory
     // Removes the temporary files of writeStringToFile ("<name>.tmp-XXXXXX")
     // in `dir`, not recursively: the leftovers of a process killed while
     // writing. Only for a folder nobody else writes in (the caller holds its

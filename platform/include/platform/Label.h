@@ -8,8 +8,16 @@
 
 namespace pf {
 
-enum class TextHAlignment { LEFT, CENTER, RIGHT };
-enum class TextVAlignment { TOP, CENTER, BOTTOM };
+enum class TextHAlignment {
+    LEFT,
+    CENTER,
+    RIGHT
+};
+enum class TextVAlignment {
+    TOP,
+    CENTER,
+    BOTTOM
+};
 
 // The size in design points of a text drawn in one style: the width of its
 // widest line (lines split at "\n") and the height of all its lines.

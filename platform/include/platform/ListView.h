@@ -20,8 +20,15 @@ namespace pf {
 
 class ListView : public Widget {
     PF_NODE_TYPE(ListView)
-    enum class Gravity { LEFT, RIGHT, CENTER_HORIZONTAL };
-    enum class EventType { ON_SELECTED_ITEM_START, ON_SELECTED_ITEM_END };
+    enum class Gravity {
+        LEFT,
+        RIGHT,
+        CENTER_HORIZONTAL
+    };
+    enum class EventType {
+        ON_SELECTED_ITEM_START,
+        ON_SELECTED_ITEM_END
+    };
     using Callback = std::function<void(ListView*, EventType)>;
 
     static Ptr<ListView> create();

@@ -28,11 +28,11 @@ Ptr<T> createNode(Args&&... args);
 
 // Put at the top of every node class body. It names the type for dumps and
 // lets createNode reach the protected constructor and init(). Ends in public:.
-#define PF_NODE_TYPE(Type)                                               \
-    template <class PfT, class... PfArgs>                                \
-    friend ::pf::Ptr<PfT> pf::createNode(PfArgs&&... args);              \
-                                                                         \
-public:                                                                  \
+#define PF_NODE_TYPE(Type)                                  \
+    template <class PfT, class... PfArgs>                   \
+    friend ::pf::Ptr<PfT> pf::createNode(PfArgs&&... args); \
+                                                            \
+public:                                                     \
     const char* typeName() const override { return #Type; }
 
 // Asserts that the caller runs on the main thread (the thread that created the
@@ -184,9 +184,9 @@ public:
 
     // --- Lifecycle (called by the framework) --------------------------------
     // The framework's bookkeeping runs first, then the virtual hook.
-    void enter();                  // the node joined the running scene
-    void becomeVisible();          // its scene is fully on screen
-    void exit();                   // the node left the running scene
+    void enter();          // the node joined the running scene
+    void becomeVisible();  // its scene is fully on screen
+    void exit();           // the node left the running scene
 
 protected:
     Node();

@@ -13,7 +13,12 @@ namespace pf {
 
 class RichElementText {
 public:
-    enum Flags : uint32_t { ITALICS = 1, BOLD = 2, UNDERLINE = 4, STRIKETHROUGH = 8 };
+    enum Flags : uint32_t {
+        ITALICS = 1,
+        BOLD = 2,
+        UNDERLINE = 4,
+        STRIKETHROUGH = 8
+    };
     static Ptr<RichElementText> create(int tag, const Color3B& color, uint8_t opacity, const std::string& text,
                                        const std::string& fontFile, float fontSize, uint32_t flags = 0);
     int tag = 0;

@@ -25,7 +25,12 @@ public:
     // What the store holds under a key. OTHER is a value of another JSON type
     // (a real number, a number outside the integer range, a list): kept as it
     // was and written back unchanged, but read as the default.
-    enum class Kind { NONE, INTEGER, TEXT, OTHER };
+    enum class Kind {
+        NONE,
+        INTEGER,
+        TEXT,
+        OTHER
+    };
     Kind kindOf(const std::string& key) const;
 
     int getIntegerForKey(const std::string& key, int defaultValue = 0) const;

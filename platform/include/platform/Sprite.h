@@ -7,7 +7,7 @@
 
 namespace pf {
 
-class Texture;  // backend-owned image; not visible to the application
+class Texture;    // backend-owned image; not visible to the application
 class TileCache;  // the canvas's composed image of a repeated texture
 
 class Sprite : public Node {

@@ -26,7 +26,12 @@ class ListView;
 // onEnter need not call the base.
 class Widget : public Node {
     PF_NODE_TYPE(Widget)
-    enum class TouchEventType { BEGAN, MOVED, ENDED, CANCELED };
+    enum class TouchEventType {
+        BEGAN,
+        MOVED,
+        ENDED,
+        CANCELED
+    };
     using TouchCallback = std::function<void(Widget*, TouchEventType)>;
     using ClickCallback = std::function<void(Widget*)>;
 
@@ -93,7 +98,7 @@ private:
     bool m_takenOver = false;  // the enclosing list took the current touch over
     bool m_isList = false;     // set by ListView: its own touches are not handed over
     Vec2 m_touchBegan, m_touchEnd;
-    Touch m_lastTouch;         // handed to onTouchCancelled when the list takes over
+    Touch m_lastTouch;  // handed to onTouchCancelled when the list takes over
     friend class ListView;
 };
 
@@ -128,7 +133,10 @@ private:
 // background and cross when disabled.
 class CheckBox : public Widget {
     PF_NODE_TYPE(CheckBox)
-    enum class EventType { SELECTED, UNSELECTED };
+    enum class EventType {
+        SELECTED,
+        UNSELECTED
+    };
     using Callback = std::function<void(CheckBox*, EventType)>;
 
     static Ptr<CheckBox> create(const std::string& background, const std::string& backgroundSelected,
