@@ -139,9 +139,8 @@ TEST_F(EngineLogThreadTest, SearchStepsAndCacheHit) {
               Lines{"Saved wordData result\t\t 1 - 18 - 1"});
 }
 
-// FIXME: fails while the search extends A after an abort raised during the
-// extension of F (engine/PatternSearch.cpp, prepareSyllables): the extra
-// extension logs a second "syllables skiped" line. Enable once fixed.
+// An abort raised while the full syllables are extended stops there: the
+// active ones are not extended after it, so only one "syllables skiped" line.
 TEST_F(EngineLogThreadTest, AbortWhileExtendingFullPatternsSkipsTheActiveOnes) {
     useVocabulary({"жук", "мир"});
     auto request = std::make_shared<WordsData>();
