@@ -46,7 +46,6 @@
 #include <fcntl.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -66,6 +65,7 @@
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
+#include "tests/support/ReferenceCacheText.h"
 
 namespace {
 
@@ -345,37 +345,8 @@ void readIntoDocument(benchmark::State& state) {
 
 // The cache file's text as RapidJSON's Writer makes it: the baseline.
 size_t rapidJsonText(const WordsData& result) {
-    using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
     rapidjson::StringBuffer buffer;
-    Writer writer(buffer);
-    auto string = [&writer](std::string_view text) {
-        writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
-    };
-    writer.StartObject();
-    writer.Key("pathToPatterns");
-    string(result.name);
-    writer.Key("timeStamp");
-    writer.Int(c_timeStamp);
-    writer.Key("activePatterns");
-    writer.StartArray();
-    for (std::string_view s : result.activePatterns) string(s);
-    writer.EndArray();
-    writer.Key("fullPatterns");
-    writer.StartArray();
-    for (std::string_view s : result.fullPatterns) string(s);
-    writer.EndArray();
-    writer.Key("words");
-    writer.StartArray();
-    for (const WordPair& pair : result.words) {
-        writer.StartObject();
-        writer.Key("w");
-        string(pair.first);
-        writer.Key("p");
-        string(pair.second);
-        writer.EndObject();
-    }
-    writer.EndArray();
-    writer.EndObject();
+    harness::writeReferenceCacheText(buffer, result, c_timeStamp);
     return buffer.GetSize();
 }
 

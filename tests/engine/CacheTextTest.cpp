@@ -6,46 +6,15 @@
 
 #include <gtest/gtest.h>
 #include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "engine/CacheText.h"
+#include "support/ReferenceCacheText.h"
 
 namespace {
 
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
-
-void writeString(Writer& writer, std::string_view text) {
-    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
-}
-
 std::string referenceFile(const WordsData& result, int32_t timeStamp) {
     rapidjson::StringBuffer buffer;
-    Writer writer(buffer);
-    writer.StartObject();
-    writer.Key("pathToPatterns");
-    writeString(writer, result.name);
-    writer.Key("timeStamp");
-    writer.Int(timeStamp);
-    writer.Key("activePatterns");
-    writer.StartArray();
-    for (std::string_view s : result.activePatterns) writeString(writer, s);
-    writer.EndArray();
-    writer.Key("fullPatterns");
-    writer.StartArray();
-    for (std::string_view s : result.fullPatterns) writeString(writer, s);
-    writer.EndArray();
-    writer.Key("words");
-    writer.StartArray();
-    for (const WordPair& pair : result.words) {
-        writer.StartObject();
-        writer.Key("w");
-        writeString(writer, pair.first);
-        writer.Key("p");
-        writeString(writer, pair.second);
-        writer.EndObject();
-    }
-    writer.EndArray();
-    writer.EndObject();
+    harness::writeReferenceCacheText(buffer, result, timeStamp);
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
