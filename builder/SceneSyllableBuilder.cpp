@@ -222,9 +222,10 @@ void SceneSyllableBuilder::onPatternChange() {
         postParseComplete();
         return;
     }
-    // NOTE: a cache file with a member of the wrong type "completes" with
-    // the request unchanged; its name then lags behind the slot, and every
-    // later name would be wrong. Such a search counts as aborted.
+    // NOTE: a result whose name is not the one asked for would leave the
+    // name lagging behind the slot, and every later name would be wrong. The
+    // worker already ends such a search (an unusable cache file) as aborted;
+    // this guard keeps the slot and the request in step whatever the cause.
     if (m_request->name != m_expectedName) {
         pf::log("search for %s ended with %s; handled as aborted", m_expectedName.c_str(), m_request->name.c_str());
         dropPressedElement();

@@ -210,8 +210,8 @@ TEST_F(SceneSyllableBuilderTest, APressThatMakesThePatternTooLongIsTakenBackWith
 }
 
 TEST_F(SceneSyllableBuilderTest, SearchEndingWithAnotherNameCountsAsAborted) {
-    // A cache file that parses but has a member of the wrong type completes
-    // without changing the request.
+    // A cache file that parses but has a member of the wrong type is no
+    // result of the pattern: the press is taken back.
     std::ofstream(c_patternsFolder + "result_р")
         << R"({"pathToPatterns":"result_р","fullPatterns":5,"activePatterns":["р"],"words":[]})";
     press("р");
