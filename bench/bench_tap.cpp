@@ -8,8 +8,12 @@
 //                       from an empty patterns folder, so each press
 //                       searches. Medians of the repetitions.
 //
+// The clock starts when the finger is lifted, right before the touch's end
+// is dispatched: the tile acts on the release, and while the finger is down
+// frames are drawn as always. The touch-down and the frame after it are not
+// timed.
 // Frames are drawn back to back (no wait for a 60 Hz tick): the figure is the
-// work between the tap and the first frame that shows the counts; a real
+// work between the release and the first frame that shows the counts; a real
 // frame loop adds up to one frame interval of waiting for its tick.
 // Before each press the previous press's cache write has finished (the
 // application is idle), as when a user reads the counts before the next tap.
@@ -17,9 +21,11 @@
 //                       reports left out (no setProgress hook), to show what
 //                       the per-step reports cost
 //
-// Counters (medians, milliseconds from the tap): "search_start_ms" when the
-// worker's search began, "posted_ms" when it posted its result (search and
-// cache text done), "write_ms" when that press's cache file was on disk (the
+// Counters (medians, milliseconds from the release): "search_start_ms" when
+// the worker's search began, "posted_ms" when it posted its result (search
+// and cache text done), "handled_ms" when the main thread had handled the
+// result's event (the frame that draws the counts follows at once),
+// "write_ms" when that press's cache file was on disk (the
 // write goes on while the counts are shown); "frame_ms" is the mean frame of
 // the last press. BENCH_TAP_LOG=1 shows the application's log.
 //
@@ -96,8 +102,14 @@ public:
         idle();
         if (!SceneSyllableBuilder::getInstance()) fail("the first launch did not open the builder");
         if (c_totalWords < 90000) fail("the vocabulary is not the shipped one");
+        // After the builder's listener (priority 1): the stamp includes its handling.
         pf::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-            EVENT_PATTERN_CHANGE, [this](pf::EventCustom*) { m_changed = true; });
+            EVENT_PATTERN_CHANGE,
+            [this](pf::EventCustom*) {
+                m_changed = true;
+                m_handled = Clock::now();
+            },
+            100);
         // Time stamps of the worker's steps, through the hooks the
         // application installed: its start, and its post to the main thread.
         WorkerHooks hooks = workerHooks();
@@ -155,6 +167,7 @@ public:
     struct Press {
         double toCounts = 0, toFile = 0;
         double toSearch = 0, toPost = 0;  // the worker's search starts; its result is posted
+        double toHandled = 0;             // the main thread dispatches the result's event
         std::string counts;
     };
 
@@ -167,9 +180,9 @@ public:
         pf::EventDispatcher* dispatcher = pf::Director::getInstance()->getEventDispatcher();
         m_changed = false;
         Press result;
-        const Clock::time_point start = Clock::now();
         dispatcher->dispatchTouch(pf::EventTouch::Phase::BEGAN, centre);
         frame();
+        const Clock::time_point start = Clock::now();
         dispatcher->dispatchTouch(pf::EventTouch::Phase::ENDED, centre);
         frame();
         while (!m_changed) {
@@ -182,6 +195,7 @@ public:
         };
         result.toSearch = since(m_searchStart.load());
         result.toPost = since(m_posted.load());
+        result.toHandled = std::chrono::duration<double>(m_handled - start).count();
         while (workerBusy()) std::this_thread::yield();
         result.toFile = secondsSince(start);
         result.counts = SceneSyllableBuilder::getInstance()->getWordsCountLabel()->getString();
@@ -204,6 +218,7 @@ private:
     std::unique_ptr<pf::Driver> m_driver;
     std::string m_folder;
     bool m_changed = false;
+    Clock::time_point m_handled;
     std::atomic<int64_t> m_searchStart{0}, m_posted{0};
 };
 
@@ -251,7 +266,7 @@ void tap(benchmark::State& state, const Pattern* pattern, size_t n, bool progres
         app.idle();
         setWorkerHooks(quiet);
     }
-    std::vector<double> toFile, toSearch, toPost;
+    std::vector<double> toFile, toSearch, toPost, toHandled;
     std::string counts;
     for (auto _ : state) {
         app.startOver();
@@ -268,6 +283,7 @@ void tap(benchmark::State& state, const Pattern* pattern, size_t n, bool progres
         toFile.push_back(last.toFile);
         toSearch.push_back(last.toSearch);
         toPost.push_back(last.toPost);
+        toHandled.push_back(last.toHandled);
         counts = last.counts;
     }
     if (!progress) {
@@ -277,6 +293,7 @@ void tap(benchmark::State& state, const Pattern* pattern, size_t n, bool progres
     state.counters["write_ms"] = medianMs(toFile);
     state.counters["search_start_ms"] = medianMs(toSearch);
     state.counters["posted_ms"] = medianMs(toPost);
+    state.counters["handled_ms"] = medianMs(toHandled);
     state.SetLabel(counts);
 }
 
