@@ -1,9 +1,5 @@
 #include "engine/WorkerHooks.h"
 
-#include "platform/Director.h"
-#include "platform/Events.h"
-#include "platform/Scheduler.h"
-
 namespace {
 
 WorkerHooks withDefaults(WorkerHooks hooks) {
@@ -12,10 +8,7 @@ WorkerHooks withDefaults(WorkerHooks hooks) {
     if (!hooks.setCacheReading) hooks.setCacheReading = [] {};
     if (!hooks.setFiltresApplying) hooks.setFiltresApplying = [] {};
     if (!hooks.tickTimer) hooks.tickTimer = [](const std::string&, bool, const std::string&) {};
-    if (!hooks.postToMainThread)
-        hooks.postToMainThread = [](std::function<void()> task) {
-            pf::Director::getInstance()->getScheduler()->performFunctionInMainThread(std::move(task));
-        };
+    if (!hooks.postToMainThread) hooks.postToMainThread = main_thread_default::post;
     return hooks;
 }
 
@@ -41,7 +34,6 @@ bool progressReported() { return progressInstalled(); }
 const WorkerHooks& workerHooks() { return installed(); }
 
 void postEngineEvent(const std::string& eventName, std::shared_ptr<const void> keepAlive) {
-    workerHooks().postToMainThread([eventName, keepAlive = std::move(keepAlive)] {
-        pf::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(eventName);
-    });
+    workerHooks().postToMainThread(
+        [eventName, keepAlive = std::move(keepAlive)] { main_thread_default::dispatch(eventName); });
 }

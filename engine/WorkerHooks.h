@@ -22,10 +22,21 @@ struct WorkerHooks {
     std::function<void()> setFiltresApplying;
     // Reads the named timer, as the shell's tickTimerInstance does.
     std::function<void(const std::string& name, bool log, const std::string& label)> tickTimer;
-    // Runs a function on the main thread. Default: the Director scheduler's
-    // performFunctionInMainThread.
+    // Runs a function on the main thread. Default: main_thread_default::post.
     std::function<void(std::function<void()>)> postToMainThread;
 };
+
+// What the hooks fall back on for the main thread. Every program links one
+// definition of the pair: diction_engine's, over the scene layer's director
+// (the scheduler's main-thread queue and the event dispatcher), or, in a
+// program that links diction_engine_core without the scene layer, its own.
+namespace main_thread_default {
+// Queues `task` to run on the main thread; any thread may call it.
+void post(std::function<void()> task);
+// Delivers the engine event `eventName` to its listeners; called on the
+// main thread.
+void dispatch(const std::string& eventName);
+}  // namespace main_thread_default
 
 // Installs the hooks; an empty member gets its default (do nothing, or the
 // Director's main-thread queue). Call only while no worker runs.
@@ -36,7 +47,7 @@ const WorkerHooks& workerHooks();
 // searches skip their per-step reports when nothing listens.
 bool progressReported();
 
-// Posts a task that dispatches the custom event `eventName` (no payload) on
-// the Director's event dispatcher. `keepAlive` is held by the task until the
+// Posts a task that dispatches the custom event `eventName` (no payload)
+// through main_thread_default::dispatch. `keepAlive` is held by the task until the
 // dispatch is done, so whatever the listeners touch outlives the worker.
 void postEngineEvent(const std::string& eventName, std::shared_ptr<const void> keepAlive = nullptr);

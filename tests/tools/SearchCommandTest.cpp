@@ -267,3 +267,17 @@ TEST_F(SearchCommandTest, SearchesWithoutWritingAnyFile) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "9\n") << result.err;
 }
+
+// The program links the engine without the scene layer: with SDL, its image
+// and font libraries and espeak-ng came some sixty shared objects whose
+// loading took most of a short search's time.
+TEST_F(SearchCommandTest, LoadsNeitherSdlNorSpeechLibraries) {
+    const char* const readelf = "/usr/bin/readelf";
+    if (!std::filesystem::exists(readelf)) GTEST_SKIP() << "no readelf to list the program's libraries";
+    const harness::ProcessResult listing = harness::runProcess(
+        {readelf, "--dynamic", harness::builtProgram("tools/diction-search/diction-search")}, env().dataDir());
+    ASSERT_EQ(listing.exitCode, 0) << listing.err;
+    ASSERT_NE(listing.out.find("(NEEDED)"), std::string::npos) << listing.out;
+    for (const char* library : {"libSDL2", "libespeak"})
+        EXPECT_EQ(listing.out.find(library), std::string::npos) << library << " in\n" << listing.out;
+}

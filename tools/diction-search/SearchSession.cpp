@@ -1,20 +1,36 @@
 #include "tools/diction-search/SearchSession.h"
 
-#include <chrono>
+#include <algorithm>
+#include <condition_variable>
 #include <filesystem>
-#include <thread>
+#include <functional>
+#include <mutex>
+#include <vector>
 
 #include "engine/EngineEvents.h"
 #include "engine/Letters.h"
 #include "engine/PatternSearch.h"
 #include "engine/Vocabulary.h"
 #include "engine/WordFilters.h"
-#include "platform/Director.h"
-#include "platform/Events.h"
+#include "engine/WorkerHooks.h"
 #include "platform/Files.h"
-#include "platform/Scheduler.h"
 
 namespace {
+
+// The run's main thread without the scene layer: the filter worker posts its
+// completion here and the thread that called run() drains it. NOTE: never
+// destroyed, so a worker that posts while the program exits finds it intact.
+struct MainThreadQueue {
+    std::mutex mutex;
+    std::condition_variable posted;
+    std::vector<std::function<void()>> tasks;
+    std::vector<std::string> events;  // dispatched, not yet awaited (main thread only)
+};
+
+MainThreadQueue& mainThread() {
+    static MainThreadQueue& queue = *new MainThreadQueue;
+    return queue;
+}
 
 const char* const kVocabularyAsset = "res/all_words.txt";
 
@@ -30,11 +46,6 @@ bool hasVocabularyHeader(const std::string& text) {
 }  // namespace
 
 bool SearchSession::prepare(const std::string& vocabulary, std::string& error) {
-    // NOTE: the Director takes the thread that creates it for the main
-    // thread. Left to the filter worker's completion post, it would be made
-    // there (now and then first, under load), and the wait for that event on
-    // this thread would then fail its main-thread check.
-    pf::Director::getInstance();
     pf::FileUtils& files = pf::FileUtils::getInstance();
     // NOTE: a named vocabulary is the user's file: FileUtils looks a relative
     // name up among the asset folders only, so it is made absolute from the
@@ -69,10 +80,6 @@ bool SearchSession::run(const SearchOptions& options, std::string& error) {
     m_request->positionFilter = options.positionFilter;
     m_request->repetitionFilter = options.repetitionFilter;
     m_request->excludedSound = options.excludedSound;
-    // NOTE: the filter worker posts its result through the director's
-    // scheduler; the director must exist before the worker starts, or the
-    // worker's post would be the first use and create it off the main thread.
-    pf::Director::getInstance();
     if (!ApplyFilters(m_request)) {
         error = "the filter worker is busy";
         return false;
@@ -100,13 +107,34 @@ bool SearchSession::searchElement(const PatternElement& element, std::string& er
 }
 
 void SearchSession::waitForFilters() {
-    pf::EventDispatcher* events = pf::Director::getInstance()->getEventDispatcher();
-    bool done = false;
-    auto listener = events->addCustomEventListener(EVENT_FILTER_APPLIED, [&done](pf::EventCustom*) { done = true; });
-    pf::Scheduler* scheduler = pf::Director::getInstance()->getScheduler();
-    while (!done) {
-        scheduler->runFunctionsToPerform();
-        if (!done) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    MainThreadQueue& queue = mainThread();
+    for (;;) {
+        std::vector<std::function<void()>> tasks;
+        {
+            std::unique_lock<std::mutex> lock(queue.mutex);
+            queue.posted.wait(lock, [&queue] { return !queue.tasks.empty(); });
+            tasks.swap(queue.tasks);
+        }
+        for (std::function<void()>& task : tasks) task();
+        auto applied = std::find(queue.events.begin(), queue.events.end(), EVENT_FILTER_APPLIED);
+        if (applied != queue.events.end()) {
+            queue.events.erase(applied);
+            return;
+        }
     }
-    events->removeEventListener(listener);
 }
+
+namespace main_thread_default {
+
+void post(std::function<void()> task) {
+    MainThreadQueue& queue = mainThread();
+    {
+        std::lock_guard<std::mutex> lock(queue.mutex);
+        queue.tasks.push_back(std::move(task));
+    }
+    queue.posted.notify_one();
+}
+
+void dispatch(const std::string& eventName) { mainThread().events.push_back(eventName); }
+
+}  // namespace main_thread_default

@@ -24,8 +24,8 @@ public:
 
 private:
     bool searchElement(const PatternElement& element, std::string& error);
-    // Drains the main-thread queue until the filter worker's completion event
-    // has been dispatched.
+    // Runs what workers post to this thread until the filter worker's
+    // completion event has been dispatched.
     void waitForFilters();
 
     std::shared_ptr<WordsData> m_request = std::make_shared<WordsData>();
