@@ -34,6 +34,7 @@ bool HeadlessView::makeSurface() {
     }
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     m_canvas.setRenderer(m_renderer);
+    m_canvas.setFrameSurface(m_surface);
     return true;
 }
 
@@ -55,6 +56,8 @@ void HeadlessView::beginFrame(const Color4F& clear) {
         SDL_FreeSurface(m_surface);
         m_renderer = nullptr;
         m_surface = nullptr;
+        m_canvas.setRenderer(nullptr);
+        m_canvas.setFrameSurface(nullptr);
         makeSurface();
     }
     m_canvas.beginFrame(*this);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <memory>
 
@@ -163,8 +164,10 @@ void SdlCanvas::fillQuad(const Vec2 (&corners)[4], Color4B color) {
             // An opaque colour is a plain fill; the software renderer would
             // blend it pixel by pixel in the views' blend mode.
             if (color.a == 255) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
-            SDL_RenderFillRectF(m_renderer, &box);
+            if (color.a == 255 || !blendIntoFrame(box, color)) {
+                SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+                SDL_RenderFillRectF(m_renderer, &box);
+            }
             if (color.a == 255) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
         }
     } else {
@@ -172,6 +175,52 @@ void SdlCanvas::fillQuad(const Vec2 (&corners)[4], Color4B color) {
         renderQuad(pixels, uv, color, nullptr);
     }
     ++m_drawCalls;
+}
+
+// NOTE: the software renderer blends a colour into a surface whose channels
+// are not in its few favoured orders (the headless frame's RGBA bytes among
+// them) one pixel at a time through the format's shifts and masks: a shade
+// over the whole frame took 1.6 ms, more than the rest of the frame. This
+// gives the same bytes (its formula in integers: the colour premultiplied
+// once, every channel scaled by 255 - alpha and divided by 255, truncating)
+// in a loop the compiler vectorises.
+bool SdlCanvas::blendIntoFrame(const SDL_FRect& box, Color4B color) {
+    SDL_Surface* frame = m_frameSurface;
+    if (!frame || !frame->pixels || SDL_MUSTLOCK(frame) || SDL_GetRenderTarget(m_renderer) != nullptr) return false;
+    const SDL_PixelFormat* format = frame->format;
+    if (format->BytesPerPixel != 4 || format->Amask == 0 || format->Rloss || format->Gloss || format->Bloss ||
+        format->Aloss) {
+        return false;
+    }
+    int x0 = std::max(0, int(box.x)), y0 = std::max(0, int(box.y));
+    int x1 = std::min(frame->w, int(box.x + box.w)), y1 = std::min(frame->h, int(box.y + box.h));
+    if (!m_clips.empty()) {
+        const ClipRect& clip = m_clips.back();
+        x0 = std::max(x0, clip.x);
+        y0 = std::max(y0, clip.y);
+        x1 = std::min(x1, clip.x + clip.w);
+        y1 = std::min(y1, clip.y + clip.h);
+    }
+    // What was queued before lands first.
+    SDL_RenderFlush(m_renderer);
+    if (x0 >= x1 || y0 >= y1) return true;
+    const unsigned alpha = color.a, keep = 255 - alpha;
+    const Uint32 added = SDL_MapRGBA(format, Uint8(color.r * alpha / 255), Uint8(color.g * alpha / 255),
+                                     Uint8(color.b * alpha / 255), Uint8(alpha));
+    Uint8 add[4];
+    std::memcpy(add, &added, sizeof add);
+    const size_t bytes = size_t(x1 - x0) * 4;
+    for (int y = y0; y < y1; ++y) {
+        Uint8* row = static_cast<Uint8*>(frame->pixels) + size_t(y) * size_t(frame->pitch) + size_t(x0) * 4;
+        for (size_t i = 0; i < bytes; i += 4) {
+            for (size_t k = 0; k < 4; ++k) {
+                // v / 255 for v below 65536, without the division.
+                const unsigned v = row[i + k] * keep;
+                row[i + k] = Uint8(((v + 1 + (v >> 8)) >> 8) + add[k]);
+            }
+        }
+    }
+    return true;
 }
 
 // A blit for a quad that is neither turned nor skewed (the software renderer

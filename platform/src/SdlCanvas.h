@@ -8,7 +8,9 @@
 #include "Canvas.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_FRect;
 
 namespace pf {
 
@@ -19,6 +21,9 @@ class SdlCanvas final : public Canvas {
 public:
     SdlCanvas() = default;
     void setRenderer(SDL_Renderer* renderer) { m_renderer = renderer; }
+    // The surface a software renderer draws into, when there is one: the
+    // canvas then blends translucent rectangles into it itself.
+    void setFrameSurface(SDL_Surface* surface) { m_frameSurface = surface; }
     // Takes the world-to-frame mapping from the view; call at each frame start.
     void beginFrame(const View& view);
 
@@ -48,6 +53,9 @@ private:
     void drawTexturedQuad(const Vec2 (&corners)[4], const Vec2 (&uv)[4], const Rect& srcPixels, Color4B color,
                           const Texture& texture);
     void fillQuad(const Vec2 (&corners)[4], Color4B color);
+    // A translucent fill of whole frame pixels written straight into the
+    // frame surface; false when it must go through the renderer.
+    bool blendIntoFrame(const SDL_FRect& box, Color4B color);
     // Both take quads already in pixels of the current render target.
     bool copyQuad(const Vec2 (&pixels)[4], const Rect& srcPixels, Color4B color, SDL_Texture* texture);
     void renderQuad(const Vec2 (&pixels)[4], const Vec2 (&uv)[4], Color4B color, SDL_Texture* texture);
@@ -59,6 +67,7 @@ private:
     void applyClip();
 
     SDL_Renderer* m_renderer = nullptr;
+    SDL_Surface* m_frameSurface = nullptr;
     Transform m_toFrame;
     float m_pixelsPerPoint = 1.f;
     std::vector<ClipRect> m_clips;
