@@ -247,9 +247,15 @@ void LoaderSpinner::onParseComplete() {
     Common* common = Common::getInstance();
     common->tickTimerInstance("prepare words and parse async", true, "");
     common->eraseTimerInstance("prepare words and parse async", false);
-    pf::Director::getInstance()->getScheduler()->performFunctionInMainThread([] {
-        LoaderSpinner* current = getIncstance();
-        if (current && current->getParent()) current->removeFromParent();
+    // NOTE: the removal runs with the next frame's tasks, so the frame that
+    // draws the result would still draw the overlay over it (the shade and
+    // the turning rings are the heaviest part of a frame): it is hidden now.
+    // Hidden, it no longer takes touches, so a tap before the removal may
+    // open a new overlay; the task therefore removes this one, not whichever
+    // is current by then.
+    setVisible(false);
+    pf::Director::getInstance()->getScheduler()->performFunctionInMainThread([self = weakSelf(this)] {
+        if (auto done = self.lock(); done && done->getParent()) done->removeFromParent();
     });
 }
 
