@@ -3,6 +3,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 LineReader::LineReader(const std::string& path) : m_file(std::fopen(path.c_str(), "rb")), m_buffer(1 << 16) {
     if (!m_file) m_openError = errno;
 }
@@ -52,4 +57,33 @@ bool LineReader::next(std::string& line) {
         line.append(start, m_end - m_begin);
         m_begin = m_end;
     }
+}
+
+MappedText::MappedText(const std::string& path) {
+    // NOTE: O_NONBLOCK, so that opening a FIFO does not wait for a writer;
+    // it is refused just after, as every file that is not a regular one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        m_error = errno;
+        return;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        m_error = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        m_error = S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
+    } else if (info.st_size > 0) {
+        void* data = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (data == MAP_FAILED) {
+            m_error = errno;
+        } else {
+            m_data = static_cast<const char*>(data);
+            m_size = size_t(info.st_size);
+        }
+    }
+    ::close(fd);
+}
+
+MappedText::~MappedText() {
+    if (m_data) ::munmap(const_cast<char*>(m_data), m_size);
 }

@@ -1,5 +1,6 @@
-// Streams a text file line by line (without the "\n") through a fixed
-// buffer, so the vocabulary is never held in memory.
+// Reading text files: streamed line by line (without the "\n") through a
+// fixed buffer, so the vocabulary is never held in memory (LineReader); the
+// lines of a text in memory (MemoryLines); a whole file mapped (MappedText).
 #pragma once
 
 #include <cstdio>
@@ -51,4 +52,30 @@ public:
 
 private:
     std::string_view m_rest;
+};
+
+// A regular file mapped read-only, for a short process that reads it whole:
+// no copy, and its pages come straight from the page cache, where a copy would
+// fault in fresh memory for all of it.
+// NOTE: the mapping shows later changes of the file, and reading past a point
+// where another program truncated it meanwhile ends the process (SIGBUS). A
+// long-running reader should copy instead.
+class MappedText {
+public:
+    explicit MappedText(const std::string& path);
+    ~MappedText();
+    MappedText(const MappedText&) = delete;
+    MappedText& operator=(const MappedText&) = delete;
+
+    // Whether the file was mapped (an empty file is, with an empty text).
+    bool isMapped() const { return m_error == 0; }
+    // Why not (errno; ENODEV for a file that is not a regular file, such as a
+    // pipe, which cannot be mapped), 0 when it was.
+    int error() const { return m_error; }
+    std::string_view text() const { return {m_data, m_size}; }
+
+private:
+    const char* m_data = nullptr;
+    size_t m_size = 0;
+    int m_error = 0;
 };

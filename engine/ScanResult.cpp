@@ -223,7 +223,7 @@ bool scanLines(ScanResult& scan, Lines& reader) {
 }  // namespace
 
 bool scanVocabulary(ScanResult& scan) {
-    if (const std::string* text = VocabularyInMemory()) {
+    if (const std::string_view* text = VocabularyInMemory()) {
         MemoryLines lines(*text);
         return scanLines(scan, lines);
     }

@@ -18,7 +18,7 @@ namespace {
 
 int32_t g_workingLines = 0;  // lines of the working file as written
 // The words of a vocabulary searched in memory (UseVocabularyInMemory).
-std::string g_inMemory;
+std::string_view g_inMemory;
 bool g_useInMemory = false;
 
 const char* const kVocabularyAsset = "res/all_words.txt";
@@ -48,20 +48,21 @@ size_t countNewlines(std::string_view text) {
 // Reads the header of a vocabulary's text (line 1 the date, line 2 the word
 // count) into c_timeStamp and c_totalWords and leaves the words in `text`.
 // False, with no words, when there is no line end at all.
-bool takeHeader(std::string& text) {
+bool takeHeader(std::string_view& text) {
+    auto number = [](std::string_view line) { return std::atoi(std::string(line).c_str()); };
     size_t first = text.find('\n');
-    if (first == std::string::npos) {
-        c_timeStamp = std::atoi(text.c_str());
+    if (first == std::string_view::npos) {
+        c_timeStamp = number(text);
         c_totalWords = 0;
         g_workingLines = 0;
-        text.clear();
+        text = {};
         return false;
     }
-    c_timeStamp = std::atoi(text.substr(0, first).c_str());
+    c_timeStamp = number(text.substr(0, first));
     size_t second = text.find('\n', first + 1);
     c_totalWords =
-        std::atoi(text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1).c_str());
-    if (second != std::string::npos) text.erase(0, second + 1);
+        number(text.substr(first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1));
+    if (second != std::string_view::npos) text.remove_prefix(second + 1);
     const size_t lines = countNewlines(text) + (!text.empty() && text.back() != '\n');
     g_workingLines = int32_t(std::min<size_t>(lines, size_t(std::numeric_limits<int32_t>::max())));
     return true;
@@ -70,13 +71,13 @@ bool takeHeader(std::string& text) {
 void prepareWorkVocabulary() {
     pf::FileUtils& files = pf::FileUtils::getInstance();
     g_useInMemory = false;
-    g_inMemory.clear();
+    g_inMemory = {};
     c_work_vocabulary_path = files.getWritablePath() + kWorkVocabularyName;
     // NOTE: no delete first: the write replaces the file atomically, and a
     // write that fails (a full disk) then leaves the previous copy instead
     // of none.
-    std::string text = files.getStringFromFile(files.fullPathForFilename(kVocabularyAsset));
-
+    const std::string asset = files.getStringFromFile(files.fullPathForFilename(kVocabularyAsset));
+    std::string_view text = asset;
     if (!takeHeader(text)) {
         // Missing, empty or single-line asset: nothing to search. No working
         // file is left either (not even an old one), so every search fails
@@ -119,14 +120,14 @@ void PrepareVocabulary(bool firstLaunch) {
     if (c_patternsFolder.empty()) preparePatternsFolder(firstLaunch);
 }
 
-void UseVocabularyInMemory(std::string text, const std::string& path) {
-    g_inMemory = std::move(text);
+void UseVocabularyInMemory(std::string_view text, const std::string& path) {
+    g_inMemory = text;
     takeHeader(g_inMemory);
     g_useInMemory = true;
     c_work_vocabulary_path = path;
 }
 
-const std::string* VocabularyInMemory() { return g_useInMemory ? &g_inMemory : nullptr; }
+const std::string_view* VocabularyInMemory() { return g_useInMemory ? &g_inMemory : nullptr; }
 
 int32_t VocabularyReserveLines() { return std::clamp(c_totalWords, 0, g_workingLines); }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 extern std::string c_work_vocabulary_path;  // full path of the working vocabulary
 extern std::string c_patternsFolder;        // full path of the patterns folder, ends with "/"
@@ -16,12 +17,14 @@ extern int32_t c_totalWords;                // second line of the vocabulary ass
 void PrepareVocabulary(bool firstLaunch);
 
 // For a search without files (the command line): `text`, a vocabulary read
-// from the file at `path` (header and words, like the asset), is searched in
-// memory instead of a working copy; c_timeStamp and c_totalWords come from its
-// header. No patterns folder is made, so nothing is cached.
-void UseVocabularyInMemory(std::string text, const std::string& path);
+// or mapped from the file at `path` (header and words, like the asset), is
+// searched in memory instead of a working copy; c_timeStamp and c_totalWords
+// come from its header. No patterns folder is made, so nothing is cached.
+// NOTE: only the view is kept; the caller keeps the text alive while it is
+// searched.
+void UseVocabularyInMemory(std::string_view text, const std::string& path);
 // The words of that vocabulary, or null when the working file is searched.
-const std::string* VocabularyInMemory();
+const std::string_view* VocabularyInMemory();
 
 // How many entries a scan of the working vocabulary may reserve: the header's
 // count, but never more than the lines the working file was written with,

@@ -1,12 +1,15 @@
 // The line reader against splitting the whole text at "\n", for texts whose
 // lines cross the end of its 64 KB buffer, read as strings and as views, and
-// the same lines of the text held in memory.
+// the same lines of the text held in memory; the whole file mapped, and the
+// files that cannot be.
+#include <cerrno>
 #include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "EngineFixture.h"
 #include "engine/LineReader.h"
@@ -52,10 +55,34 @@ TEST_F(LineReaderTest, ReadsTheLinesOfTheText) {
         while (views.next(view)) asViews.emplace_back(view);
         MemoryLines memory(texts[t]);
         while (memory.next(view)) inMemory.emplace_back(view);
+        const MappedText mapped(path);
+        EXPECT_TRUE(mapped.isMapped()) << "text " << t << ": " << mapped.error();
+        EXPECT_EQ(mapped.text(), texts[t]) << "text " << t;
         EXPECT_EQ(asStrings, split(texts[t])) << "text " << t;
         EXPECT_EQ(asViews, split(texts[t])) << "text " << t;
         EXPECT_EQ(inMemory, split(texts[t])) << "text " << t;
     }
     std::string_view view;
     EXPECT_FALSE(LineReader(m_dir + "missing").next(view));
+}
+
+// A FIFO is refused at once (no wait for a writer), so the caller can read it
+// instead; nothing is mapped for any of these.
+TEST_F(LineReaderTest, MapsOnlyRegularFiles) {
+    const std::string fifo = m_dir + "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        int error;
+    } cases[] = {
+        {m_dir + "missing", ENOENT},
+        {m_dir, EISDIR},
+        {fifo, ENODEV},
+    };
+    for (const auto& c : cases) {
+        const MappedText mapped(c.path);
+        EXPECT_FALSE(mapped.isMapped()) << c.path;
+        EXPECT_EQ(mapped.error(), c.error) << c.path;
+        EXPECT_TRUE(mapped.text().empty()) << c.path;
+    }
 }

@@ -9,6 +9,7 @@
 
 #include "engine/EngineEvents.h"
 #include "engine/Letters.h"
+#include "engine/LineReader.h"
 #include "engine/PatternSearch.h"
 #include "engine/Vocabulary.h"
 #include "engine/WordFilters.h"
@@ -36,9 +37,9 @@ const char* const kVocabularyAsset = "res/all_words.txt";
 
 // Line 1 the date and line 2 the word count, both numbers. A plain word list
 // would otherwise lose its first two words to the header without a word.
-bool hasVocabularyHeader(const std::string& text) {
+bool hasVocabularyHeader(std::string_view text) {
     size_t first = text.find('\n');
-    if (first == std::string::npos || first == 0 || first + 1 >= text.size()) return false;
+    if (first == std::string_view::npos || first == 0 || first + 1 >= text.size()) return false;
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     return isDigit(text[0]) && isDigit(text[first + 1]);
 }
@@ -56,20 +57,28 @@ bool SearchSession::prepare(const std::string& vocabulary, std::string& error) {
         const std::filesystem::path fromHere = std::filesystem::absolute(vocabulary, failed);
         path = failed ? vocabulary : fromHere.string();
     }
-    pf::FileUtils::ReadResult read = files.readFile(path);
-    if (!read.ok()) {
-        error = vocabulary.empty() ? std::string("cannot find the vocabulary ") + kVocabularyAsset +
-                                         " (give one with --vocabulary FILE)"
-                                   : "cannot read the vocabulary file '" + vocabulary + "'";
-        return false;
+    // A regular file is mapped; anything else (a pipe: a vocabulary made on
+    // the fly) is read into memory.
+    m_mapped = std::make_unique<MappedText>(path);
+    std::string_view text = m_mapped->text();
+    if (!m_mapped->isMapped()) {
+        pf::FileUtils::ReadResult read = files.readFile(path);
+        if (!read.ok()) {
+            error = vocabulary.empty() ? std::string("cannot find the vocabulary ") + kVocabularyAsset +
+                                             " (give one with --vocabulary FILE)"
+                                       : "cannot read the vocabulary file '" + vocabulary + "'";
+            return false;
+        }
+        m_read = std::move(read.text);
+        text = m_read;
     }
-    if (!vocabulary.empty() && !hasVocabularyHeader(read.text)) {
+    if (!vocabulary.empty() && !hasVocabularyHeader(text)) {
         error = "'" + vocabulary +
                 "' is not a vocabulary file: line 1 must be its date (YYYYMMDD), "
                 "line 2 its word count, then one word per line";
         return false;
     }
-    UseVocabularyInMemory(std::move(read.text), path);
+    UseVocabularyInMemory(text, path);
     return true;
 }
 

@@ -1,5 +1,5 @@
-// One run of the engine for the command line: the vocabulary read straight
-// from its file into memory, the search of each pattern element in turn and
+// One run of the engine for the command line: the vocabulary mapped straight
+// from its file, the search of each pattern element in turn and
 // the filter worker at the end - the same search and filters, in the same
 // order, as the pattern builder makes. Nothing is written to disk: a cache
 // would only be thrown away at exit.
@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/LineReader.h"
 #include "engine/WordsData.h"
 #include "tools/diction-search/SearchOptions.h"
 
@@ -29,4 +30,8 @@ private:
     void waitForFilters();
 
     std::shared_ptr<WordsData> m_request = std::make_shared<WordsData>();
+    // The vocabulary's text, searched in place: the file mapped, or read
+    // when it cannot be mapped.
+    std::unique_ptr<MappedText> m_mapped;
+    std::string m_read;
 };
