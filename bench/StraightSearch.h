@@ -78,7 +78,7 @@ inline Scan scan(const WordsData& before, const std::vector<std::string>& A, con
         return result;
     }
     for (size_t i = 0; i < before.words.size(); i += stride)
-        if (!before.words[i].first.empty()) result.test(before.words[i].first, A);
+        if (!before.words[i].word.empty()) result.test(std::string(before.words[i].word), A);
     return result;
 }
 

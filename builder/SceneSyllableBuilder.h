@@ -27,6 +27,7 @@
 #include "app/ImagePaths.h"
 #include "builder/BaseHolder.h"
 #include "builder/SyllablePlaceholder.h"
+#include "engine/WordList.h"
 #include "menu/OptionWithCheckBox.h"
 #include "platform/Label.h"
 #include "platform/Widget.h"
@@ -169,7 +170,7 @@ private:
     void endExclusion();
     bool isFilterActive() const;
     // The list the trainer and the save get: the filtered one when a filter is on.
-    const std::vector<std::pair<std::string, std::string>>* wordsToTrain() const;
+    const WordList* wordsToTrain() const;
     bool hasWordsToTrain() const;
     void openTrainer(int type);
 

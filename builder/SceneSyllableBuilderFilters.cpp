@@ -238,7 +238,7 @@ bool SceneSyllableBuilder::isFilterActive() const {
            (m_request->positionFilter != 0 || m_request->repetitionFilter != 0 || !m_request->excludedSound.empty());
 }
 
-const std::vector<WordPair>* SceneSyllableBuilder::wordsToTrain() const {
+const WordList* SceneSyllableBuilder::wordsToTrain() const {
     if (!m_request) return nullptr;
     return isFilterActive() ? &m_request->filteredWords : &m_request->words;
 }

@@ -169,19 +169,17 @@ void CacheText::number(int64_t value) {
     raw(std::string_view(p, size_t(end - p)));
 }
 
-void appendWordPairs(CacheText& out, const std::vector<WordPair>& words) {
+void appendWordPairs(CacheText& out, const WordList& words) {
     // Room for every pair as it usually is (no escapes), so the loop does not
     // grow the buffer on the way.
     size_t bytes = 2;
-    for (const WordPair& pair : words) bytes += pair.first.size() + pair.second.size() + 18;
+    for (const WordView pair : words) bytes += pair.word.size() + pair.syllable.size() + 18;
     out.reserve(out.view().size() + bytes + CacheText::kSpare);
     out.raw('[');
-    // NOTE: the words longer than 15 bytes lie in their own allocations; the
-    // bytes of a word some pairs ahead are fetched early.
-    constexpr size_t kAhead = 16;
-    for (size_t i = 0; i < words.size(); ++i) {
-        if (i + kAhead < words.size()) __builtin_prefetch(words[i + kAhead].first.data());
-        out.pair(words[i].first, words[i].second, i == 0);
+    bool first = true;
+    for (const WordView pair : words) {
+        out.pair(pair.word, pair.syllable, first);
+        first = false;
     }
     out.raw(']');
 }

@@ -55,7 +55,7 @@ private:
 // The pairs as the cache file's "words" array: one object per pair with "w"
 // (the word), then "p" (the syllable). The command-line search's JSON output
 // uses the same form.
-void appendWordPairs(CacheText& out, const std::vector<WordPair>& words);
+void appendWordPairs(CacheText& out, const WordList& words);
 // The whole cache file of a result: pathToPatterns (its name), timeStamp,
 // activePatterns, fullPatterns and words, in that order.
 void appendCacheFile(CacheText& out, const WordsData& result, int32_t timeStamp);

@@ -174,7 +174,7 @@ private:
 
     bool close() {
         if (m_depth == 3 && m_inWord) {
-            if (m_wIsString && m_pIsString) m_into.words.emplace_back(m_w, m_p);
+            if (m_wIsString && m_pIsString) m_into.words.push_back(m_w, m_p);
             m_inWord = false;
         }
         if (m_depth == 2) m_member = Member::Other;
@@ -198,9 +198,9 @@ private:
 
     // NOTE: the count is not known before the end of the array; growing
     // the list by doubling moved and faulted in the pairs again, so room is
-    // made from the file's size for pairs of a usual length (an untouched
-    // reserve costs no memory).
-    void reserveWords() { m_into.words.reserve(m_into.words.size() + m_textBytes / 36); }
+    // made from the file's size for as many pairs and words as it can hold
+    // (an untouched reserve costs no memory).
+    void reserveWords() { m_into.words.reserve(m_textBytes / 16, m_textBytes); }
 
     WordsData& m_into;
     size_t m_textBytes;
@@ -221,6 +221,11 @@ void appendList(std::vector<T>& to, std::vector<T>& from) {
         return;
     }
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+void appendList(WordList& to, WordList& from) {
+    if (to.empty()) to.swap(from);
+    else to.append(from);
 }
 
 void appendList(SyllableList& to, SyllableList& from) {

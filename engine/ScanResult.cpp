@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "engine/LineReader.h"
 #include "engine/Utf8.h"
@@ -72,35 +73,30 @@ ScanResult::ScanResult(const ExtensionMatcher& extension, const std::vector<std:
 
 void ScanResult::reserveMatches() { m_matches.reserve(VocabularyReserveLines()); }
 
-std::vector<WordPair> ScanResult::takeLines() const {
-    std::vector<WordPair> out;
-    out.reserve(m_matches.size());
-    // NOTE: some 142,800 pairs of a first key press are 9 MB of fresh
-    // memory, and faulting it in 4 KB pages costs about as much as
-    // writing it; the vector has the standard allocator, so it is only
-    // advised.
-    adviseLargePages(out.data(), out.capacity() * sizeof(WordPair));
-    for (size_t k = 0; k < m_matches.size(); ++k) {
-        size_t end = k + 1 < m_matches.size() ? m_matches[k + 1].word : m_text.size();
-        WordPair& pair = out.emplace_back();
-        pair.first.assign(m_text.data() + m_matches[k].word, end - m_matches[k].word);
-        assignSyllable(pair.second, m_matches[k].syllable);
-    }
-    return out;
+WordList ScanResult::takeLines() {
+    SyllableList syllables = renumberSyllables();
+    return WordList(std::move(m_text), std::move(m_matches), std::move(syllables));
 }
 
-void ScanResult::compactPrevious(std::vector<WordPair>& words) const {
-    // NOTE: a built list of syllables lies scattered over megabytes; a
-    // look-up a few matches ahead hides most of the cache misses.
-    constexpr size_t kAhead = 8;
-    for (size_t k = 0; k < m_matches.size(); ++k) {
-        if (m_syllables && k + kAhead < m_matches.size())
-            __builtin_prefetch(&(*m_syllables)[m_matches[k + kAhead].syllable]);
-        if (m_matches[k].word != k) words[k].first = std::move(words[m_matches[k].word].first);
-        assignSyllable(words[k].second, m_matches[k].syllable);
-    }
-    words.resize(m_matches.size());
-    releaseSpareCapacity(words);
+void ScanResult::compactPrevious(WordList& words) {
+    SyllableList syllables = renumberSyllables();
+    words.keepSubsequence(m_matches.data(), m_matches.size(), std::move(syllables));
+}
+
+SyllableList ScanResult::renumberSyllables() {
+    // NOTE: filled only where a syllable was found: the candidates of a
+    // further press can be a million, and zeroing all of them would fault in
+    // pages that are never read.
+    std::unique_ptr<uint32_t[]> number(new uint32_t[m_hit.size()]);
+    SyllableList syllables;
+    char joined[16];
+    for (size_t i = 0; i < m_hit.size(); ++i)
+        if (m_hit[i]) {
+            number[i] = uint32_t(syllables.size());
+            syllables.push_back(marked(joined, i));
+        }
+    for (Match& match : m_matches) match.syllable = number[hitIndex(match.syllable)];
+    return syllables;
 }
 
 std::vector<std::string> ScanResult::found() const {
@@ -108,33 +104,20 @@ std::vector<std::string> ScanResult::found() const {
     return m_syllables ? foundBySortKeys() : sortedByText();
 }
 
-void ScanResult::assignSyllable(std::string& to, int index) const {
-    if (m_syllables) {
-        to = (*m_syllables)[size_t(index)];
-        return;
-    }
-    assignCandidate(to, ExtensionMatcher::previousOf(index), ExtensionMatcher::alternativeOf(index));
-}
-
-// P[j] + X[x]: at most five letters and one more, so always within the
-// string's own buffer; joined from the fixed-size head of P[j] and the
-// two bytes of the letter, without a library call.
-void ScanResult::assignCandidate(std::string& to, size_t j, size_t x) const {
-    char joined[16];
+// P[j] + X[x]: at most five letters and one more, so always within 16
+// bytes; joined from the fixed-size head of P[j] and the two bytes of the
+// letter, without a library call.
+std::string_view ScanResult::joinCandidate(char (&joined)[16], size_t j, size_t x) const {
     std::memcpy(joined, m_previousHeads[j].bytes, 16);
     const size_t length = (*m_previous)[j].size();
     std::memcpy(joined + length, (*m_alternatives)[x].data(), 2);
-    to.assign(joined, length + 2);
+    return std::string_view(joined, length + 2);
 }
 
-// The text of the syllable marked at m_hit[i].
-void ScanResult::assignMarked(std::string& to, size_t i) const {
-    if (m_syllables) {
-        to = (*m_syllables)[i];
-        return;
-    }
+std::string_view ScanResult::marked(char (&joined)[16], size_t i) const {
+    if (m_syllables) return (*m_syllables)[i];
     const size_t previous = m_previous->size();
-    assignCandidate(to, i % previous, i / previous);
+    return joinCandidate(joined, i % previous, i / previous);
 }
 
 // The previous syllables are sorted, without repeats, and of one length,
@@ -145,9 +128,10 @@ std::vector<std::string> ScanResult::foundInCandidateOrder() const {
     const size_t previous = m_previous->size();
     std::vector<std::string> out;
     out.reserve(m_found);
+    char joined[16];
     for (size_t j = 0; j < previous; ++j)
         for (size_t x : letters)
-            if (m_hit[x * previous + j]) assignCandidate(out.emplace_back(), j, x);
+            if (m_hit[x * previous + j]) out.emplace_back(joinCandidate(joined, j, x));
     return out;
 }
 
@@ -175,8 +159,9 @@ std::vector<std::string> ScanResult::foundBySortKeys() const {
 std::vector<std::string> ScanResult::sortedByText() const {
     std::vector<std::string> out;
     out.reserve(m_found);
+    char joined[16];
     for (size_t i = 0; i < m_hit.size(); ++i)
-        if (m_hit[i]) assignMarked(out.emplace_back(), i);
+        if (m_hit[i]) out.emplace_back(marked(joined, i));
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
@@ -236,16 +221,11 @@ bool scanVocabulary(ScanResult& scan) {
     return scanLines(scan, reader);
 }
 
-void scanPreviousWords(ScanResult& scan, const std::vector<WordPair>& words) {
+void scanPreviousWords(ScanResult& scan, const WordList& words) {
     const float percentPerPair = 100.f / float(words.size());
-    // NOTE: the words' bytes lie in their own allocations; touching each for
-    // the first time in the scan missed the cache once per word, so the
-    // bytes of a word some pairs ahead are fetched early.
-    constexpr size_t kAhead = 16;
     for (size_t i = 0; i < words.size() && !abortRequested(); ++i) {
-        if (i + kAhead < words.size()) __builtin_prefetch(words[i + kAhead].first.data());
         // A pair with an empty word is not tested, but still reported.
-        const std::string& word = words[i].first;
+        const std::string_view word = words[i].word;
         if (!word.empty()) scan.testPrevious(words, i);
         scan.reportProgress(float(i) * percentPerPair, word);
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,11 @@
 #include "engine/WorkerHooks.h"
 
 // Collects the matches of one scan. A match is only noted (which word,
-// which syllable); the pairs are built once the scan has completed, so an
-// aborted scan costs no string copies and a further element can move the
-// words out of the previous result instead of copying them.
+// which syllable); the result is made once the scan has completed, so an
+// aborted scan costs nothing more. A scan of vocabulary lines keeps the
+// matched lines end to end, and that text and the matches become the result
+// as they are; a scan of the previous words keeps a subsequence of them in
+// place.
 //
 // The syllables are either a built list (a match is a list index) or the
 // candidates an extension matcher marked (a match is a candidate key, its
@@ -36,38 +39,43 @@ public:
     void reserveText(int32_t lines) { m_text.reserve(size_t(std::max<int32_t>(lines, 0)) * 24); }
     // A vocabulary line; its text is kept in one buffer for all matches.
     void testLine(std::string_view line) {
+        // The result's offsets are 32-bit (see WordList).
+        if (m_text.size() + line.size() > UINT32_MAX) throw std::length_error("ScanResult: more than 4 GB of lines");
         if (note(line, m_text.size())) m_text.insert(m_text.end(), line.begin(), line.end());
     }
     // Pair `i` of the previous result.
-    void testPrevious(const std::vector<WordPair>& words, size_t i) { note(words[i].first, i); }
+    void testPrevious(const WordList& words, size_t i) { note(words[i].word, i); }
 
     void reportProgress(float percent, std::string_view word) const {
         if (m_reportsProgress) workerHooks().setProgress(percent, m_matches.size(), m_found, word);
     }
 
-    // The pairs of a scan of vocabulary lines.
-    std::vector<WordPair> takeLines() const;
+    // The pairs of a scan of vocabulary lines: the matched lines' text and
+    // the matches are handed over, without a copy. Once only.
+    WordList takeLines();
     // Turns the previous result into this one in place: the matches are a
-    // subsequence of `words` in order, so each pair moves forward or stays.
-    // A fresh list would cost a new allocation of every pair and the page
-    // faults of touching it.
-    void compactPrevious(std::vector<WordPair>& words) const;
+    // subsequence of `words` in order, so each pair moves forward or stays,
+    // and the words' texts do not move at all. Once only.
+    void compactPrevious(WordList& words);
     // The matched syllables in ascending byte order, without repeats.
     std::vector<std::string> found() const;
 
 private:
-    struct Match {
-        size_t word;  // offset into m_text, or index into the previous result
-        int syllable;
-    };
+    // word: the line's offset in m_text, or the index of the previous pair;
+    // length: the word's bytes; syllable: a list index or a candidate key,
+    // until the result is made, then an index into its syllables.
+    using Match = WordList::Entry;
 
     void reserveMatches();
-    // The text of a match: a list index, or a candidate key.
-    void assignSyllable(std::string& to, int index) const;
-    void assignCandidate(std::string& to, size_t j, size_t x) const;
+    // The matched syllables, once each, in the order of m_hit; the matches
+    // are changed to name them.
+    SyllableList renumberSyllables();
+    // The text of a candidate: P[j] + X[x].
+    std::string_view joinCandidate(char (&joined)[16], size_t j, size_t x) const;
     // Where a match is marked in m_hit.
-    size_t hitIndex(int index) const { return m_extension ? m_extension->denseIndex(index) : size_t(index); }
-    void assignMarked(std::string& to, size_t i) const;
+    size_t hitIndex(uint32_t index) const { return m_extension ? m_extension->denseIndex(int(index)) : size_t(index); }
+    // The text of the syllable marked at m_hit[i].
+    std::string_view marked(char (&joined)[16], size_t i) const;
     std::vector<std::string> foundInCandidateOrder() const;
     std::vector<std::string> foundBySortKeys() const;
     std::vector<std::string> sortedByText() const;
@@ -75,8 +83,8 @@ private:
     bool note(std::string_view word, size_t where) {
         int index = m_matcher ? m_matcher->match(word) : m_sequence->match(word);
         if (index < 0) return false;
-        m_matches.push_back({where, index});
-        char& hit = m_hit[hitIndex(index)];
+        m_matches.push_back({uint32_t(where), uint32_t(word.size()), uint32_t(index)});
+        char& hit = m_hit[hitIndex(uint32_t(index))];
         m_found += !hit;
         hit = 1;
         return true;
@@ -95,8 +103,8 @@ private:
     const bool m_reportsProgress = progressReported();
     std::vector<char> m_hit;
     unsigned long m_found = 0;
-    std::vector<Match, LargePageAllocator<Match>> m_matches;
-    std::vector<char, LargePageAllocator<char>> m_text;
+    WordList::Entries m_matches;
+    WordList::Text m_text;
 };
 
 // The scan of the working vocabulary, line by line, until done or aborted.
@@ -105,4 +113,4 @@ private:
 // cannot be opened or read, or holds no line while the header counts words.
 bool scanVocabulary(ScanResult& scan);
 // The scan of the previous result's words, until done or aborted.
-void scanPreviousWords(ScanResult& scan, const std::vector<WordPair>& words);
+void scanPreviousWords(ScanResult& scan, const WordList& words);

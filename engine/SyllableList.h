@@ -12,12 +12,12 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/IndexIterator.h"
 #include "engine/LargePages.h"
 
 class SyllableList {
@@ -25,54 +25,7 @@ public:
     using value_type = std::string_view;
     using size_type = size_t;
 
-    class const_iterator {
-    public:
-        using iterator_category = std::random_access_iterator_tag;
-        using value_type = std::string_view;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = std::string_view;
-
-        const_iterator() = default;
-        const_iterator(const SyllableList* list, size_t index) : m_list(list), m_index(index) {}
-        std::string_view operator*() const { return (*m_list)[m_index]; }
-        std::string_view operator[](difference_type n) const { return (*m_list)[size_t(difference_type(m_index) + n)]; }
-        const_iterator& operator++() {
-            ++m_index;
-            return *this;
-        }
-        const_iterator operator++(int) {
-            const_iterator old = *this;
-            ++m_index;
-            return old;
-        }
-        const_iterator& operator--() {
-            --m_index;
-            return *this;
-        }
-        const_iterator operator--(int) {
-            const_iterator old = *this;
-            --m_index;
-            return old;
-        }
-        const_iterator& operator+=(difference_type n) {
-            m_index = size_t(difference_type(m_index) + n);
-            return *this;
-        }
-        const_iterator& operator-=(difference_type n) { return *this += -n; }
-        friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
-        friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
-        friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
-        friend difference_type operator-(const_iterator a, const_iterator b) {
-            return difference_type(a.m_index) - difference_type(b.m_index);
-        }
-        friend bool operator==(const_iterator a, const_iterator b) { return a.m_index == b.m_index; }
-        friend auto operator<=>(const_iterator a, const_iterator b) { return a.m_index <=> b.m_index; }
-
-    private:
-        const SyllableList* m_list = nullptr;
-        size_t m_index = 0;
-    };
+    using const_iterator = IndexIterator<SyllableList, std::string_view>;
     using iterator = const_iterator;
 
     SyllableList() = default;

@@ -112,16 +112,16 @@ class ExclusionTest {
 public:
     explicit ExclusionTest(const std::string& sound) { m_sound.load(sound); }
 
-    bool survives(const WordPair& pair) {
-        m_word.load(pair.first);
+    bool survives(WordView pair) {
+        m_word.load(pair.word);
         if (!m_word.mayContain(m_sound)) return true;  // the sound does not occur
         if (!m_word.isBytes()) {
-            m_own.load(pair.second);
+            m_own.load(pair.syllable);
             return survivesExclusion(m_word.wide(), m_sound.wideView(), m_own.wideView());
         }
         const std::string_view X = m_sound.bytes;
-        if (isLowerRussian(pair.second)) return survivesExclusion(m_word.bytes(), X, std::string_view(pair.second));
-        m_own.load(pair.second);
+        if (isLowerRussian(pair.syllable)) return survivesExclusion(m_word.bytes(), X, pair.syllable);
+        m_own.load(pair.syllable);
         if (m_own.hasBytes) return survivesExclusion(m_word.bytes(), X, std::string_view(m_own.bytes));
         // A syllable with another character never occurs in a Russian word.
         return findIn(m_word.bytes(), X, 0) == npos;
@@ -164,7 +164,7 @@ void positionStage(Stage& pairs, const WordsData& request) {
     FilterWord W;
     auto passes = [&](const FilterSyllable& P) { return passesPosition(W, P, position); };
     const size_t n = walkStage(pairs, [&](Kept& pair) {
-        W.load(request.words[pair.word].first);
+        W.load(request.words[pair.word].word);
         const size_t a = active.first(lettersAtPosition(W.counts(), position), passes);
         pair.syllable = int32_t(a);
         return a != npos;
@@ -178,7 +178,7 @@ void repetitionStage(Stage& pairs, const WordsData& request) {
     FilterWord W;
     auto repeated = [&](const FilterSyllable& P) { return repeatsIn(W, P); };
     const size_t n = walkStage(pairs, [&](Kept& pair) {
-        W.load(request.words[pair.word].first);
+        W.load(request.words[pair.word].word);
         const size_t first = active.first(W.counts().repeated(), repeated);
         if (request.repetitionFilter == 1) return first == npos;
         if (request.repetitionFilter != 2 || first == npos) return false;
@@ -189,19 +189,21 @@ void repetitionStage(Stage& pairs, const WordsData& request) {
             static_cast<unsigned long>(pairs.size()));
 }
 
-std::vector<WordPair> pairsOf(const Stage& kept, const WordsData& request) {
-    std::vector<WordPair> out;
-    out.reserve(kept.size());
+WordList pairsOf(const Stage& kept, const WordsData& request) {
+    size_t bytes = 0;
+    for (const Kept& k : kept) bytes += request.words[k.word].word.size();
+    WordList out;
+    out.reserve(kept.size(), bytes);
     for (const Kept& k : kept) {
-        const WordPair& pair = request.words[k.word];
-        out.emplace_back(pair.first, k.syllable == kOwnSyllable ? pair.second : request.activePatterns[k.syllable]);
+        const WordView pair = request.words[k.word];
+        out.push_back(pair.word, k.syllable == kOwnSyllable ? pair.syllable : request.activePatterns[k.syllable]);
     }
     return out;
 }
 
 // Runs the switched-on stages in their fixed order, each over the output of
 // the one before (the first over request.words); nothing when none is on.
-std::vector<WordPair> runStages(const WordsData& request) {
+WordList runStages(const WordsData& request) {
     Stage all(request.words.size());
     for (size_t i = 0; i < all.size(); ++i) all[i] = {uint32_t(i), kOwnSyllable};
     bool ran = false;
@@ -214,7 +216,7 @@ std::vector<WordPair> runStages(const WordsData& request) {
     if (!request.excludedSound.empty()) run(excludeStage);
     if (request.positionFilter != 0) run(positionStage);
     if (request.repetitionFilter != 0) run(repetitionStage);
-    return ran ? pairsOf(all, request) : std::vector<WordPair>();
+    return ran ? pairsOf(all, request) : WordList();
 }
 
 }  // namespace
@@ -225,7 +227,7 @@ bool ApplyFilters(const std::shared_ptr<WordsData>& request) {
 
 void applyFilters(std::shared_ptr<WordsData> request) {
     if (request->words.empty()) m_abortParseAsync.store(true);
-    std::vector<WordPair> output = runStages(*request);
+    WordList output = runStages(*request);
     if (!abortRequested()) {
         request->filteredWords = std::move(output);  // built to size
     } else {

@@ -32,9 +32,9 @@ void WordsData::clear() {
 }
 
 void WordsData::clearRepeated() {
-    // std::string and std::pair compare bytewise (char_traits<char> compares
-    // as unsigned char), which is the order the merge promises.
-    sortUnique(words);
+    // Texts compare bytewise (char_traits<char> compares as unsigned char),
+    // which is the order the merge promises.
+    words.sortUnique();
     sortUnique(activePatterns);
     fullPatterns.sortUnique();
 }

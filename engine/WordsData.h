@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "engine/SyllableList.h"
-
-// (word, syllable that matched it)
-using WordPair = std::pair<std::string, std::string>;
+#include "engine/WordList.h"
 
 struct WordsData {
     std::string name;                              // last completed pattern; the cache file name
@@ -22,12 +20,12 @@ struct WordsData {
     SyllableList fullPatterns;                     // every generated syllable
     std::vector<std::string> activePatterns;       // syllables that occur in a found word
     std::vector<std::string> savedPaths;           // cache files to merge (favorites)
-    std::vector<WordPair> words;                   // found words
+    WordList words;                                // found words
     std::string displayName;                       // written by generatePath
     std::function<void()> onComplete;              // end of a merge; runs on the worker
     int32_t repetitionFilter = 0;                  // 0 off, 1 drop repeats, 2 only repeats
     int32_t positionFilter = 0;                    // 0 off, 1 start, 2 middle, 3 end
-    std::vector<WordPair> filteredWords;           // output of the filters
+    WordList filteredWords;                        // output of the filters
     // Set by the search worker when the new element would have made
     // fullPatterns longer than kMaxFullPatterns; the search then ends as
     // aborted. Cleared when the next search starts.

@@ -33,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request->elementAlternatives = getPatternsForType(kind, letter);
     m_abortParseAsync.store(false);
     if (runSearch(*request)) {
-        for (const WordPair& pair : request->words) {
-            if (!isValidUtf8(pair.first) || (!pair.first.empty() && pair.first.back() == '\r'))
+        for (const WordView pair : request->words) {
+            if (!isValidUtf8(pair.word) || (!pair.word.empty() && pair.word.back() == '\r'))
                 fuzz::fail("a found word is not clean UTF-8");
-            if (pair.first.find(pair.second) == std::string::npos) fuzz::fail("a word without its syllable");
+            if (pair.word.find(pair.syllable) == std::string::npos) fuzz::fail("a word without its syllable");
         }
         request->positionFilter = (choice >> 4) % 4;
         request->repetitionFilter = (choice >> 6) % 3;

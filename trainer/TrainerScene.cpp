@@ -58,7 +58,7 @@ pf::Ptr<pf::Scene> TrainerScene::createForRequest(const SceneRequest& request) {
     trainer->markingAllowed = request.type != SCENE_SYLLABLES;
     const WordsData* data = request.words.get();
     switch (request.type) {
-    case SCENE_WORDS: trainer->setupWordsTraining(data ? data->words : std::vector<WordPair>{}); break;
+    case SCENE_WORDS: trainer->setupWordsTraining(data ? data->words : WordList{}); break;
     case SCENE_SYLLABLES: {
         std::vector<std::string> syllables;
         if (data) syllables.assign(data->fullPatterns.begin(), data->fullPatterns.end());
@@ -154,7 +154,7 @@ void TrainerScene::readSpeechState() {
     m_speechAvailable = pf::SpeachWords::getState() && setting("sounds_on", 1) != 0;
 }
 
-void TrainerScene::setupWordsTraining(const std::vector<std::pair<std::string, std::string>>& words) {
+void TrainerScene::setupWordsTraining(const WordList& words) {
     m_words = words;
     m_sceneType = SCENE_WORDS;
     setupPagesView(0);
@@ -254,7 +254,7 @@ void TrainerScene::onKey(pf::KeyCode key, pf::Event* /*event*/) {
 
 void TrainerScene::shuffle() {
     if (isBusy() || !paged()) return;
-    if (m_sceneType == SCENE_WORDS) std::shuffle(m_words.begin(), m_words.end(), shuffleGenerator());
+    if (m_sceneType == SCENE_WORDS) m_words.shuffle(shuffleGenerator());
     else std::shuffle(m_items.begin(), m_items.end(), shuffleGenerator());
     m_page.restart();
     updatePage(SCROLL_NONE);
@@ -437,10 +437,10 @@ void TrainerScene::fillCell(WordContainer& cell, size_t index, int capitalMode, 
         cell.word.clear();  // blank and silent
         return;
     }
-    cell.word = m_sceneType == SCENE_WORDS ? m_words[index].first : m_items[index];
+    cell.word = m_sceneType == SCENE_WORDS ? std::string(m_words[index].word) : m_items[index];
     std::vector<TextRun> runs;
     if (m_sceneType == SCENE_WORDS && marking) {
-        runs = markSyllable(s2ws(cell.word), s2ws(m_words[index].second), capitalMode);
+        runs = markSyllable(s2ws(cell.word), s2ws(std::string(m_words[index].syllable)), capitalMode);
     } else {
         WString shown = s2ws(cell.word);
         if (mirror) shown = withMirror(shown);

@@ -20,6 +20,7 @@
 
 #include "app/Constants.h"
 #include "app/TextUtils.h"
+#include "engine/WordList.h"
 #include "platform/Events.h"
 #include "platform/Label.h"
 #include "platform/ListView.h"
@@ -45,7 +46,7 @@ class TrainerScene : public Screen<TrainerScene> {
     bool markingAllowed = false;
 
     // Exactly one set-up per scene.
-    void setupWordsTraining(const std::vector<std::pair<std::string, std::string>>& words);
+    void setupWordsTraining(const WordList& words);
     void setupSyllableTraining(const std::vector<std::string>& syllables);
     void setupTwisters();
     void setupLiguria();
@@ -126,7 +127,7 @@ private:
     pf::Vec2 m_top, m_bottom;  // the border positions of the layout
     pf::Size m_visible;
 
-    std::vector<std::pair<std::string, std::string>> m_words;
+    WordList m_words;
     std::vector<std::string> m_items;
     std::vector<WString> m_liguriaLines;
     std::vector<std::string> m_sounds;

@@ -28,15 +28,15 @@ bool readList(const rapidjson::Value& value, SyllableList& out) {
     return true;
 }
 
-bool readWords(const rapidjson::Value& value, std::vector<WordPair>& out) {
+bool readWords(const rapidjson::Value& value, WordList& out) {
     if (!value.IsArray()) return false;
     for (const rapidjson::Value& item : value.GetArray()) {
         if (!item.IsObject()) continue;
         auto w = item.FindMember("w");
         auto p = item.FindMember("p");
         if (w == item.MemberEnd() || p == item.MemberEnd() || !w->value.IsString() || !p->value.IsString()) continue;
-        out.emplace_back(std::string(w->value.GetString(), w->value.GetStringLength()),
-                         std::string(p->value.GetString(), p->value.GetStringLength()));
+        out.push_back(std::string_view(w->value.GetString(), w->value.GetStringLength()),
+                      std::string_view(p->value.GetString(), p->value.GetStringLength()));
     }
     return true;
 }

@@ -61,7 +61,7 @@ TEST(CacheTextTest, RandomResultsAreWrittenAsRapidJsonWritesThem) {
         std::vector<std::string> full;
         for (size_t i = make.count(40); i > 0; --i) full.push_back(make.text(5));
         result.fullPatterns = SyllableList(full);
-        for (size_t i = make.count(60); i > 0; --i) result.words.emplace_back(make.text(20), make.text(4));
+        for (size_t i = make.count(60); i > 0; --i) result.words.push_back(make.text(20), make.text(4));
         const int32_t stamp = seed % 3 == 0 ? make.stamp() : int32_t(20240101 + seed);
         ASSERT_EQ(directFile(result, stamp), referenceFile(result, stamp)) << "seed " << seed;
     }
@@ -78,7 +78,7 @@ TEST(CacheTextTest, EdgeValuesAreWrittenAsRapidJsonWritesThem) {
         bytes.push_back(char(c));
         all.activePatterns.push_back(std::string(1, char(c)));
     }
-    all.words.emplace_back(bytes, "");
+    all.words.push_back(bytes, "");
     EXPECT_EQ(directFile(all, 5), referenceFile(all, 5));
 }
 
@@ -88,7 +88,7 @@ TEST(CacheTextTest, GrowingAndReusedBufferKeepsTheText) {
     WordsData big;
     big.name = "result_[V]";
     for (int i = 0; i < 200000; ++i)
-        big.words.emplace_back("слово" + std::to_string(i) + (i % 1000 == 0 ? "\"" : ""), "о");
+        big.words.push_back("слово" + std::to_string(i) + (i % 1000 == 0 ? "\"" : ""), "о");
     CacheText text;
     for (int round = 0; round < 2; ++round) {
         text.clear();

@@ -28,7 +28,7 @@ protected:
         request->positionFilter = position;
         request->repetitionFilter = repetition;
         EXPECT_EQ(applyFiltersAndWait(request), EVENT_FILTER_APPLIED);
-        return request->filteredWords;
+        return request->filteredWords.pairs();
     }
 };
 

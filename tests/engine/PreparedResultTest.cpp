@@ -19,7 +19,7 @@ protected:
 };
 
 // Index of the first pair that differs, or the shorter size.
-size_t firstDifference(const std::vector<WordPair>& a, const std::vector<WordPair>& b) {
+size_t firstDifference(const WordList& a, const WordList& b) {
     size_t i = 0;
     while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
     return i;

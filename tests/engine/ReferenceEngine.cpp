@@ -162,8 +162,8 @@ SearchResult search(const WordsData& request, const std::vector<std::string>& vo
     if (request.words.empty()) {
         for (const std::string& line : vocabulary) test(line);
     } else {
-        for (const WordPair& pair : request.words)
-            if (!pair.first.empty()) test(pair.first);
+        for (const WordView pair : request.words)
+            if (!pair.word.empty()) test(std::string(pair.word));
     }
     out.activePatterns.assign(found.begin(), found.end());
     return out;
@@ -171,7 +171,7 @@ SearchResult search(const WordsData& request, const std::vector<std::string>& vo
 
 std::vector<WordPair> applyFilters(const WordsData& r) {
     if (r.words.empty()) return {};
-    std::vector<WordPair> current = r.words;
+    std::vector<WordPair> current = r.words.pairs();
     bool ran = false;
     if (!r.excludedSound.empty()) {
         std::vector<WordPair> out;

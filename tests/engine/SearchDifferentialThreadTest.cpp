@@ -197,7 +197,7 @@ TEST_F(SearchDifferentialThreadTest, LongPatternsMatchReference) {
             if (HasFatalFailure()) return;
         }
         ASSERT_FALSE(request->words.empty()) << "the vocabulary should hold some long syllables";
-        EXPECT_EQ(request->words.front().second.size(), 2 * pattern.size());  // two bytes a letter
+        EXPECT_EQ(request->words.front().syllable.size(), 2 * pattern.size());  // two bytes a letter
     }
 }
 

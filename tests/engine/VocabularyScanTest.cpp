@@ -110,7 +110,7 @@ TEST_F(VocabularyScanTest, CarriageReturnsAreDroppedAndLinesThatAreNotUtf8Skippe
     auto request = std::make_shared<WordsData>();
     ASSERT_EQ(searchElement(request, elementKind("р"), "р"), EVENT_PATTERN_CHANGE);
     std::vector<std::string> words;
-    for (const WordPair& pair : request->words) words.push_back(pair.first);
+    for (const WordView pair : request->words) words.emplace_back(pair.word);
     EXPECT_EQ(words, (std::vector<std::string>{"рама", "мир", "рак"}));
     EXPECT_TRUE(log.contains("skipped 2 vocabulary lines that are not valid UTF-8"));
 }

@@ -60,7 +60,7 @@ void FavoritesTest::savePattern(const std::string& name, const std::vector<std::
     data.name = name;
     data.activePatterns = {syllable};
     data.fullPatterns.push_back(syllable);
-    for (const std::string& word : words) data.words.emplace_back(word, syllable);
+    for (const std::string& word : words) data.words.push_back(word, syllable);
     saveWordsData(data);
     Common::getInstance()->patternsPathes.push_back(name);
 }

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     result.name = "result_р";
     result.fullPatterns.push_back("р");
     result.activePatterns = {"р"};
-    for (int i = 0; i < 20000; ++i) result.words.emplace_back("слово" + std::to_string(i), "р");
+    for (int i = 0; i < 20000; ++i) result.words.push_back("слово" + std::to_string(i), "р");
     const std::string favorites(100000, 'x');
     for (int round = 0;; ++round) {
         saveWordsData(result);

@@ -34,12 +34,12 @@ inline void writeReferenceCacheText(rapidjson::StringBuffer& buffer, const Words
     writer.EndArray();
     writer.Key("words");
     writer.StartArray();
-    for (const WordPair& pair : result.words) {
+    for (const WordView pair : result.words) {
         writer.StartObject();
         writer.Key("w");
-        string(pair.first);
+        string(pair.word);
         writer.Key("p");
-        string(pair.second);
+        string(pair.syllable);
         writer.EndObject();
     }
     writer.EndArray();

@@ -9,7 +9,7 @@ namespace {
 
 // With a filter asked for, the filtered list is the answer, as in the
 // builder, which trains filteredWords whenever a filter is on.
-const std::vector<WordPair>& shownWords(const WordsData& request, const SearchOptions& options) {
+const WordList& shownWords(const WordsData& request, const SearchOptions& options) {
     return options.anyFilter() ? request.filteredWords : request.words;
 }
 
@@ -58,7 +58,7 @@ std::string formatJson(const WordsData& request, const SearchOptions& options, W
     if (options.anyFilter()) json.number(int64_t(request.filteredWords.size()));
     else json.raw("null");
     json.raw('}');
-    const std::vector<WordPair>& words = shownWords(request, options);
+    const WordList& words = shownWords(request, options);
     if (options.count) {
         json.raw(",\"count\":");
         json.number(int64_t(options.syllables ? request.fullPatterns.size() : words.size()));
@@ -78,14 +78,14 @@ std::string formatJson(const WordsData& request, const SearchOptions& options, W
 }
 
 std::string formatLines(const WordsData& request, const SearchOptions& options) {
-    const std::vector<WordPair>& words = shownWords(request, options);
+    const WordList& words = shownWords(request, options);
     if (options.count) return std::to_string(options.syllables ? request.fullPatterns.size() : words.size()) + "\n";
     std::string text;
     if (options.syllables) {
         for (std::string_view syllable : request.fullPatterns) text.append(syllable).append("\n");
         return text;
     }
-    for (const WordPair& pair : words) text.append(pair.first).append("\t").append(pair.second).append("\n");
+    for (const WordView pair : words) text.append(pair.word).append("\t").append(pair.syllable).append("\n");
     return text;
 }
 
