@@ -45,12 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         applyFilters(request);
         // The position filter may give a word another of the found
         // syllables, so only the word must be a found one.
-        for (const WordPair& pair : request->filteredWords) {
+        for (const WordView pair : request->filteredWords) {
             auto found = std::find_if(request->words.begin(), request->words.end(),
-                                      [&](const WordPair& w) { return w.first == pair.first; });
+                                      [&](const WordView w) { return w.word == pair.word; });
             if (found == request->words.end()) fuzz::fail("a filtered word that was not found");
             // The filters compare in capitals (a word's Ж holds the syllable ж).
-            if (utf8ToUpperU32(pair.first).find(utf8ToUpperU32(pair.second)) == std::u32string::npos)
+            if (utf8ToUpperU32(std::string(pair.word)).find(utf8ToUpperU32(std::string(pair.syllable))) ==
+                std::u32string::npos)
                 fuzz::fail("a filtered word without its syllable");
         }
     }
