@@ -14,6 +14,21 @@ constexpr uint32_t kPow34[] = {1, 34, 34 * 34, 34 * 34 * 34};
 
 using letter_codes::forEachLetter;
 
+// The code of the letter that starts with the two bytes b0, b1, indexed by
+// b0 | b1 << 8, or kBreak: one look-up decodes a letter and tells how far to
+// step (two bytes after a letter, one after anything else). 64 KB, of which a
+// scan over Russian words touches a few dozen cache lines.
+constexpr std::array<uint8_t, 65536> makePairCodes() {
+    std::array<uint8_t, 65536> codes{};
+    for (unsigned pair = 0; pair < 65536; ++pair) {
+        const auto lead = static_cast<unsigned char>(pair & 0xFF), trail = static_cast<unsigned char>(pair >> 8);
+        const int code = letter_codes::kCodes[letter_codes::rowIndex(lead, trail)];
+        codes[pair] = uint8_t(letter_codes::isRowCharacter(lead, trail) && code >= 0 ? code : int(kBreak));
+    }
+    return codes;
+}
+constexpr std::array<uint8_t, 65536> kPairCodes = makePairCodes();
+
 // The letters of a syllable made only of the 33 letters, with their codes
 // packed in base 34 and six bits each; letters is 0 for any other text.
 struct SyllableCodes {
@@ -97,15 +112,18 @@ int LetterWindowMatcher::matchDirect(std::string_view word, int below) const {
     for (uint32_t& code : codes) code = kBreak;
     // NOTE: a plain loop over the bytes. Through forEachLetter's callback the
     // -O2 build took about twice as long over the vocabulary (measured with
-    // the single-letter syllables of a first key press).
+    // the single-letter syllables of a first key press), and the letter's two
+    // bytes decoded with tests took a third longer than the one look-up.
     const int32_t* direct = m_direct.data();
     const auto* p = reinterpret_cast<const unsigned char*>(word.data());
     const auto* end = p + word.size();
-    while (p < end && best > 0) {
-        const int code = letter_codes::codeAt(p, end);
-        p += code >= 0 ? 2 : 1;
+    // A last lone byte is never a letter, and a window ending in it matches
+    // nothing, so the loop stops before it (and never reads past the word).
+    while (end - p >= 2 && best > 0) {
+        const uint32_t code = kPairCodes[unsigned(p[0]) | unsigned(p[1]) << 8];
+        p += code < kBreak ? 2 : 1;
         for (int j = 0; j + 1 < K; ++j) codes[j] = codes[j + 1];
-        codes[K - 1] = code < 0 ? kBreak : uint32_t(code);
+        codes[K - 1] = code;
         uint32_t key = 0;
         for (int j = 0; j < K; ++j) key = key * 34 + codes[j];
         best = std::min(best, uint32_t(direct[key]));
@@ -121,18 +139,22 @@ int LetterWindowMatcher::matchHashed(std::string_view word, int below) const {
     uint32_t state = 0;
     uint64_t key = 0;
     const uint32_t full = 1u << (m_letters - 1);
-    forEachLetter(word, [&](int code) {
-        if (code < 0) {
+    const auto* p = reinterpret_cast<const unsigned char*>(word.data());
+    const auto* end = p + word.size();
+    while (end - p >= 2 && best > 0) {
+        const uint32_t code = kPairCodes[unsigned(p[0]) | unsigned(p[1]) << 8];
+        if (code == kBreak) {
             state = 0;
-            return true;
+            ++p;
+            continue;
         }
+        p += 2;
         state = ((state << 1) | 1u) & m_allowed[code];
         key = ((key << 6) | uint64_t(code)) & m_windowMask;
         if (state & full) {
-            int index = m_hashed.find(key);
+            const int index = m_hashed.find(key);
             if (index >= 0 && index < best) best = index;
         }
-        return best > 0;
-    });
+    }
     return best < below ? best : -1;
 }
