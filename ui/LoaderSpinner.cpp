@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <random>
 
@@ -31,13 +33,81 @@ namespace {
 
 constexpr float SHOW_DELAY_SECONDS = 0.15f;
 
+// The first characters of the newest word a worker reported: the status
+// shows four characters, at most 16 bytes of UTF-8, so a report copies only
+// those into a sequence-locked slot instead of the whole word under a lock.
+// The bytes are atomics (no torn read is a data race to the sanitizers); the
+// sequence is odd while a write is under way, and a reader keeps what it read
+// only when the sequence was even and unchanged around it.
+// NOTE: one writer at a time, which the one worker guarantees; two writers
+// at once could interleave their halves.
+class WordSlot {
+public:
+    static constexpr size_t BYTES = 16;
+
+    void write(std::string_view text) {
+        const size_t length = prefixLength(text);
+        uint64_t parts[2] = {0, 0};
+        std::memcpy(parts, text.data(), length);
+        const uint32_t sequence = m_sequence.load(std::memory_order_relaxed);
+        m_sequence.store(sequence + 1, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_release);
+        m_parts[0].store(parts[0], std::memory_order_relaxed);
+        m_parts[1].store(parts[1], std::memory_order_relaxed);
+        m_length.store(uint8_t(length), std::memory_order_relaxed);
+        m_sequence.store(sequence + 2, std::memory_order_release);
+    }
+
+    // The word of the newest complete write, when one completed after the
+    // write numbered `seen` (updated). False when there is none, or when the
+    // writer kept overtaking the reader: the next frame reads it then.
+    bool readNewer(uint32_t& seen, std::string& out) const {
+        for (int attempt = 0; attempt < 64; ++attempt) {
+            const uint32_t before = m_sequence.load(std::memory_order_acquire);
+            if (before == seen) return false;
+            if (before & 1u) continue;
+            uint64_t parts[2] = {m_parts[0].load(std::memory_order_relaxed),
+                                 m_parts[1].load(std::memory_order_relaxed)};
+            const size_t length = std::min<size_t>(m_length.load(std::memory_order_relaxed), BYTES);
+            std::atomic_thread_fence(std::memory_order_acquire);
+            if (m_sequence.load(std::memory_order_relaxed) != before) continue;
+            out.assign(reinterpret_cast<const char*>(parts), length);
+            seen = before;
+            return true;
+        }
+        return false;
+    }
+
+    uint32_t sequence() const { return m_sequence.load(std::memory_order_acquire); }
+
+private:
+    // The bytes of the first four characters (lead bytes counted, as the
+    // status does), never more than BYTES. NOTE: only a text that is not
+    // UTF-8 has four characters in more; it is cut back to a lead byte.
+    static size_t prefixLength(std::string_view text) {
+        const size_t limit = std::min(text.size(), BYTES + 1);
+        size_t i = 0, seen = 0;
+        for (; i < limit; ++i) {
+            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == 4) break;
+        }
+        if (i <= BYTES) return i;
+        i = BYTES;
+        while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
+        return i > 0 ? i : BYTES;
+    }
+
+    std::atomic<uint32_t> m_sequence{0};
+    std::atomic<uint64_t> m_parts[2] = {0, 0};
+    std::atomic<uint8_t> m_length{0};
+};
+
 // What the workers reported since the last main-thread task. The one-off
 // reports are flags, so none is lost when several arrive within a frame; the
-// progress values are simply the newest.
+// progress values and the word are simply the newest.
 // NOTE: a five-wildcard search reports progress about a million times. The
-// values therefore live in atomics, and a report only takes the mutex to
-// post the task (once per frame) or to leave a text: through the mutex every
-// time, the reports alone cost some 20 ms per key press.
+// values therefore live in atomics and the word in its slot, and a report
+// only takes the mutex to post the task, once per frame: through the mutex
+// every time, the reports alone cost some 20 ms per key press.
 struct PendingReports {
     std::mutex mutex;
     bool posted = false;
@@ -46,7 +116,6 @@ struct PendingReports {
     int setupWords = 0;
     bool cacheReading = false;
     bool filtersApplying = false;
-    std::string text;
     // Set by the report that finds no progress queued, which then posts the
     // task; the task clears it before reading the values. Each report stores
     // its values before this exchange, so the task sees them or a later
@@ -55,6 +124,10 @@ struct PendingReports {
     std::atomic<float> percent{0.f};
     std::atomic<unsigned long> words{0};
     std::atomic<unsigned long> syllables{0};
+    WordSlot word;
+    // Main thread: the slot's write the status shows, or the one it stood at
+    // when the overlay was built.
+    uint32_t wordShown = 0;
 };
 
 // The reports one main-thread task applies.
@@ -68,28 +141,14 @@ struct AppliedReports {
     float percent = 0.f;
     unsigned long words = 0;
     unsigned long syllables = 0;
-    std::string text;
+    bool newWord = false;
+    std::string word;
 };
 
-PendingReports& pending() {
-    static PendingReports reports;
-    return reports;
-}
+// Built before any code runs (no guard on the reports' path).
+constinit PendingReports g_pending;
 
-// The first four characters (not bytes) of a UTF-8 text.
-std::string firstCharacters(const std::string& text, size_t count) {
-    size_t i = 0;
-    size_t seen = 0;
-    while (i < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if ((c & 0xC0) != 0x80) {
-            if (seen == count) break;
-            ++seen;
-        }
-        ++i;
-    }
-    return text.substr(0, i);
-}
+PendingReports& pending() { return g_pending; }
 
 std::string format(const char* fmt, unsigned long value) {
     char buffer[96];
@@ -128,6 +187,9 @@ LoaderSpinner::~LoaderSpinner() {
 bool LoaderSpinner::init() {
     if (!pf::Layer::init()) return false;
     setName("LoaderSpinner");
+    // Not ready while this one is built: a worker must not take it for the
+    // overlay it reported to.
+    s_ready.store(nullptr);
     s_current.store(this);
     m_ready = false;
     m_abortRequested = false;
@@ -137,6 +199,7 @@ bool LoaderSpinner::init() {
         std::lock_guard<std::mutex> lock(reports.mutex);
         reports.setupInfo = reports.cacheReading = reports.filtersApplying = false;
         reports.progressQueued.store(false);
+        reports.wordShown = reports.word.sequence();
     }
 
     auto shade = makeVeil(pf::Color3B::BLACK, 0);
@@ -166,8 +229,9 @@ bool LoaderSpinner::init() {
 }
 
 bool LoaderSpinner::acceptsReports() {
-    LoaderSpinner* ready = s_ready.load();
-    return ready && ready == s_current.load();
+    // Set only at the end of the current overlay's construction, and cleared
+    // before a newer one starts and when it is freed.
+    return s_ready.load(std::memory_order_acquire) != nullptr;
 }
 
 bool LoaderSpinner::buildSpinner() {
@@ -267,24 +331,16 @@ void LoaderSpinner::setProgress(float percent, unsigned long words, unsigned lon
     reports.percent.store(percent, std::memory_order_relaxed);
     reports.words.store(words, std::memory_order_relaxed);
     reports.syllables.store(syllables, std::memory_order_relaxed);
+    // An empty text leaves the status as it is.
+    if (!text.empty()) reports.word.write(text);
     // NOTE: the search reports every vocabulary line and every syllable step
     // (some 950,000 for five wildcards). While a frame's task is queued it
     // will show the values just stored, so a plain load ends the report
     // without the exchange on the line the main thread also touches, which
     // cost more than a step itself. A stale "queued" only delays the next
     // post by a report or two.
-    if (text.empty()) {
-        // An empty text leaves the status as it is, so it must not wipe a
-        // word reported earlier in the same frame.
-        if (reports.progressQueued.load(std::memory_order_relaxed)) return;
-        std::lock_guard<std::mutex> lock(reports.mutex);
-        if (reports.progressQueued.exchange(true, std::memory_order_acq_rel)) return;
-        postApplyLocked(reports, &LoaderSpinner::applyPending);
-        return;
-    }
-    std::lock_guard<std::mutex> lock(reports.mutex);
-    reports.text = text;
     if (reports.progressQueued.load(std::memory_order_relaxed)) return;
+    std::lock_guard<std::mutex> lock(reports.mutex);
     if (reports.progressQueued.exchange(true, std::memory_order_acq_rel)) return;
     postApplyLocked(reports, &LoaderSpinner::applyPending);
 }
@@ -327,7 +383,9 @@ void LoaderSpinner::applyPending() {
         copy.percent = reports.percent.load(std::memory_order_relaxed);
         copy.words = reports.words.load(std::memory_order_relaxed);
         copy.syllables = reports.syllables.load(std::memory_order_relaxed);
-        copy.text.swap(reports.text);
+        // Read only for a progress task: another task taking the word would
+        // leave the progress task without it.
+        if (copy.progress) copy.newWord = reports.word.readNewer(reports.wordShown, copy.word);
         reports.setupInfo = reports.cacheReading = reports.filtersApplying = false;
         reports.posted = false;
     }
@@ -345,7 +403,7 @@ void LoaderSpinner::applyPending() {
         char percent[32];
         std::snprintf(percent, sizeof percent, "%.1f%s", copy.percent, "%");
         self->m_percent->setString(percent);
-        if (!copy.text.empty()) self->m_status->setString(firstCharacters(copy.text, 4) + "...");
+        if (copy.newWord) self->m_status->setString(copy.word + "...");
         self->m_words->setString(format("Найдено слов: %lu", copy.words));
         self->m_syllables->setString(format("Найдено активных слогов: %lu", copy.syllables));
     }

@@ -1,5 +1,8 @@
 #include <atomic>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +75,32 @@ TEST_F(LoaderSpinnerThreadTest, StepsWithoutTextEndOnTheNewestValuesAndKeepTheWo
     EXPECT_EQ(spinner->getStatusLabel()->getString(), "абаж...");
 }
 
+// Words of different lengths reported while frames show them: a frame shows
+// one whole word, never the start of one with the end of another.
+TEST_F(LoaderSpinnerThreadTest, AWordShownWhileWordsArriveIsNeverTorn) {
+    auto spinner = show();
+    const std::vector<std::string> words = {"абвгдеж", "xy", "ёёё", "щ"};
+    const std::set<std::string> allowed = {"Поиск новых шаблонов", "абвг...", "xy...", "ёёё...", "щ..."};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (unsigned long i = 0; i < 400000; ++i) LoaderSpinner::setProgress(1.f, i, i, words[i % words.size()]);
+        done = true;
+    });
+    std::set<std::string> torn;
+    size_t frames = 0;
+    while (!done.load()) {
+        driver().step();
+        ++frames;
+        const std::string& shown = spinner->getStatusLabel()->getString();
+        if (!allowed.count(shown)) torn.insert(shown);
+    }
+    worker.join();
+    driver().step();
+    EXPECT_TRUE(torn.empty()) << torn.size() << " torn words, e.g. " << *torn.begin();
+    EXPECT_EQ(spinner->getStatusLabel()->getString(), "щ...") << "the last word wins";
+    EXPECT_GT(frames, 1u);
+}
+
 // The worker tests for a ready overlay while the main thread builds and
 // frees overlays; under the sanitizers a worker that looked inside a freed
 // overlay shows up here.
@@ -101,7 +130,12 @@ TEST_F(LoaderSpinnerTest, StatusShowsTheFirstFourCharacters) {
         const char* text;
         const char* shown;
     };
-    const Case cases[] = {{"абв", "абв..."}, {"абвгдеёжзи", "абвг..."}, {"ab", "ab..."}};
+    // Four characters of four bytes each are the longest status.
+    const Case cases[] = {
+        {"абв", "абв..."},
+        {"абвгдеёжзи", "абвг..."},
+        {"\U0001D538\U0001D539\U0001D53B\U0001D53C\U0001D53D", "\U0001D538\U0001D539\U0001D53B\U0001D53C..."},
+        {"ab", "ab..."}};
     auto spinner = show();
     for (const Case& c : cases) {
         LoaderSpinner::setProgress(1.f, 0, 0, c.text);
