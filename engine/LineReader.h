@@ -20,6 +20,8 @@ public:
     int openError() const { return m_openError; }
     // The end came from a read error, not from the end of the file.
     bool readFailed() const;
+    // Whether every line is known to be UTF-8 already: never for a file.
+    bool validUtf8() const { return false; }
     // The next line into `line`; false at the end of the file. A last line
     // without "\n" is still a line; the end right after a "\n" is not.
     bool next(std::string& line);
@@ -40,7 +42,9 @@ private:
 // The lines of a text held in memory, as LineReader gives those of a file.
 class MemoryLines {
 public:
-    explicit MemoryLines(std::string_view text) : m_rest(text) {}
+    // `validUtf8`: the caller checked the whole text (so every line is
+    // UTF-8 too: a line end is never part of a longer character).
+    explicit MemoryLines(std::string_view text, bool validUtf8 = false) : m_rest(text), m_validUtf8(validUtf8) {}
     bool next(std::string_view& line) {
         if (m_rest.empty()) return false;
         const size_t newline = m_rest.find('\n');
@@ -49,9 +53,11 @@ public:
         return true;
     }
     bool readFailed() const { return false; }
+    bool validUtf8() const { return m_validUtf8; }
 
 private:
     std::string_view m_rest;
+    bool m_validUtf8;
 };
 
 // A regular file mapped read-only, for a short process that reads it whole:

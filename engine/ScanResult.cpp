@@ -185,7 +185,7 @@ bool scanLines(ScanResult& scan, Lines& reader) {
         // and a line that is not UTF-8 would end up in results that are
         // shown and written as JSON.
         while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (!isValidUtf8(line)) {
+        if (!reader.validUtf8() && !isValidUtf8(line)) {
             ++skipped;
             continue;
         }
@@ -209,7 +209,7 @@ bool scanLines(ScanResult& scan, Lines& reader) {
 
 bool scanVocabulary(ScanResult& scan) {
     if (const std::string_view* text = VocabularyInMemory()) {
-        MemoryLines lines(*text);
+        MemoryLines lines(*text, VocabularyInMemoryIsValidUtf8());
         return scanLines(scan, lines);
     }
     LineReader reader(c_work_vocabulary_path);

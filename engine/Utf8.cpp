@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 const std::u32string LOWER_LETTERS = U"оеаинтсрвлкмдпуяыьгзбчйхжшюцщэфъё";
 const std::u32string UPPER_LETTERS = U"ОЕАИНТСРВЛКМДПУЯЫЬГЗБЧЙХЖШЮЦЩЭФЪЁ";
 
@@ -140,19 +144,72 @@ void utf8ToUpperU32(std::string_view text, std::u32string& out) {
     out.resize(size_t(to - out.data()));
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// Skips the 16-byte blocks from p on that hold only ASCII and whole letters
+// of the D0/D1 rows: every continuation byte right after a lead, every lead
+// right before one, no other byte above 0x7F. A letter may straddle two
+// blocks (the lead's bit is carried), so every block is a fixed step and the
+// loads do not wait for each other. Returns where the checked text ends, at
+// the start of a character: a block that is something else, or the tail.
+const unsigned char* skipPlainBlocks(const unsigned char* p, const unsigned char* end) {
+    unsigned carry = 0;  // the previous block ended with a lead
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned high = unsigned(_mm_movemask_epi8(bytes));
+        const unsigned leads = unsigned(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(char(0xFE))), _mm_set1_epi8(char(0xD0)))));
+        const unsigned trails = unsigned(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(char(0xC0))), _mm_set1_epi8(char(0x80)))));
+        if (trails != (((leads << 1) | carry) & 0xFFFF) || high != (leads | trails)) break;
+        carry = leads >> 15;
+        p += 16;
+    }
+    return p - carry;  // back to a lead whose continuation is not checked yet
+}
+#endif
+
+}  // namespace
+
 bool isValidUtf8(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     while (p < end) {
-        // NOTE: nearly every text is lower-case Russian; four such letters
-        // (lead D0 or D1, then a continuation byte) are checked at once.
-        if (std::endian::native == std::endian::little && end - p >= 8) {
-            uint64_t x;
-            std::memcpy(&x, p, 8);
-            if ((x & 0xC0FEC0FEC0FEC0FEull) == 0x80D080D080D080D0ull) {
-                p += 8;
-                continue;
+#if defined(__SSE2__)
+        // A whole vocabulary (its words and line ends) goes sixteen bytes a
+        // step. NOTE: not a word or a line: for a text of a few blocks the
+        // steps below were quicker (measured over the vocabulary's lines).
+        if (end - p >= 64) {
+            p = skipPlainBlocks(p, end);
+            if (p == end) break;
+        }
+#endif
+        // NOTE: nearly every text is lower-case Russian: runs of letters of
+        // the D0/D1 rows (a lead, then a continuation byte) are checked four,
+        // two or one at a time; a word of six letters then takes two steps
+        // instead of a step per letter after the first four.
+        if (std::endian::native == std::endian::little) {
+            if (end - p >= 8) {
+                uint64_t x;
+                std::memcpy(&x, p, 8);
+                if ((x & 0xC0FEC0FEC0FEC0FEull) == 0x80D080D080D080D0ull) {
+                    p += 8;
+                    continue;
+                }
             }
+            if (end - p >= 4) {
+                uint32_t x;
+                std::memcpy(&x, p, 4);
+                if ((x & 0xC0FEC0FEu) == 0x80D080D0u) {
+                    p += 4;
+                    continue;
+                }
+            }
+        }
+        if (end - p >= 2 && (p[0] & 0xFE) == 0xD0 && (p[1] & 0xC0) == 0x80) {
+            p += 2;
+            continue;
         }
         const unsigned char c = *p;
         if (c < 0x80) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/Letters.h"
+#include "engine/Utf8.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 
@@ -20,6 +21,7 @@ int32_t g_workingLines = 0;  // lines of the working file as written
 // The words of a vocabulary searched in memory (UseVocabularyInMemory).
 std::string_view g_inMemory;
 bool g_useInMemory = false;
+bool g_inMemoryValid = false;
 
 const char* const kVocabularyAsset = "res/all_words.txt";
 const char* const kWorkVocabularyName = "f9274n";
@@ -123,11 +125,14 @@ void PrepareVocabulary(bool firstLaunch) {
 void UseVocabularyInMemory(std::string_view text, const std::string& path) {
     g_inMemory = text;
     takeHeader(g_inMemory);
+    g_inMemoryValid = isValidUtf8(g_inMemory);
     g_useInMemory = true;
     c_work_vocabulary_path = path;
 }
 
 const std::string_view* VocabularyInMemory() { return g_useInMemory ? &g_inMemory : nullptr; }
+
+bool VocabularyInMemoryIsValidUtf8() { return g_useInMemory && g_inMemoryValid; }
 
 int32_t VocabularyReserveLines() { return std::clamp(c_totalWords, 0, g_workingLines); }
 

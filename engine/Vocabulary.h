@@ -25,6 +25,9 @@ void PrepareVocabulary(bool firstLaunch);
 void UseVocabularyInMemory(std::string_view text, const std::string& path);
 // The words of that vocabulary, or null when the working file is searched.
 const std::string_view* VocabularyInMemory();
+// Whether those words are UTF-8 as a whole (checked once when set, in one
+// pass much quicker than line by line), so no line needs its own check.
+bool VocabularyInMemoryIsValidUtf8();
 
 // How many entries a scan of the working vocabulary may reserve: the header's
 // count, but never more than the lines the working file was written with,

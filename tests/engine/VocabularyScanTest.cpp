@@ -152,3 +152,30 @@ TEST(Utf8Validation, AcceptsWellFormedTextOnly) {
     };
     for (const Case& c : cases) EXPECT_EQ(isValidUtf8(c.text), c.valid) << testing::PrintToString(std::string(c.text));
 }
+
+// Long texts are checked in wide blocks, and a letter may straddle two of
+// them: a damaged byte is found at every offset, with letters starting at
+// even and at odd offsets, and a text cut anywhere is valid exactly when the
+// cut falls between two characters.
+TEST(Utf8Validation, FindsAFaultAtEveryOffsetOfALongText) {
+    std::string letters, mixed;
+    for (int i = 0; i < 4; ++i) {
+        letters += "абвгдежзийклмнопрстуфхцчшщъыьэюяё";
+        mixed += "слово-слово 12 ещё\nслово \xe2\x82\xac \xf3\xa0\x80\x81 конец\n";  // U+20AC, U+E0001
+    }
+    for (const std::string& text : {letters, mixed}) {
+        ASSERT_TRUE(isValidUtf8(text));
+        for (size_t at = 0; at < text.size(); ++at) {
+            const bool continuation = (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+            std::string damaged = text;
+            damaged[at] = char(0xFF);
+            EXPECT_FALSE(isValidUtf8(damaged)) << "0xFF at " << at;
+            damaged[at] = char(0x80);  // harmless only where a continuation byte was
+            EXPECT_EQ(isValidUtf8(damaged), continuation) << "0x80 at " << at;
+            damaged[at] = 'a';  // cuts the character it was part of, unless it was one
+            const bool single = static_cast<unsigned char>(text[at]) < 0x80;
+            EXPECT_EQ(isValidUtf8(damaged), single) << "'a' at " << at;
+            EXPECT_EQ(isValidUtf8(std::string_view(text).substr(0, at)), !continuation) << "cut at " << at;
+        }
+    }
+}
