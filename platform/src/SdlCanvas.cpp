@@ -17,6 +17,9 @@ namespace {
 
 SDL_Color toSdl(Color4B c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 
+// v / 255, truncated, for v below 65536, without the division.
+inline unsigned div255(unsigned v) { return (v + 1 + (v >> 8)) >> 8; }
+
 uint8_t toByte(float channel) { return static_cast<uint8_t>(std::lround(std::clamp(channel, 0.f, 1.f) * 255.f)); }
 
 // The corners (world) and texture coordinates of a texture rectangle drawn
@@ -140,6 +143,10 @@ void SdlCanvas::drawTexturedQuad(const Vec2 (&corners)[4], const Vec2 (&uv)[4], 
     texture.setBlended(!(texture.isOpaque() && color.a == 255));
     Vec2 pixels[4];
     for (int i = 0; i < 4; ++i) pixels[i] = m_toFrame.apply(corners[i]);
+    if (copyModulatedIntoFrame(pixels, srcPixels, color, texture)) {
+        ++m_drawCalls;
+        return;
+    }
     if (!copyQuad(pixels, srcPixels, color, sdlTexture)) {
         // The vertices carry the modulation; the texture's own must not add to it.
         SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
@@ -213,10 +220,78 @@ bool SdlCanvas::blendIntoFrame(const SDL_FRect& box, Color4B color) {
     for (int y = y0; y < y1; ++y) {
         Uint8* row = static_cast<Uint8*>(frame->pixels) + size_t(y) * size_t(frame->pitch) + size_t(x0) * 4;
         for (size_t i = 0; i < bytes; i += 4) {
-            for (size_t k = 0; k < 4; ++k) {
-                // v / 255 for v below 65536, without the division.
-                const unsigned v = row[i + k] * keep;
-                row[i + k] = Uint8(((v + 1 + (v >> 8)) >> 8) + add[k]);
+            for (size_t k = 0; k < 4; ++k) row[i + k] = Uint8(div255(row[i + k] * keep) + add[k]);
+        }
+    }
+    return true;
+}
+
+// NOTE: a tinted or faded image (every label: its text is rendered white and
+// tinted when drawn) has no fast path in the software renderer for the
+// headless frame's byte order: it went through the generic per-pixel blit at
+// some 7 ns a pixel, the larger part of a frame. This copies such an image,
+// upright and at one texel per pixel, straight into the frame with the
+// generic blit's integer formula: texel times tint over 255, the colour
+// premultiplied by its alpha, then blended over the frame pixel (or not,
+// for an opaque image at full opacity). The same bytes, several times faster.
+bool SdlCanvas::copyModulatedIntoFrame(const Vec2 (&pixels)[4], const Rect& srcPixels, Color4B color,
+                                       const Texture& texture) {
+    const bool tinted = color.r != 255 || color.g != 255 || color.b != 255 || color.a != 255;
+    SDL_Surface* frame = m_frameSurface;
+    const SDL_Surface* image = texture.surface();
+    if (!tinted || !frame || !image || !frame->pixels || !image->pixels || SDL_MUSTLOCK(frame) ||
+        frame->format->format != SDL_PIXELFORMAT_RGBA32 || image->format->format != SDL_PIXELFORMAT_RGBA32 ||
+        SDL_GetRenderTarget(m_renderer) != nullptr || !isUpright(pixels)) {
+        return false;
+    }
+    SDL_Rect src;
+    if (!wholeTexels(srcPixels, src)) return false;
+    const SDL_FRect box = pixelBox(pixels);
+    if (int(box.w) != src.w || int(box.h) != src.h) return false;
+    if (src.x < 0 || src.y < 0 || src.x + src.w > image->w || src.y + src.h > image->h) return false;
+    int x0 = int(box.x), y0 = int(box.y), x1 = x0 + src.w, y1 = y0 + src.h;
+    int cx0 = std::max(0, x0), cy0 = std::max(0, y0), cx1 = std::min(frame->w, x1), cy1 = std::min(frame->h, y1);
+    if (!m_clips.empty()) {
+        const ClipRect& clip = m_clips.back();
+        cx0 = std::max(cx0, clip.x);
+        cy0 = std::max(cy0, clip.y);
+        cx1 = std::min(cx1, clip.x + clip.w);
+        cy1 = std::min(cy1, clip.y + clip.h);
+    }
+    // What was queued before lands first.
+    SDL_RenderFlush(m_renderer);
+    if (cx0 >= cx1 || cy0 >= cy1) return true;
+    const bool blend = !(texture.isOpaque() && color.a == 255);
+    const unsigned mr = color.r, mg = color.g, mb = color.b, ma = color.a;
+    // The texel's alpha once faded, for each texel alpha.
+    Uint8 faded[256];
+    for (unsigned t = 0; t < 256; ++t) faded[t] = Uint8(div255(t * ma));
+    const size_t count = size_t(cx1 - cx0);
+    for (int y = cy0; y < cy1; ++y) {
+        const Uint8* in = static_cast<const Uint8*>(image->pixels) + size_t(src.y + y - y0) * size_t(image->pitch) +
+                          size_t(src.x + cx0 - x0) * 4;
+        Uint8* out = static_cast<Uint8*>(frame->pixels) + size_t(y) * size_t(frame->pitch) + size_t(cx0) * 4;
+        for (size_t i = 0; i < count; ++i, in += 4, out += 4) {
+            const unsigned a = faded[in[3]];
+            // Blended, a transparent texel leaves the pixel as it is: most of
+            // a line of text.
+            if (blend && a == 0) continue;
+            unsigned r = div255(in[0] * mr), g = div255(in[1] * mg), b = div255(in[2] * mb);
+            if (blend) {
+                // Premultiplied; at full alpha this changes nothing.
+                r = div255(r * a);
+                g = div255(g * a);
+                b = div255(b * a);
+                const unsigned keep = 255 - a;
+                out[0] = Uint8(r + div255(keep * out[0]));
+                out[1] = Uint8(g + div255(keep * out[1]));
+                out[2] = Uint8(b + div255(keep * out[2]));
+                out[3] = Uint8(a + div255(keep * out[3]));
+            } else {
+                out[0] = Uint8(r);
+                out[1] = Uint8(g);
+                out[2] = Uint8(b);
+                out[3] = Uint8(a);
             }
         }
     }

@@ -56,6 +56,9 @@ private:
     // A translucent fill of whole frame pixels written straight into the
     // frame surface; false when it must go through the renderer.
     bool blendIntoFrame(const SDL_FRect& box, Color4B color);
+    // A tinted or faded upright image at one texel per pixel copied straight
+    // into the frame surface; false when it must go through the renderer.
+    bool copyModulatedIntoFrame(const Vec2 (&pixels)[4], const Rect& srcPixels, Color4B color, const Texture& texture);
     // Both take quads already in pixels of the current render target.
     bool copyQuad(const Vec2 (&pixels)[4], const Rect& srcPixels, Color4B color, SDL_Texture* texture);
     void renderQuad(const Vec2 (&pixels)[4], const Vec2 (&uv)[4], Color4B color, SDL_Texture* texture);

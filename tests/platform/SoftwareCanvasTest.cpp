@@ -1,13 +1,17 @@
-// The canvas on a software renderer: a translucent rectangle it blends into
-// the frame surface itself must give the bytes the renderer's own blend gives.
+// The canvas on a software renderer: what it draws into the frame surface
+// itself (translucent rectangles, tinted or faded images) must give the bytes
+// the renderer's own drawing gives.
 #include <cstring>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/src/SdlCanvas.h"
+#include "platform/src/Texture.h"
 
 namespace {
 
@@ -66,6 +70,91 @@ std::vector<Uint8> fill(bool own, unsigned seed, const pf::Rect& box, pf::Color4
     return frame.bytes();
 }
 
+// An image of random texels (alpha 0 and 255 among them), or a fully opaque one.
+pf::Ptr<pf::Texture> randomImage(int w, int h, bool opaque, unsigned seed) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    std::mt19937 random(seed);
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < w * 4; ++x) row[x] = Uint8(random());
+        for (int x = 0; x < w; ++x) {
+            if (opaque || x % 7 == 0) row[4 * x + 3] = 255;
+            if (!opaque && x % 5 == 0) row[4 * x + 3] = 0;
+        }
+    }
+    return pf::Texture::fromSurface(surface);
+}
+
+// The texel rectangle `src` drawn upright at `at` (frame pixels, top left).
+std::vector<Uint8> copy(bool own, unsigned seed, const pf::Texture& image, const pf::Rect& src, pf::Vec2 at,
+                        pf::Color4B tint, const pf::Rect* clip) {
+    Frame frame(seed);
+    if (!frame.ready()) {
+        ADD_FAILURE() << SDL_GetError();
+        return {};
+    }
+    pf::SdlCanvas canvas;
+    canvas.setRenderer(frame.renderer());
+    if (own) canvas.setFrameSurface(frame.surface());
+    // No view: world points are frame pixels (y down); the node's y grows
+    // upwards, as in a scene, so that the image is upright.
+    const pf::Transform toWorld{1, 0, 0, -1, 0, float(H)};
+    if (clip) canvas.pushClip(*clip);  // world points are frame pixels
+    canvas.drawTexture(image, src, toWorld,
+                       pf::Rect(at.x, float(H) - at.y - src.size.height, src.size.width, src.size.height), tint);
+    if (clip) canvas.popClip();
+    std::vector<Uint8> bytes = frame.bytes();
+    pf::Texture::releaseRenderer(frame.renderer());
+    return bytes;
+}
+
+// Bytes that differ between two frames, described by the first.
+std::string firstDifference(const std::vector<Uint8>& actual, const std::vector<Uint8>& expected) {
+    if (actual.size() != expected.size()) return "frames of different sizes";
+    size_t differing = 0, first = 0;
+    for (size_t i = 0; i < actual.size(); ++i)
+        if (actual[i] != expected[i] && differing++ == 0) first = i;
+    if (differing == 0) return {};
+    return std::to_string(differing) + " bytes differ, first at byte " + std::to_string(first) + " (pixel " +
+           std::to_string(first / 4 % W) + "," + std::to_string(first / 4 / W) + "): " + std::to_string(actual[first]) +
+           " instead of " + std::to_string(expected[first]);
+}
+
+TEST(SoftwareCanvasTest, TintedOrFadedImagesGiveTheRenderersBytes) {
+    const pf::Ptr<pf::Texture> clear = randomImage(16, 9, false, 7), opaque = randomImage(16, 9, true, 8);
+    ASSERT_TRUE(clear && opaque);
+    const pf::Rect whole(0, 0, 16, 9), part(3, 2, 10, 5), clip(6, 3, 12, 6);
+    struct Case {
+        const char* what;
+        const pf::Texture* image;
+        pf::Rect src;
+        pf::Vec2 at;
+        pf::Color4B tint;
+        const pf::Rect* clip;
+    };
+    const Case cases[] = {
+        {"grey text colour", clear.get(), whole, pf::Vec2(4, 3), pf::Color4B(110, 110, 110, 255), nullptr},
+        {"tinted and faded", clear.get(), whole, pf::Vec2(4, 3), pf::Color4B(200, 30, 77, 129), nullptr},
+        {"only faded", clear.get(), whole, pf::Vec2(4, 3), pf::Color4B(255, 255, 255, 1), nullptr},
+        {"opaque image tinted (not blended)", opaque.get(), whole, pf::Vec2(4, 3), pf::Color4B(90, 255, 3, 255),
+         nullptr},
+        {"opaque image faded (blended)", opaque.get(), whole, pf::Vec2(4, 3), pf::Color4B(255, 255, 255, 200), nullptr},
+        {"part of the image", clear.get(), part, pf::Vec2(20, 10), pf::Color4B(10, 220, 140, 240), nullptr},
+        {"over the frame's edges", clear.get(), whole, pf::Vec2(-5, 18), pf::Color4B(160, 161, 162, 163), nullptr},
+        {"cut by a clip", clear.get(), whole, pf::Vec2(4, 3), pf::Color4B(60, 70, 80, 90), &clip},
+        {"untinted (the renderer's own path)", clear.get(), whole, pf::Vec2(4, 3), pf::Color4B(255, 255, 255, 255),
+         nullptr},
+    };
+    unsigned seed = 100;
+    for (const Case& c : cases) {
+        ++seed;
+        const std::vector<Uint8> expected = copy(false, seed, *c.image, c.src, c.at, c.tint, c.clip);
+        const std::vector<Uint8> actual = copy(true, seed, *c.image, c.src, c.at, c.tint, c.clip);
+        EXPECT_EQ(firstDifference(actual, expected), "") << c.what;
+    }
+}
+
 TEST(SoftwareCanvasTest, TranslucentFillGivesTheRenderersBytes) {
     const pf::Rect clip(5, 4, 20, 9);
     struct Case {
@@ -89,13 +178,7 @@ TEST(SoftwareCanvasTest, TranslucentFillGivesTheRenderersBytes) {
         ++seed;
         const std::vector<Uint8> expected = fill(false, seed, c.box, c.color, c.clip);
         const std::vector<Uint8> actual = fill(true, seed, c.box, c.color, c.clip);
-        ASSERT_EQ(actual.size(), expected.size()) << c.what;
-        size_t differing = 0, first = 0;
-        for (size_t i = 0; i < actual.size(); ++i)
-            if (actual[i] != expected[i] && differing++ == 0) first = i;
-        EXPECT_EQ(differing, 0u) << c.what << ": first at byte " << first << " (pixel " << first / 4 % W << ","
-                                 << first / 4 / W << "): " << int(actual[first]) << " instead of "
-                                 << int(expected[first]);
+        EXPECT_EQ(firstDifference(actual, expected), "") << c.what;
     }
 }
 
