@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/Letters.h"
 #include "engine/Utf8.h"
 #include "platform/Files.h"
@@ -29,11 +33,25 @@ const char* const kPatternsFolderName = "patterns_h3B/";
 const char* const kOldPatternsFolderName = "patterns/";
 const char* const kPreparedResultAsset = "res/result_2_р_ы";
 
-// NOTE: the vocabulary is some 2.5 MB; counted eight bytes at a time (a zero
+// NOTE: the vocabulary is some 3 MB. With SSE2 it is counted sixteen bytes
+// at a time (the compare gives -1 per line end; 255 steps are summed in the
+// byte lanes before they could overflow); otherwise eight at a time (a zero
 // byte of x ^ "\n\n..." is a line end, found exactly without a borrow).
 size_t countNewlines(std::string_view text) {
-    constexpr uint64_t kNewlines = 0x0A0A0A0A0A0A0A0Aull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
     size_t count = 0, i = 0;
+#if defined(__SSE2__)
+    const __m128i newline = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    while (i + 16 <= text.size()) {
+        __m128i lanes = zero;
+        for (int step = 0; step < 255 && i + 16 <= text.size(); ++step, i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, newline));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        count += size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    }
+#endif
+    constexpr uint64_t kNewlines = 0x0A0A0A0A0A0A0A0Aull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
     for (; i + 8 <= text.size(); i += 8) {
         uint64_t x;
         std::memcpy(&x, text.data() + i, 8);

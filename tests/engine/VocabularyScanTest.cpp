@@ -88,8 +88,8 @@ TEST_F(VocabularyScanTest, AHeaderCountBeyondTheLinesReservesOnlyForTheLines) {
     EXPECT_EQ(searchElement(request, elementKind("р"), "р"), EVENT_PATTERN_CHANGE);
     EXPECT_EQ(request->words.size(), 3u);
 
-    // Lines are counted eight bytes at a time: every length and position of
-    // the line ends around those steps, with and without a last "\n".
+    // Lines are counted several bytes at a time: every length and position
+    // of the line ends around those steps, with and without a last "\n".
     for (int lines = 0; lines < 12; ++lines)
         for (int width = 1; width <= 9; ++width)
             for (bool lastEnd : {true, false}) {
@@ -101,6 +101,16 @@ TEST_F(VocabularyScanTest, AHeaderCountBeyondTheLinesReservesOnlyForTheLines) {
                 PrepareVocabulary(false);
                 EXPECT_EQ(VocabularyReserveLines(), lines) << lines << " lines of " << width << "+ bytes";
             }
+    // Sixteen at a time, in batches: as many line ends as a byte lane can
+    // take before it would wrap, and more.
+    for (const char* line : {"\n", "a\n", "ab\n"}) {
+        std::string words;
+        for (int i = 0; i < 9000; ++i) words += line;
+        c_work_vocabulary_path.clear();
+        writeFile("res/all_words.txt", "1\n2147483647\n" + words);
+        PrepareVocabulary(false);
+        EXPECT_EQ(VocabularyReserveLines(), 9000) << "lines of " << std::string(line).size() << " bytes";
+    }
 }
 
 TEST_F(VocabularyScanTest, CarriageReturnsAreDroppedAndLinesThatAreNotUtf8Skipped) {
