@@ -10,9 +10,11 @@
 //                            /document-parse-only: the file parsed into a
 //                            RapidJSON document, the first half of the reading
 //                            before (the baseline)
-//   CacheText/[V]/<how>      the text of the cache file of [V]: "reused" into
-//                            the worker's kept buffer, "fresh" into a new one,
-//                            "rapidjson" by RapidJSON's Writer (the baseline)
+//   CacheText/<p>/<how>      the text of the cache file of [V] (~142,800 pairs)
+//                            or of the fifth press of [C][V][C][V][C] (its
+//                            ~720,000 syllables): "reused" into the worker's
+//                            kept buffer, "fresh" into a new one, "rapidjson"
+//                            by RapidJSON's Writer (the baseline)
 //   AllThreeFilters/<p>      exclusion, position and repetition stages together
 //                            over the ~142,800 words of [V] or [C]
 //   PeakMemory               ru_maxrss of a separate process that types
@@ -356,8 +358,8 @@ enum class TextHow {
     RapidJson
 };
 
-void cacheText(benchmark::State& state, TextHow how) {
-    const WordsData& result = statesOf(patternNamed("[V]")).last;
+void cacheText(benchmark::State& state, const Pattern* pattern, TextHow how) {
+    const WordsData& result = statesOf(*pattern).last;
     CacheText kept;
     size_t bytes = 0;
     for (auto _ : state) {
@@ -377,6 +379,7 @@ void cacheText(benchmark::State& state, TextHow how) {
     }
     state.counters["MB"] = double(bytes) / 1e6;
     state.counters["pairs"] = double(result.words.size());
+    state.counters["syllables"] = double(result.fullPatterns.size());
 }
 
 void drainMainThreadQueue() { pf::Director::getInstance()->getScheduler()->runFunctionsToPerform(); }
@@ -413,15 +416,17 @@ void registerCacheAndFilters() {
         ->MinTime(0.2)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
-    for (auto [how, name] :
-         {std::pair{TextHow::Reused, "CacheText/[V]/reused"}, std::pair{TextHow::Fresh, "CacheText/[V]/fresh"},
-          std::pair{TextHow::RapidJson, "CacheText/[V]/rapidjson"}})
-        benchmark::RegisterBenchmark(name, cacheText, how)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.2)
-            ->Repetitions(9)
-            ->ReportAggregatesOnly(true);
+    for (const char* label : {"[V]", "[C][V][C][V][C]"})
+        for (auto [how, suffix] : {std::pair{TextHow::Reused, "/reused"}, std::pair{TextHow::Fresh, "/fresh"},
+                                   std::pair{TextHow::RapidJson, "/rapidjson"}}) {
+            std::string name = std::string("CacheText/") + label + suffix;
+            benchmark::RegisterBenchmark(name.c_str(), cacheText, &patternNamed(label), how)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.2)
+                ->Repetitions(9)
+                ->ReportAggregatesOnly(true);
+        }
     for (const char* label : {"[V]", "[C]"}) {
         std::string name = std::string("AllThreeFilters/") + label;
         benchmark::RegisterBenchmark(name.c_str(), allThreeFilters, &patternNamed(label))

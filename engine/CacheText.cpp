@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/LargePages.h"
 
@@ -44,6 +47,38 @@ inline bool copyPlain(char* to, const char* from, size_t n) {
     return true;
 }
 
+// Whether no byte of the text needs an escape: one pass over a whole buffer,
+// so that the texts in it can then be copied without a check each.
+bool plainText(std::string_view text) {
+    const char* p = text.data();
+    size_t n = text.size(), i = 0;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), control = _mm_set1_epi8(0x1f);
+    __m128i bad = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // x <= 0x1f unsigned exactly where min(x, 0x1f) is x.
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi8(_mm_min_epu8(x, control), x));
+        bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)));
+    }
+    if (_mm_movemask_epi8(bad) != 0) return false;
+#endif
+    uint64_t lanes = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x;
+        std::memcpy(&x, p + i, 8);
+        lanes |= escapeLanes(x);
+    }
+    for (; i < n; ++i) lanes |= escapeLanes(uint8_t(p[i]));
+    return lanes == 0;
+}
+
+// Copies n bytes as 16-byte blocks; `from` must have readable bytes up to
+// the next multiple of 16 past n, and `to` room for them.
+inline void copyBlocks(char* to, const char* from, size_t n) {
+    for (size_t k = 0; k < n; k += 16) std::memcpy(to + k, from + k, 16);
+}
+
 // What RapidJSON writes after the backslash for a byte that needs it; 'u'
 // stands for "u00" and two upper-case hex digits.
 char escapeOf(unsigned char c) {
@@ -57,18 +92,6 @@ char escapeOf(unsigned char c) {
     case '\t': return 't';
     default: return c < 0x20 ? 'u' : 0;
     }
-}
-
-template <class List>
-void appendList(CacheText& out, const List& list) {
-    out.raw('[');
-    bool first = true;
-    for (std::string_view item : list) {
-        if (!first) out.raw(',');
-        first = false;
-        out.string(item);
-    }
-    out.raw(']');
 }
 
 }  // namespace
@@ -156,6 +179,63 @@ void CacheText::escaped(std::string_view text) {
     m_size = size_t(p - m_data);
 }
 
+template <class List>
+void CacheText::appendList(const List& list, size_t textBytes) {
+    // Room for every text without escapes, so the loop writes through a
+    // local pointer: a store through a char pointer may alias the members,
+    // which would otherwise be reloaded after every byte copied.
+    ensure(textBytes + 3 * list.size() + 2 + kSpare);
+    char* p = m_data + m_size;
+    *p++ = '[';
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string_view text = list[i];
+        if (i > 0) *p++ = ',';
+        *p = '"';
+        if (!copyPlain(p + 1, text.data(), text.size())) {
+            m_size = size_t(p - m_data);
+            // The escaped form may be longer; room for the rest again.
+            escaped(text);
+            ensure(textBytes + 3 * (list.size() - i) + 2 + kSpare);
+            p = m_data + m_size;
+            continue;
+        }
+        p[1 + text.size()] = '"';
+        p += text.size() + 2;
+    }
+    *p++ = ']';
+    m_size = size_t(p - m_data);
+}
+
+void CacheText::list(const SyllableList& texts) {
+    if (texts.empty() || !plainText(texts.text())) {
+        appendList(texts, texts.bytes());
+        return;
+    }
+    // NOTE: the fifth press of five wildcards writes some 720,000 syllables;
+    // with the buffer known to need no escape, each is one block copy (a
+    // text of up to 16 bytes, and its list keeps 16 readable bytes after
+    // its last text) and its quotes.
+    ensure(texts.bytes() + 3 * texts.size() + 2 + kBlockSpare);
+    char* p = m_data + m_size;
+    *p++ = '[';
+    for (const std::string_view text : texts) {
+        *p = '"';
+        if (text.size() <= 16) std::memcpy(p + 1, text.data(), 16);
+        else std::memcpy(p + 1, text.data(), text.size());
+        p[1 + text.size()] = '"';
+        p[2 + text.size()] = ',';
+        p += text.size() + 3;
+    }
+    p[-1] = ']';
+    m_size = size_t(p - m_data);
+}
+
+void CacheText::list(const std::vector<std::string>& texts) {
+    size_t bytes = 0;
+    for (const std::string& text : texts) bytes += text.size();
+    appendList(texts, bytes);
+}
+
 void CacheText::number(int64_t value) {
     char digits[24];
     char* end = digits + sizeof digits;
@@ -174,6 +254,10 @@ void appendWordPairs(CacheText& out, const WordList& words) {
     // grow the buffer on the way.
     size_t bytes = 2;
     for (const WordView pair : words) bytes += pair.word.size() + pair.syllable.size() + 18;
+    if (!words.empty() && plainText(words.text()) && plainText(words.syllables().text())) {
+        out.plainPairs(words, bytes);
+        return;
+    }
     out.reserve(out.view().size() + bytes + CacheText::kSpare);
     out.raw('[');
     bool first = true;
@@ -182,6 +266,36 @@ void appendWordPairs(CacheText& out, const WordList& words) {
         first = false;
     }
     out.raw(']');
+}
+
+void CacheText::plainPairs(const WordList& words, size_t bytes) {
+    ensure(bytes + kBlockSpare);
+    const std::string_view text = words.text();
+    const char* const textEnd = text.data() + text.size();
+    // Every pair is written with the comma before it; the first one's lands
+    // where the '[' goes, which is written after.
+    char* const open = m_data + m_size;
+    char* p = open;
+    for (const WordView pair : words) {
+        const size_t n = pair.word.size(), m = pair.syllable.size();
+        // ',{"w":"' then the word, '","p":"', the syllable and '"}'.
+        std::memcpy(p, ",{\"w\":\"", 8);
+        char* word = p + 7;
+        // A word is copied in blocks where the text goes on far enough
+        // after it (all but the last few words of the buffer).
+        if (pair.word.data() + ((n + 15) & ~size_t(15)) <= textEnd) copyBlocks(word, pair.word.data(), n);
+        else std::memcpy(word, pair.word.data(), n);
+        std::memcpy(word + n, "\",\"p\":\"", 8);
+        char* syllable = word + n + 7;
+        if (m <= 16) std::memcpy(syllable, pair.syllable.data(), 16);
+        else std::memcpy(syllable, pair.syllable.data(), m);
+        std::memcpy(syllable + m, "\"}", 2);
+        p = syllable + m + 2;
+    }
+    if (p == open) *p++ = '[';
+    *open = '[';
+    *p++ = ']';
+    m_size = size_t(p - m_data);
 }
 
 void appendCacheFile(CacheText& out, const WordsData& result, int32_t timeStamp) {
@@ -193,9 +307,9 @@ void appendCacheFile(CacheText& out, const WordsData& result, int32_t timeStamp)
     out.raw(",\"timeStamp\":");
     out.number(timeStamp);
     out.raw(",\"activePatterns\":");
-    appendList(out, result.activePatterns);
+    out.list(result.activePatterns);
     out.raw(",\"fullPatterns\":");
-    appendList(out, result.fullPatterns);
+    out.list(result.fullPatterns);
     out.raw(",\"words\":");
     appendWordPairs(out, result.words);
     out.raw('}');

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,12 +34,18 @@ public:
     }
     // A JSON string: quoted, escaped where needed.
     void string(std::string_view text);
+    // A JSON array of strings.
+    void list(const SyllableList& texts);
+    void list(const std::vector<std::string>& texts);
     // One element of the "words" array, with the comma before it unless it
     // is the first.
     void pair(std::string_view word, std::string_view syllable, bool first);
 
     // Bytes the writers may touch past the text they write.
     static constexpr size_t kSpare = 8;
+    // The pairs of a list whose words and syllables need no escape, as
+    // appendWordPairs writes them; `bytes` is their length so written.
+    void plainPairs(const WordList& words, size_t bytes);
     void number(int64_t value);
 
 private:
@@ -47,6 +54,11 @@ private:
     }
     void grow(size_t bytes);
     void escaped(std::string_view text);
+    template <class List>
+    void appendList(const List& list, size_t textBytes);
+
+    // Bytes the block copies may touch past the text they write.
+    static constexpr size_t kBlockSpare = 32;
 
     char* m_data = nullptr;
     size_t m_size = 0, m_capacity = 0;

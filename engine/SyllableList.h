@@ -50,6 +50,8 @@ public:
     }
     // Bytes of all texts together.
     size_t bytes() const { return m_size; }
+    // All texts end to end; the buffer holds 16 readable bytes after it.
+    std::string_view text() const { return std::string_view(m_bytes, m_size); }
 
     std::string_view operator[](size_t i) const {
         if (m_uniform) return std::string_view(m_bytes + i * m_width, m_width);

@@ -109,6 +109,9 @@ public:
     // twice).
     size_t wordBytes() const;
     const SyllableList& syllables() const { return m_syllables; }
+    // The bytes the words lie in: every word listed, and those of pairs
+    // dropped since (in place).
+    std::string_view text() const { return std::string_view(m_text.data(), m_text.size()); }
     std::vector<WordPair> pairs() const;
 
     friend bool operator==(const WordList& a, const WordList& b);

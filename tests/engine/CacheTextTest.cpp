@@ -1,6 +1,7 @@
 // The direct cache writer against RapidJSON's Writer making the same calls:
 // the cache files must stay byte for byte what they were.
 #include <climits>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -82,13 +83,55 @@ TEST(CacheTextTest, EdgeValuesAreWrittenAsRapidJsonWritesThem) {
     EXPECT_EQ(directFile(all, 5), referenceFile(all, 5));
 }
 
-// A buffer that grows many times and one reused after clear() keep the text
-// whole.
+// Results without a byte to escape (the usual case, written without a check
+// per text): words and syllables of every length up to well past 16 bytes,
+// empty ones, the last words of the buffer, and pairs dropped in place.
+TEST(CacheTextTest, PlainResultsAreWrittenAsRapidJsonWritesThem) {
+    std::mt19937 random(7);
+    const std::string letters[] = {"р", "а", "ё", "Ж", "a", "Z", "0", " ", "/", "\x7f", "€", "😀"};
+    auto text = [&](size_t most) {
+        std::string out;
+        for (size_t i = std::uniform_int_distribution<size_t>(0, most)(random); i > 0; --i)
+            out += letters[random() % std::size(letters)];
+        return out;
+    };
+    for (int round = 0; round < 30; ++round) {
+        WordsData result;
+        result.name = "result_[V]";
+        std::vector<std::string> full;
+        for (int i = round * 7; i > 0; --i) full.push_back(text(round % 2 ? 5 : 12));
+        result.fullPatterns = SyllableList(full);
+        for (int i = round * 11; i > 0; --i) result.words.push_back(text(30), text(round % 3 ? 2 : 12));
+        if (round % 4 == 3) {
+            // Every other pair kept, with the syllables it had.
+            WordList::Entries picks;
+            SyllableList syllables;
+            for (size_t i = 0; i < result.words.size(); i += 2) {
+                picks.push_back({uint32_t(i), 0, uint32_t(syllables.size())});
+                syllables.push_back(result.words[i].syllable);
+            }
+            result.words.keepSubsequence(picks.data(), picks.size(), syllables);
+        }
+        CacheText out;
+        out.raw("x");
+        appendCacheFile(out, result, 3);
+        ASSERT_EQ(out.view(), "x" + referenceFile(result, 3)) << "round " << round;
+    }
+}
+
+// A buffer that grows many times (also in the middle of a list) and one
+// reused after clear() keep the text whole.
 TEST(CacheTextTest, GrowingAndReusedBufferKeepsTheText) {
     WordsData big;
     big.name = "result_[V]";
     for (int i = 0; i < 200000; ++i)
         big.words.push_back("слово" + std::to_string(i) + (i % 1000 == 0 ? "\"" : ""), "о");
+    // Syllables of which some need escapes, and those longer escaped than
+    // the room made for the plain ones.
+    SyllableList full;
+    for (int i = 0; i < 200000; ++i) full.push_back(i % 500 == 0 ? std::string(40, '\\') : "ра" + std::to_string(i));
+    big.fullPatterns = full;
+    big.activePatterns = {"\"\"\"\"", "ра"};
     CacheText text;
     for (int round = 0; round < 2; ++round) {
         text.clear();
