@@ -143,7 +143,7 @@ void SdlCanvas::drawTexturedQuad(const Vec2 (&corners)[4], const Vec2 (&uv)[4], 
     texture.setBlended(!(texture.isOpaque() && color.a == 255));
     Vec2 pixels[4];
     for (int i = 0; i < 4; ++i) pixels[i] = m_toFrame.apply(corners[i]);
-    if (copyModulatedIntoFrame(pixels, srcPixels, color, texture)) {
+    if (copyIntoFrame(pixels, srcPixels, color, texture)) {
         ++m_drawCalls;
         return;
     }
@@ -192,22 +192,11 @@ void SdlCanvas::fillQuad(const Vec2 (&corners)[4], Color4B color) {
 // once, every channel scaled by 255 - alpha and divided by 255, truncating)
 // in a loop the compiler vectorises.
 bool SdlCanvas::blendIntoFrame(const SDL_FRect& box, Color4B color) {
+    if (!frameWritable()) return false;
+    const SDL_PixelFormat* format = m_frameSurface->format;
+    const PixelSpan visible = visiblePart(SDL_Rect{int(box.x), int(box.y), int(box.w), int(box.h)});
+    const int x0 = visible.x0, y0 = visible.y0, x1 = visible.x1, y1 = visible.y1;
     SDL_Surface* frame = m_frameSurface;
-    if (!frame || !frame->pixels || SDL_MUSTLOCK(frame) || SDL_GetRenderTarget(m_renderer) != nullptr) return false;
-    const SDL_PixelFormat* format = frame->format;
-    if (format->BytesPerPixel != 4 || format->Amask == 0 || format->Rloss || format->Gloss || format->Bloss ||
-        format->Aloss) {
-        return false;
-    }
-    int x0 = std::max(0, int(box.x)), y0 = std::max(0, int(box.y));
-    int x1 = std::min(frame->w, int(box.x + box.w)), y1 = std::min(frame->h, int(box.y + box.h));
-    if (!m_clips.empty()) {
-        const ClipRect& clip = m_clips.back();
-        x0 = std::max(x0, clip.x);
-        y0 = std::max(y0, clip.y);
-        x1 = std::min(x1, clip.x + clip.w);
-        y1 = std::min(y1, clip.y + clip.h);
-    }
     // What was queued before lands first.
     SDL_RenderFlush(m_renderer);
     if (x0 >= x1 || y0 >= y1) return true;
@@ -226,51 +215,99 @@ bool SdlCanvas::blendIntoFrame(const SDL_FRect& box, Color4B color) {
     return true;
 }
 
-// NOTE: a tinted or faded image (every label: its text is rendered white and
-// tinted when drawn) has no fast path in the software renderer for the
-// headless frame's byte order: it went through the generic per-pixel blit at
-// some 7 ns a pixel, the larger part of a frame. This copies such an image,
-// upright and at one texel per pixel, straight into the frame with the
-// generic blit's integer formula: texel times tint over 255, the colour
-// premultiplied by its alpha, then blended over the frame pixel (or not,
-// for an opaque image at full opacity). The same bytes, several times faster.
-bool SdlCanvas::copyModulatedIntoFrame(const Vec2 (&pixels)[4], const Rect& srcPixels, Color4B color,
-                                       const Texture& texture) {
-    const bool tinted = color.r != 255 || color.g != 255 || color.b != 255 || color.a != 255;
+bool SdlCanvas::frameWritable() const {
     SDL_Surface* frame = m_frameSurface;
+    return frame && frame->pixels && !SDL_MUSTLOCK(frame) && frame->format->format == SDL_PIXELFORMAT_RGBA32 &&
+           SDL_GetRenderTarget(m_renderer) == nullptr;
+}
+
+SdlCanvas::PixelSpan SdlCanvas::visiblePart(const SDL_Rect& box) const {
+    PixelSpan span{std::max(0, box.x), std::max(0, box.y), std::min(m_frameSurface->w, box.x + box.w),
+                   std::min(m_frameSurface->h, box.y + box.h)};
+    if (!m_clips.empty()) {
+        const ClipRect& clip = m_clips.back();
+        span.x0 = std::max(span.x0, clip.x);
+        span.y0 = std::max(span.y0, clip.y);
+        span.x1 = std::min(span.x1, clip.x + clip.w);
+        span.y1 = std::min(span.y1, clip.y + clip.h);
+    }
+    return span;
+}
+
+// NOTE: the software renderer draws into the headless frame (RGBA bytes)
+// through slow general paths: an image tinted or faded (every label: its
+// text is rendered white and tinted when drawn) goes through the generic
+// per-pixel blit at some 7 ns a pixel, and a scaled image (every sprite drawn
+// at another size than its file) is stretched into a fresh intermediate
+// image on every draw. Together they were most of a frame. The canvas does
+// the same steps itself where it can: the stretched image is kept with the
+// texture, and the tinted copy uses the generic blit's integer formula. The
+// bytes stay the same (SoftwareCanvasTest compares them with the renderer's).
+bool SdlCanvas::copyIntoFrame(const Vec2 (&pixels)[4], const Rect& srcPixels, Color4B color, const Texture& texture) {
     const SDL_Surface* image = texture.surface();
-    if (!tinted || !frame || !image || !frame->pixels || !image->pixels || SDL_MUSTLOCK(frame) ||
-        frame->format->format != SDL_PIXELFORMAT_RGBA32 || image->format->format != SDL_PIXELFORMAT_RGBA32 ||
-        SDL_GetRenderTarget(m_renderer) != nullptr || !isUpright(pixels)) {
+    if (!frameWritable() || !image || !image->pixels || image->format->format != SDL_PIXELFORMAT_RGBA32 ||
+        !isUpright(pixels)) {
         return false;
     }
     SDL_Rect src;
     if (!wholeTexels(srcPixels, src)) return false;
-    const SDL_FRect box = pixelBox(pixels);
-    if (int(box.w) != src.w || int(box.h) != src.h) return false;
     if (src.x < 0 || src.y < 0 || src.x + src.w > image->w || src.y + src.h > image->h) return false;
-    int x0 = int(box.x), y0 = int(box.y), x1 = x0 + src.w, y1 = y0 + src.h;
-    int cx0 = std::max(0, x0), cy0 = std::max(0, y0), cx1 = std::min(frame->w, x1), cy1 = std::min(frame->h, y1);
-    if (!m_clips.empty()) {
-        const ClipRect& clip = m_clips.back();
-        cx0 = std::max(cx0, clip.x);
-        cy0 = std::max(cy0, clip.y);
-        cx1 = std::min(cx1, clip.x + clip.w);
-        cy1 = std::min(cy1, clip.y + clip.h);
-    }
-    // What was queued before lands first.
-    SDL_RenderFlush(m_renderer);
-    if (cx0 >= cx1 || cy0 >= cy1) return true;
+    const SDL_FRect fbox = pixelBox(pixels);
+    const SDL_Rect box{int(fbox.x), int(fbox.y), int(fbox.w), int(fbox.h)};
+    if (box.w <= 0 || box.h <= 0) return false;
+    const bool tinted = color.r != 255 || color.g != 255 || color.b != 255 || color.a != 255;
     const bool blend = !(texture.isOpaque() && color.a == 255);
+    if (box.w == src.w && box.h == src.h) {
+        // Untinted, the renderer's copy is fast.
+        if (!tinted) return false;
+        SDL_RenderFlush(m_renderer);  // what was queued before lands first
+        copyTinted(*image, src, box, color, blend);
+        return true;
+    }
+    // The renderer scales a cut image from a proportionally cut source, so
+    // only an image wholly on the frame and inside the clip is stretched here.
+    const PixelSpan visible = visiblePart(box);
+    if (!texture.isLinearFiltering() || visible.x0 != box.x || visible.y0 != box.y || visible.x1 != box.x + box.w ||
+        visible.y1 != box.y + box.h) {
+        return false;
+    }
+    SDL_Surface* stretched = texture.stretched(src.x, src.y, src.w, src.h, box.w, box.h);
+    if (!stretched) return false;
+    SDL_RenderFlush(m_renderer);
+    if (tinted) {
+        copyTinted(*stretched, SDL_Rect{0, 0, box.w, box.h}, box, color, blend);
+        return true;
+    }
+    SDL_SetSurfaceColorMod(stretched, 255, 255, 255);
+    SDL_SetSurfaceAlphaMod(stretched, 255);
+    SDL_SetSurfaceBlendMode(stretched, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    // The renderer leaves its own clip on the frame; the image is inside it.
+    SDL_Rect clip;
+    SDL_GetClipRect(m_frameSurface, &clip);
+    SDL_SetClipRect(m_frameSurface, nullptr);
+    SDL_Rect dest = box;
+    SDL_BlitSurface(stretched, nullptr, m_frameSurface, &dest);
+    SDL_SetClipRect(m_frameSurface, &clip);
+    return true;
+}
+
+// Texel times tint over 255, the colour premultiplied by its alpha, then
+// blended over the frame pixel (or not, for an opaque image at full
+// opacity): the generic blit's formula in integers.
+void SdlCanvas::copyTinted(const SDL_Surface& image, const SDL_Rect& src, const SDL_Rect& box, Color4B color,
+                           bool blend) {
+    const PixelSpan visible = visiblePart(box);
+    if (visible.x0 >= visible.x1 || visible.y0 >= visible.y1) return;
     const unsigned mr = color.r, mg = color.g, mb = color.b, ma = color.a;
     // The texel's alpha once faded, for each texel alpha.
     Uint8 faded[256];
     for (unsigned t = 0; t < 256; ++t) faded[t] = Uint8(div255(t * ma));
-    const size_t count = size_t(cx1 - cx0);
-    for (int y = cy0; y < cy1; ++y) {
-        const Uint8* in = static_cast<const Uint8*>(image->pixels) + size_t(src.y + y - y0) * size_t(image->pitch) +
-                          size_t(src.x + cx0 - x0) * 4;
-        Uint8* out = static_cast<Uint8*>(frame->pixels) + size_t(y) * size_t(frame->pitch) + size_t(cx0) * 4;
+    const size_t count = size_t(visible.x1 - visible.x0);
+    for (int y = visible.y0; y < visible.y1; ++y) {
+        const Uint8* in = static_cast<const Uint8*>(image.pixels) + size_t(src.y + y - box.y) * size_t(image.pitch) +
+                          size_t(src.x + visible.x0 - box.x) * 4;
+        Uint8* out = static_cast<Uint8*>(m_frameSurface->pixels) + size_t(y) * size_t(m_frameSurface->pitch) +
+                     size_t(visible.x0) * 4;
         for (size_t i = 0; i < count; ++i, in += 4, out += 4) {
             const unsigned a = faded[in[3]];
             // Blended, a transparent texel leaves the pixel as it is: most of
@@ -295,7 +332,6 @@ bool SdlCanvas::copyModulatedIntoFrame(const Vec2 (&pixels)[4], const Rect& srcP
             }
         }
     }
-    return true;
 }
 
 // A blit for a quad that is neither turned nor skewed (the software renderer

@@ -11,6 +11,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_FRect;
+struct SDL_Rect;
 
 namespace pf {
 
@@ -56,9 +57,18 @@ private:
     // A translucent fill of whole frame pixels written straight into the
     // frame surface; false when it must go through the renderer.
     bool blendIntoFrame(const SDL_FRect& box, Color4B color);
-    // A tinted or faded upright image at one texel per pixel copied straight
-    // into the frame surface; false when it must go through the renderer.
-    bool copyModulatedIntoFrame(const Vec2 (&pixels)[4], const Rect& srcPixels, Color4B color, const Texture& texture);
+    // An upright image drawn straight into the frame surface, tinted or
+    // faded or scaled; false when it must go through the renderer.
+    bool copyIntoFrame(const Vec2 (&pixels)[4], const Rect& srcPixels, Color4B color, const Texture& texture);
+    void copyTinted(const SDL_Surface& image, const SDL_Rect& src, const SDL_Rect& box, Color4B color, bool blend);
+    // Whether the canvas may write the frame surface itself now: a software
+    // frame in RGBA bytes, and no render target set.
+    bool frameWritable() const;
+    struct PixelSpan {
+        int x0, y0, x1, y1;
+    };
+    // The pixels of a frame box inside the frame and the clip.
+    PixelSpan visiblePart(const SDL_Rect& box) const;
     // Both take quads already in pixels of the current render target.
     bool copyQuad(const Vec2 (&pixels)[4], const Rect& srcPixels, Color4B color, SDL_Texture* texture);
     void renderQuad(const Vec2 (&pixels)[4], const Vec2 (&uv)[4], Color4B color, SDL_Texture* texture);

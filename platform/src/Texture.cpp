@@ -106,7 +106,32 @@ Ptr<Texture> Texture::load(const std::string& file) {
 
 void Texture::clearCache() { fileCache().clear(); }
 
+SDL_Surface* Texture::stretched(int x, int y, int w, int h, int width, int height) const {
+    if (!m_surface) return nullptr;
+    for (const Stretched& entry : m_stretched)
+        if (entry.x == x && entry.y == y && entry.w == w && entry.h == h && entry.width == width &&
+            entry.height == height) {
+            return entry.surface;
+        }
+    // NOTE: an image scaled by an action gets a new size every frame; only a
+    // few are kept.
+    constexpr size_t KEPT = 4;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, m_surface->format->format);
+    SDL_Rect from{x, y, w, h};
+    if (!surface || SDL_SoftStretchLinear(m_surface, &from, surface, nullptr) != 0) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    if (m_stretched.size() == KEPT) {
+        SDL_FreeSurface(m_stretched.front().surface);
+        m_stretched.erase(m_stretched.begin());
+    }
+    m_stretched.push_back(Stretched{x, y, w, h, width, height, surface});
+    return surface;
+}
+
 Texture::~Texture() {
+    for (const Stretched& entry : m_stretched) SDL_FreeSurface(entry.surface);
     liveTextures().erase(this);
     if (m_texture) SDL_DestroyTexture(m_texture);
     if (m_surface) SDL_FreeSurface(m_surface);

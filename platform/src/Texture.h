@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Types.h"
 
@@ -49,6 +50,11 @@ public:
     // destroys its renderer, so no texture keeps a dangling copy (a new
     // renderer may well get the same address).
     static void releaseRenderer(SDL_Renderer* renderer);
+    // The texel rectangle (x, y, w, h) stretched to width x height with
+    // linear filtering, as the software renderer stretches it, made on first
+    // use and kept (a few sizes; the oldest goes). Nothing for a render
+    // target or when it cannot be made.
+    SDL_Surface* stretched(int x, int y, int w, int h, int width, int height) const;
     void setLinearFiltering(bool linear) const { m_linear = linear; }
     bool isLinearFiltering() const { return m_linear; }
 
@@ -62,6 +68,11 @@ private:
     mutable bool m_linear = true;
     mutable bool m_appliedLinear = true;
     mutable bool m_blended = true;  // the blend mode last given to m_texture
+    struct Stretched {
+        int x, y, w, h, width, height;
+        SDL_Surface* surface;
+    };
+    mutable std::vector<Stretched> m_stretched;  // newest last
 };
 
 }  // namespace pf

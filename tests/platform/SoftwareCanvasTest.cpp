@@ -86,8 +86,9 @@ pf::Ptr<pf::Texture> randomImage(int w, int h, bool opaque, unsigned seed) {
     return pf::Texture::fromSurface(surface);
 }
 
-// The texel rectangle `src` drawn upright at `at` (frame pixels, top left).
-std::vector<Uint8> copy(bool own, unsigned seed, const pf::Texture& image, const pf::Rect& src, pf::Vec2 at,
+// The texel rectangle `src` drawn upright over `dest` (frame pixels, top left
+// corner and size), linearly filtered.
+std::vector<Uint8> copy(bool own, unsigned seed, const pf::Texture& image, const pf::Rect& src, const pf::Rect& dest,
                         pf::Color4B tint, const pf::Rect* clip) {
     Frame frame(seed);
     if (!frame.ready()) {
@@ -101,8 +102,10 @@ std::vector<Uint8> copy(bool own, unsigned seed, const pf::Texture& image, const
     // upwards, as in a scene, so that the image is upright.
     const pf::Transform toWorld{1, 0, 0, -1, 0, float(H)};
     if (clip) canvas.pushClip(*clip);  // world points are frame pixels
-    canvas.drawTexture(image, src, toWorld,
-                       pf::Rect(at.x, float(H) - at.y - src.size.height, src.size.width, src.size.height), tint);
+    image.setLinearFiltering(true);
+    canvas.drawTexture(
+        image, src, toWorld,
+        pf::Rect(dest.origin.x, float(H) - dest.origin.y - dest.size.height, dest.size.width, dest.size.height), tint);
     if (clip) canvas.popClip();
     std::vector<Uint8> bytes = frame.bytes();
     pf::Texture::releaseRenderer(frame.renderer());
@@ -121,37 +124,64 @@ std::string firstDifference(const std::vector<Uint8>& actual, const std::vector<
            " instead of " + std::to_string(expected[first]);
 }
 
-TEST(SoftwareCanvasTest, TintedOrFadedImagesGiveTheRenderersBytes) {
+TEST(SoftwareCanvasTest, TintedFadedOrScaledImagesGiveTheRenderersBytes) {
     const pf::Ptr<pf::Texture> clear = randomImage(16, 9, false, 7), opaque = randomImage(16, 9, true, 8);
     ASSERT_TRUE(clear && opaque);
     const pf::Rect whole(0, 0, 16, 9), part(3, 2, 10, 5), clip(6, 3, 12, 6);
+    const pf::Rect at(4, 3, 16, 9), grown(2, 1, 29, 17), shrunk(5, 4, 11, 6);
+    const pf::Color4B plain(255, 255, 255, 255);
     struct Case {
         const char* what;
         const pf::Texture* image;
-        pf::Rect src;
-        pf::Vec2 at;
+        pf::Rect src, dest;
         pf::Color4B tint;
         const pf::Rect* clip;
     };
     const Case cases[] = {
-        {"grey text colour", clear.get(), whole, pf::Vec2(4, 3), pf::Color4B(110, 110, 110, 255), nullptr},
-        {"tinted and faded", clear.get(), whole, pf::Vec2(4, 3), pf::Color4B(200, 30, 77, 129), nullptr},
-        {"only faded", clear.get(), whole, pf::Vec2(4, 3), pf::Color4B(255, 255, 255, 1), nullptr},
-        {"opaque image tinted (not blended)", opaque.get(), whole, pf::Vec2(4, 3), pf::Color4B(90, 255, 3, 255),
+        {"grey text colour", clear.get(), whole, at, pf::Color4B(110, 110, 110, 255), nullptr},
+        {"tinted and faded", clear.get(), whole, at, pf::Color4B(200, 30, 77, 129), nullptr},
+        {"only faded", clear.get(), whole, at, pf::Color4B(255, 255, 255, 1), nullptr},
+        {"opaque image tinted (not blended)", opaque.get(), whole, at, pf::Color4B(90, 255, 3, 255), nullptr},
+        {"opaque image faded (blended)", opaque.get(), whole, at, pf::Color4B(255, 255, 255, 200), nullptr},
+        {"part of the image", clear.get(), part, pf::Rect(20, 10, 10, 5), pf::Color4B(10, 220, 140, 240), nullptr},
+        {"over the frame's edges", clear.get(), whole, pf::Rect(-5, 18, 16, 9), pf::Color4B(160, 161, 162, 163),
          nullptr},
-        {"opaque image faded (blended)", opaque.get(), whole, pf::Vec2(4, 3), pf::Color4B(255, 255, 255, 200), nullptr},
-        {"part of the image", clear.get(), part, pf::Vec2(20, 10), pf::Color4B(10, 220, 140, 240), nullptr},
-        {"over the frame's edges", clear.get(), whole, pf::Vec2(-5, 18), pf::Color4B(160, 161, 162, 163), nullptr},
-        {"cut by a clip", clear.get(), whole, pf::Vec2(4, 3), pf::Color4B(60, 70, 80, 90), &clip},
-        {"untinted (the renderer's own path)", clear.get(), whole, pf::Vec2(4, 3), pf::Color4B(255, 255, 255, 255),
+        {"cut by a clip", clear.get(), whole, at, pf::Color4B(60, 70, 80, 90), &clip},
+        {"untinted (the renderer's own copy)", clear.get(), whole, at, plain, nullptr},
+        {"enlarged", clear.get(), whole, grown, plain, nullptr},
+        {"reduced", clear.get(), whole, shrunk, plain, nullptr},
+        {"opaque image enlarged (not blended)", opaque.get(), whole, grown, plain, nullptr},
+        {"enlarged and tinted", clear.get(), whole, grown, pf::Color4B(33, 66, 99, 255), nullptr},
+        {"part of the image reduced and faded", clear.get(), part, shrunk, pf::Color4B(255, 255, 255, 77), nullptr},
+        {"scaled over the frame's edge (the renderer's own)", clear.get(), whole, pf::Rect(25, 10, 20, 11), plain,
          nullptr},
+        {"scaled and cut by a clip (the renderer's own)", clear.get(), whole, grown, plain, &clip},
     };
     unsigned seed = 100;
     for (const Case& c : cases) {
         ++seed;
-        const std::vector<Uint8> expected = copy(false, seed, *c.image, c.src, c.at, c.tint, c.clip);
-        const std::vector<Uint8> actual = copy(true, seed, *c.image, c.src, c.at, c.tint, c.clip);
+        const std::vector<Uint8> expected = copy(false, seed, *c.image, c.src, c.dest, c.tint, c.clip);
+        const std::vector<Uint8> actual = copy(true, seed, *c.image, c.src, c.dest, c.tint, c.clip);
         EXPECT_EQ(firstDifference(actual, expected), "") << c.what;
+    }
+}
+
+// A texture keeps its stretched images by size: drawn at one size, another and
+// the first again, each frame is as the renderer draws it.
+TEST(SoftwareCanvasTest, AnImageDrawnAtSeveralSizesStaysRight) {
+    const pf::Ptr<pf::Texture> image = randomImage(16, 9, false, 9);
+    ASSERT_TRUE(image);
+    const pf::Rect whole(0, 0, 16, 9);
+    const pf::Rect sizes[] = {pf::Rect(2, 1, 29, 17), pf::Rect(5, 4, 11, 6),  pf::Rect(3, 3, 20, 12),
+                              pf::Rect(1, 2, 17, 9),  pf::Rect(4, 1, 30, 20), pf::Rect(2, 1, 29, 17)};
+    unsigned seed = 200;
+    for (const pf::Rect& dest : sizes) {
+        ++seed;
+        const std::vector<Uint8> expected =
+            copy(false, seed, *image, whole, dest, pf::Color4B(255, 255, 255, 255), nullptr);
+        const std::vector<Uint8> actual =
+            copy(true, seed, *image, whole, dest, pf::Color4B(255, 255, 255, 255), nullptr);
+        EXPECT_EQ(firstDifference(actual, expected), "") << dest.size.width << "x" << dest.size.height;
     }
 }
 
