@@ -25,6 +25,29 @@ WordList::WordList(const std::vector<WordPair>& pairs) {
 WordList::WordList(Text text, Entries entries, SyllableList syllables)
     : m_text(std::move(text)), m_entries(std::move(entries)), m_syllables(std::move(syllables)) {}
 
+WordList::WordList(const WordList& other) : m_syllables(other.m_syllables), m_slots(other.m_slots) {
+    const size_t listed = other.wordBytes();
+    if (listed >= other.m_text.size()) {
+        m_text = other.m_text;
+        m_entries = other.m_entries;
+        return;
+    }
+    m_text.reserve(listed);
+    m_entries.reserve(other.size());
+    for (const Entry& e : other.m_entries) {
+        m_entries.push_back({uint32_t(m_text.size()), e.length, e.syllable});
+        m_text.insert(m_text.end(), other.m_text.data() + e.word, other.m_text.data() + e.word + e.length);
+    }
+}
+
+WordList& WordList::operator=(const WordList& other) {
+    if (this != &other) {
+        WordList copy(other);
+        swap(copy);
+    }
+    return *this;
+}
+
 void WordList::reserve(size_t pairs, size_t wordBytes) {
     m_entries.reserve(m_entries.size() + pairs);
     m_text.reserve(m_text.size() + wordBytes);
@@ -43,10 +66,10 @@ void WordList::push_back(std::string_view word, std::string_view syllable) {
     if (m_text.size() + word.size() > UINT32_MAX) throw std::length_error("WordList: more than 4 GB of words");
     const uint32_t index = syllableIndex(syllable);
     const auto at = uint32_t(m_text.size());
-    // NOTE: the word may be one of this list's own, whose text is about to
-    // move when the buffer grows.
+    // NOTE: the word may be one of this list's own, whose text may move
+    // while it is appended.
     const bool own = !m_text.empty() && word.data() >= m_text.data() && word.data() < m_text.data() + m_text.size();
-    if (own && m_text.size() + word.size() > m_text.capacity()) {
+    if (own) {
         const std::string copy(word);
         m_text.insert(m_text.end(), copy.begin(), copy.end());
     } else {

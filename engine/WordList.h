@@ -67,6 +67,12 @@ public:
     // the entries name. The caller vouches that every entry lies within the
     // text and names one of the syllables.
     WordList(Text text, Entries entries, SyllableList syllables);
+    // A copy holds only the words listed: the texts of pairs dropped in
+    // place are left behind.
+    WordList(const WordList& other);
+    WordList& operator=(const WordList& other);
+    WordList(WordList&&) noexcept = default;
+    WordList& operator=(WordList&&) noexcept = default;
 
     size_t size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }

@@ -94,6 +94,21 @@ TEST(WordListTest, CopiesAreIndependent) {
     EXPECT_EQ(original, copy);
     original.push_back("ещё", "щ");
     EXPECT_NE(original, copy);
+
+    // A copy after pairs were dropped in place leaves their words behind.
+    WordList::Entries picks;
+    std::vector<WordPair> kept;
+    for (size_t i = 0; i < moved.size(); i += 3) {
+        picks.push_back({uint32_t(i), 0, 0});
+        kept.emplace_back(pairs[i].first, "р");
+    }
+    moved.keepSubsequence(picks.data(), picks.size(), {"р"});
+    const WordList compact = moved;
+    EXPECT_EQ(compact, kept);
+    EXPECT_EQ(compact.text().size(), compact.wordBytes());
+    EXPECT_LT(compact.text().size(), moved.text().size());
+    original = moved;
+    EXPECT_EQ(original, kept);
 }
 
 // By word, then syllable, in unsigned byte order; equal pairs once; a word
