@@ -18,13 +18,16 @@ using letter_codes::forEachLetter;
 // b0 | b1 << 8, or kBreak: one look-up decodes a letter and tells how far to
 // step (two bytes after a letter, one after anything else). 64 KB, of which a
 // scan over Russian words touches a few dozen cache lines.
+// NOTE: built from the 33 letters, not by testing all 65,536 pairs: that
+// loop went past clang's limit of steps for a constant expression.
 constexpr std::array<uint8_t, 65536> makePairCodes() {
     std::array<uint8_t, 65536> codes{};
-    for (unsigned pair = 0; pair < 65536; ++pair) {
-        const auto lead = static_cast<unsigned char>(pair & 0xFF), trail = static_cast<unsigned char>(pair >> 8);
-        const int code = letter_codes::kCodes[letter_codes::rowIndex(lead, trail)];
-        codes[pair] = uint8_t(letter_codes::isRowCharacter(lead, trail) && code >= 0 ? code : int(kBreak));
-    }
+    for (uint8_t& code : codes) code = uint8_t(kBreak);
+    for (unsigned i = 0; i < 128; ++i)
+        if (letter_codes::kCodes[i] >= 0) {
+            const std::array<char, 2> bytes = letter_codes::rowCharacter(i);
+            codes[unsigned(uint8_t(bytes[0])) | unsigned(uint8_t(bytes[1])) << 8] = uint8_t(letter_codes::kCodes[i]);
+        }
     return codes;
 }
 constexpr std::array<uint8_t, 65536> kPairCodes = makePairCodes();
