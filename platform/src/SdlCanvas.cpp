@@ -136,17 +136,19 @@ bool SdlCanvas::canDraw(uint8_t alpha) const {
 void SdlCanvas::drawTexturedQuad(const Vec2 (&corners)[4], const Vec2 (&uv)[4], const Rect& srcPixels, Color4B color,
                                  const Texture& texture) {
     if (!canDraw(color.a)) return;
+    Vec2 pixels[4];
+    for (int i = 0; i < 4; ++i) pixels[i] = m_toFrame.apply(corners[i]);
+    // Before the renderer's copy of the image is made: a label drawn only
+    // here (its text changes every frame while a search runs) needs none.
+    if (copyIntoFrame(pixels, srcPixels, color, texture)) {
+        ++m_drawCalls;
+        return;
+    }
     SDL_Texture* sdlTexture = texture.textureFor(m_renderer);
     if (!sdlTexture) return;
     // A fully opaque image at full opacity replaces what is under it: the
     // software renderer copies it instead of blending every pixel.
     texture.setBlended(!(texture.isOpaque() && color.a == 255));
-    Vec2 pixels[4];
-    for (int i = 0; i < 4; ++i) pixels[i] = m_toFrame.apply(corners[i]);
-    if (copyIntoFrame(pixels, srcPixels, color, texture)) {
-        ++m_drawCalls;
-        return;
-    }
     if (!copyQuad(pixels, srcPixels, color, sdlTexture)) {
         // The vertices carry the modulation; the texture's own must not add to it.
         SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
