@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/Utf8.h"
+
 LineReader::LineReader(const std::string& path) : m_file(std::fopen(path.c_str(), "rb")), m_buffer(1 << 16) {
     if (!m_file) m_openError = errno;
 }
@@ -22,6 +24,17 @@ bool LineReader::refill() {
     if (!m_file) return false;
     m_begin = 0;
     m_end = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
+    // NOTE: one check of the whole lines, from the first line end to the last,
+    // takes a tenth of checking them one by one. The text before the first
+    // line end may be the rest of a line (and of a letter) from the previous
+    // buffer, so it stays out, as does the text after the last one.
+    const std::string_view text(m_buffer.data(), m_end);
+    const size_t first = text.find('\n'), last = text.rfind('\n');
+    m_checkedBegin = m_checkedEnd = 0;
+    if (first != last && isValidUtf8(text.substr(first + 1, last - first - 1))) {
+        m_checkedBegin = first + 1;
+        m_checkedEnd = last;
+    }
     return m_end > 0;
 }
 
@@ -32,6 +45,7 @@ bool LineReader::next(std::string_view& line) {
     if (newline) {
         const size_t length = static_cast<const char*>(newline) - start;
         line = std::string_view(start, length);
+        m_lineChecked = m_checkedEnd != 0 && m_begin >= m_checkedBegin && m_begin + length <= m_checkedEnd;
         m_begin += length + 1;
         return true;
     }
@@ -42,6 +56,7 @@ bool LineReader::next(std::string_view& line) {
 
 bool LineReader::next(std::string& line) {
     line.clear();
+    m_lineChecked = false;
     bool any = false;
     for (;;) {
         if (m_begin == m_end && !refill()) return any;

@@ -20,8 +20,10 @@ public:
     int openError() const { return m_openError; }
     // The end came from a read error, not from the end of the file.
     bool readFailed() const;
-    // Whether every line is known to be UTF-8 already: never for a file.
-    bool validUtf8() const { return false; }
+    // Whether the line just read is known to be UTF-8 already: the lines that
+    // lie whole in a buffer are checked together when it is filled (a line
+    // that crosses a buffer's end is not).
+    bool validUtf8() const { return m_lineChecked; }
     // The next line into `line`; false at the end of the file. A last line
     // without "\n" is still a line; the end right after a "\n" is not.
     bool next(std::string& line);
@@ -36,6 +38,10 @@ private:
     std::vector<char> m_buffer;
     std::string m_spill;  // a line that crossed the end of the buffer
     size_t m_begin = 0, m_end = 0;
+    // The lines from m_checkedBegin to m_checkedEnd (both at a line end)
+    // are UTF-8; empty when they are not.
+    size_t m_checkedBegin = 0, m_checkedEnd = 0;
+    bool m_lineChecked = false;
     int m_openError = 0;
 };
 

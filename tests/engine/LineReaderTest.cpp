@@ -13,6 +13,7 @@
 
 #include "EngineFixture.h"
 #include "engine/LineReader.h"
+#include "engine/Utf8.h"
 
 namespace {
 
@@ -84,5 +85,36 @@ TEST_F(LineReaderTest, MapsOnlyRegularFiles) {
         EXPECT_FALSE(mapped.isMapped()) << c.path;
         EXPECT_EQ(mapped.error(), c.error) << c.path;
         EXPECT_TRUE(mapped.text().empty()) << c.path;
+    }
+}
+
+// Lines read from a file are checked for UTF-8 a buffer at a time; a line
+// said to be checked must be UTF-8, wherever a damaged line lies (first,
+// last, across a buffer's end, in a letter cut by it), and in a clean text
+// nearly every line is known to be UTF-8 without its own check.
+TEST_F(LineReaderTest, LinesCheckedTogetherAreUtf8) {
+    std::string clean;
+    for (int i = 0; clean.size() < 200000; ++i) clean += "слово" + std::to_string(i % 97) + "ё\n";
+    std::vector<std::string> texts = {clean};
+    for (size_t at : {size_t(0), size_t(65535), size_t(65536), size_t(70001), size_t(131071), clean.size() - 3}) {
+        std::string damaged = clean;
+        damaged[at] = char(0xFF);
+        texts.push_back(damaged);
+    }
+    for (size_t t = 0; t < texts.size(); ++t) {
+        const std::string path = writeFile("checked" + std::to_string(t), texts[t]);
+        LineReader reader(path);
+        std::string_view line;
+        size_t lines = 0, checked = 0;
+        while (reader.next(line)) {
+            ++lines;
+            if (!reader.validUtf8()) continue;
+            ++checked;
+            EXPECT_TRUE(isValidUtf8(line)) << "text " << t << ", line " << lines;
+        }
+        EXPECT_EQ(lines, split(texts[t]).size()) << "text " << t;
+        if (t == 0) {
+            EXPECT_GT(checked, lines * 9 / 10);
+        }
     }
 }
