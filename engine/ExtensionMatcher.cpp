@@ -93,12 +93,11 @@ int ExtensionMatcher::Sequence::match(std::string_view word) {
     const ExtensionMatcher& m = m_matcher;
     const uint32_t full = 1u << (m.m_letters - 1);
     const auto* bytes = reinterpret_cast<const unsigned char*>(word.data());
-    const auto* end = bytes + size;
     while (at < size && scan.best > 0) {
         m_starts[at] = 1;
         m_snapshots[at] = scan;
-        const int code = letter_codes::codeAt(bytes + at, end);
-        if (code < 0) {
+        const unsigned code = at + 1 < size ? letter_codes::pairCode(bytes + at) : letter_codes::kNoLetter;
+        if (code == letter_codes::kNoLetter) {
             scan.state = 0;
             ++at;
             continue;

@@ -54,6 +54,30 @@ constexpr std::array<uint8_t, 33> makeIndices() {
 }
 inline constexpr std::array<uint8_t, 33> kIndices = makeIndices();
 
+// The letter codes of byte pairs, indexed by b0 | b1 << 8: the code of the
+// letter whose two bytes are b0, b1, or kNoLetter. One look-up instead of
+// codeOf's tests, for the matchers' scans, where it also tells the step (two
+// bytes after a letter, one after anything else). 64 KB, of which a scan over
+// Russian words touches a few dozen cache lines.
+// NOTE: built from the 33 letters, not by testing all 65,536 pairs: that loop
+// went past clang's limit of steps for a constant expression.
+inline constexpr uint8_t kNoLetter = 33;
+constexpr std::array<uint8_t, 65536> makePairCodes() {
+    std::array<uint8_t, 65536> codes{};
+    for (uint8_t& code : codes) code = kNoLetter;
+    for (unsigned i = 0; i < 128; ++i)
+        if (kCodes[i] >= 0) {
+            const std::array<char, 2> bytes = rowCharacter(i);
+            codes[unsigned(uint8_t(bytes[0])) | unsigned(uint8_t(bytes[1])) << 8] = uint8_t(kCodes[i]);
+        }
+    return codes;
+}
+inline constexpr std::array<uint8_t, 65536> kPairCodes = makePairCodes();
+
+// The code of the letter whose two bytes start at p (both must be readable),
+// or kNoLetter.
+inline unsigned pairCode(const unsigned char* p) { return kPairCodes[unsigned(p[0]) | unsigned(p[1]) << 8]; }
+
 // Code of the letter lead, trail, or -1. NOTE: words mix D0 and D1 letters
 // at random, so the test is written to become a select, not a branch that
 // is mispredicted half the time.

@@ -9,28 +9,10 @@ namespace {
 
 // Direct tables index a window by its codes in base 34; code 33 stands for
 // any byte outside the letters, so a window across a break finds nothing.
-constexpr uint32_t kBreak = 33;
+constexpr uint32_t kBreak = letter_codes::kNoLetter;
 constexpr uint32_t kPow34[] = {1, 34, 34 * 34, 34 * 34 * 34};
 
 using letter_codes::forEachLetter;
-
-// The code of the letter that starts with the two bytes b0, b1, indexed by
-// b0 | b1 << 8, or kBreak: one look-up decodes a letter and tells how far to
-// step (two bytes after a letter, one after anything else). 64 KB, of which a
-// scan over Russian words touches a few dozen cache lines.
-// NOTE: built from the 33 letters, not by testing all 65,536 pairs: that
-// loop went past clang's limit of steps for a constant expression.
-constexpr std::array<uint8_t, 65536> makePairCodes() {
-    std::array<uint8_t, 65536> codes{};
-    for (uint8_t& code : codes) code = uint8_t(kBreak);
-    for (unsigned i = 0; i < 128; ++i)
-        if (letter_codes::kCodes[i] >= 0) {
-            const std::array<char, 2> bytes = letter_codes::rowCharacter(i);
-            codes[unsigned(uint8_t(bytes[0])) | unsigned(uint8_t(bytes[1])) << 8] = uint8_t(letter_codes::kCodes[i]);
-        }
-    return codes;
-}
-constexpr std::array<uint8_t, 65536> kPairCodes = makePairCodes();
 
 // The letters of a syllable made only of the 33 letters, with their codes
 // packed in base 34 and six bits each; letters is 0 for any other text.
@@ -123,7 +105,7 @@ int LetterWindowMatcher::matchDirect(std::string_view word, int below) const {
     // A last lone byte is never a letter, and a window ending in it matches
     // nothing, so the loop stops before it (and never reads past the word).
     while (end - p >= 2 && best > 0) {
-        const uint32_t code = kPairCodes[unsigned(p[0]) | unsigned(p[1]) << 8];
+        const uint32_t code = letter_codes::pairCode(p);
         p += code < kBreak ? 2 : 1;
         for (int j = 0; j + 1 < K; ++j) codes[j] = codes[j + 1];
         codes[K - 1] = code;
@@ -145,7 +127,7 @@ int LetterWindowMatcher::matchHashed(std::string_view word, int below) const {
     const auto* p = reinterpret_cast<const unsigned char*>(word.data());
     const auto* end = p + word.size();
     while (end - p >= 2 && best > 0) {
-        const uint32_t code = kPairCodes[unsigned(p[0]) | unsigned(p[1]) << 8];
+        const uint32_t code = letter_codes::pairCode(p);
         if (code == kBreak) {
             state = 0;
             ++p;
