@@ -30,6 +30,26 @@ uint64_t hashBytes(const char* p, size_t length) {
 
 }  // namespace
 
+// NOTE: the search is for the syllable's last byte. In Russian text the first
+// byte of a letter is one of two lead bytes, so a search for it stops at
+// nearly every letter; the last byte is one of 64 continuation bytes, met far
+// less often, and memchr skips the rest a vector at a time. For one letter
+// over the vocabulary this took a half to a quarter of the letter windows'
+// time, and a third to a sixth of std::string_view::find's.
+bool SyllableMatcher::contains(std::string_view word, std::string_view syllable) {
+    const size_t n = syllable.size();
+    if (word.size() < n) return false;
+    const char* p = word.data() + (n - 1);
+    const char* const end = word.data() + word.size();
+    while (p < end) {
+        const char* hit = static_cast<const char*>(std::memchr(p, syllable.back(), size_t(end - p)));
+        if (!hit) return false;
+        if (std::memcmp(hit - (n - 1), syllable.data(), n - 1) == 0) return true;
+        p = hit + 1;
+    }
+    return false;
+}
+
 void SyllableMatcher::LengthTable::insert(const std::string& key, int index) {
     uint64_t h = hashBytes(key.data(), length);
     for (size_t at = h & mask;; at = (at + 1) & mask) {
@@ -57,6 +77,7 @@ SyllableMatcher::SyllableMatcher(const std::vector<std::string>& syllables)
     for (size_t i = 0; i < syllables.size() && m_emptyIndex < 0; ++i)
         if (syllables[i].empty()) m_emptyIndex = int(i);
     m_inOrder = syllables.size() <= kInOrderLimit;
+    m_single = syllables.size() == 1 && !syllables[0].empty();
     if (m_inOrder || m_letterWindows.usable()) return;
     std::map<size_t, size_t> counts;  // byte length -> syllables
     for (const std::string& s : syllables)
@@ -81,6 +102,9 @@ SyllableMatcher::SyllableMatcher(const std::vector<std::string>& syllables)
 }
 
 int SyllableMatcher::match(std::string_view word) const {
+    // One syllable (the first press of a letter): a search is quicker than
+    // any window.
+    if (m_single) return contains(word, m_syllables[0]) ? 0 : -1;
     if (m_letterWindows.usable()) {
         if (m_emptyIndex == 0) return 0;
         int index = m_letterWindows.match(word, m_emptyIndex >= 0 ? m_emptyIndex : INT_MAX);
@@ -91,7 +115,7 @@ int SyllableMatcher::match(std::string_view word) const {
 
 int SyllableMatcher::matchInOrder(std::string_view word) const {
     for (size_t i = 0; i < m_syllables.size(); ++i)
-        if (m_syllables[i].empty() || word.find(m_syllables[i]) != std::string_view::npos) return int(i);
+        if (m_syllables[i].empty() || contains(word, m_syllables[i])) return int(i);
     return -1;
 }
 

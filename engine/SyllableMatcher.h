@@ -39,12 +39,15 @@ private:
         int find(const char* key) const;
     };
 
+    // Whether a non-empty syllable occurs in word as bytes.
+    static bool contains(std::string_view word, std::string_view syllable);
     int matchInOrder(std::string_view word) const;
     int matchByTables(std::string_view word) const;
 
     const std::vector<std::string>& m_syllables;
     LetterWindowMatcher m_letterWindows;
     bool m_inOrder = true;
+    bool m_single = false;  // exactly one syllable, not empty
     int m_emptyIndex = -1;  // first empty syllable
     std::vector<LengthTable> m_tables;
 };

@@ -76,6 +76,23 @@ TEST(SyllableMatcherTest, MatchesTheLiteralRuleForEveryListShape) {
     }
 }
 
+// A list of one syllable is a plain search: letters, ё, other bytes and a
+// lone lead byte, in random words and at both ends of a word.
+TEST(SyllableMatcherTest, ASingleSyllableIsFoundWhereverItOccurs) {
+    std::mt19937 rng(77);
+    for (const std::string syllable : {"р", "ё", "шк", "аба", "a", "\xD1", "\x80", "Ра"}) {
+        SCOPED_TRACE(syllable);
+        const std::vector<std::string> syllables = {syllable};
+        SyllableMatcher matcher(syllables);
+        for (int w = 0; w < 400; ++w) {
+            std::string word = randomText(rng, std::uniform_int_distribution<int>(0, 10)(rng), w % 2 == 0);
+            if (w % 5 == 1) word = syllable + word;
+            if (w % 5 == 2) word += syllable;
+            ASSERT_EQ(matcher.match(word), literalMatch(syllables, word)) << "word " << word;
+        }
+    }
+}
+
 TEST(SyllableMatcherTest, SyllablesWithOtherBytesAreMatchedAsBytes) {
     // Not lower-case letters: the general tables take them, byte for byte.
     const std::vector<std::string> syllables = {"Ра", "ра", "a", "\x80", "ёё", "рар", "ааа", "п"};
