@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -46,9 +47,11 @@ public:
     static constexpr size_t BYTES = 16;
 
     void write(std::string_view text) {
-        const size_t length = prefixLength(text);
-        uint64_t parts[2] = {0, 0};
-        std::memcpy(parts, text.data(), length);
+        uint64_t parts[2];
+        const size_t available = std::min(text.size(), BYTES);
+        load(parts, text.data(), available);
+        // Bytes past the length are never read.
+        const size_t length = prefixLength(parts, available, text);
         const uint32_t sequence = m_sequence.load(std::memory_order_relaxed);
         m_sequence.store(sequence + 1, std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_release);
@@ -81,18 +84,53 @@ public:
     uint32_t sequence() const { return m_sequence.load(std::memory_order_acquire); }
 
 private:
-    // The bytes of the first four characters (lead bytes counted, as the
-    // status does), never more than BYTES. NOTE: only a text that is not
-    // UTF-8 has four characters in more; it is cut back to a lead byte.
-    static size_t prefixLength(std::string_view text) {
-        const size_t limit = std::min(text.size(), BYTES + 1);
-        size_t i = 0, seen = 0;
-        for (; i < limit; ++i) {
-            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == 4) break;
+    // The first n bytes (n <= BYTES) in little-endian words, zeros after
+    // them, by whole-word loads that may overlap (a copy of a varying length
+    // is a library call that cost more than the rest of the report).
+    static void load(uint64_t (&parts)[2], const char* p, size_t n) {
+        if (n >= 8) {
+            std::memcpy(&parts[0], p, 8);
+            uint64_t tail;
+            std::memcpy(&tail, p + n - 8, 8);
+            parts[1] = n == 8 ? 0 : tail >> (8 * (BYTES - n));
+            return;
         }
-        if (i <= BYTES) return i;
-        i = BYTES;
-        while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
+        uint64_t value = 0;
+        if (n >= 4) {
+            uint32_t head, tail;
+            std::memcpy(&head, p, 4);
+            std::memcpy(&tail, p + n - 4, 4);
+            value = head | uint64_t(tail) << (8 * (n - 4));
+        } else {
+            for (size_t i = 0; i < n; ++i) value |= uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+        }
+        parts[0] = value;
+        parts[1] = 0;
+    }
+
+    static bool isLead(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+    // The bytes of the first four characters (lead bytes counted, as the
+    // status does) among the first `available` bytes of the text, which
+    // `parts` holds: up to its fifth lead byte. The lead bytes are found
+    // eight at a time (a byte is one unless it is 10xxxxxx; the zeros after
+    // a short text count as leads, past its end). NOTE: only a text that is
+    // not UTF-8 has four characters in more than 16 bytes; it is cut back to
+    // a lead byte.
+    static size_t prefixLength(const uint64_t (&parts)[2], size_t available, std::string_view text) {
+        static_assert(std::endian::native == std::endian::little, "byte i of the text is bits 8i.. of its word");
+        constexpr uint64_t HIGH = 0x8080808080808080ull;
+        int skip = 4;
+        for (size_t k = 0; k < 2; ++k) {
+            const uint64_t flipped = parts[k] ^ HIGH;
+            uint64_t leads = (flipped | (flipped << 1)) & HIGH;
+            for (; skip > 0 && leads; --skip) leads &= leads - 1;
+            if (leads) return std::min(available, k * 8 + size_t(std::countr_zero(leads)) / 8);
+        }
+        // Four characters fill the 16 bytes (or the text ends there).
+        if (available < BYTES || text.size() == BYTES || isLead(text[BYTES])) return available;
+        size_t i = BYTES;
+        while (i > 0 && !isLead(text[i])) --i;
         return i > 0 ? i : BYTES;
     }
 

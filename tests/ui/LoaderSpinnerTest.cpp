@@ -135,6 +135,12 @@ TEST_F(LoaderSpinnerTest, StatusShowsTheFirstFourCharacters) {
         {"абв", "абв..."},
         {"абвгдеёжзи", "абвг..."},
         {"\U0001D538\U0001D539\U0001D53B\U0001D53C\U0001D53D", "\U0001D538\U0001D539\U0001D53B\U0001D53C..."},
+        {"\U0001D538\U0001D539\U0001D53B\U0001D53C", "\U0001D538\U0001D539\U0001D53B\U0001D53C..."},
+        {"abcdefghijklmnopqrstuvwxyz", "abcd..."},
+        {"aб\U0001D538гдеёжзийклмн", "aб\U0001D538г..."},
+        {"абвг", "абвг..."},
+        {"абвгд", "абвг..."},
+        {"\U0001D538abcdefgh", "\U0001D538abc..."},
         {"ab", "ab..."}};
     auto spinner = show();
     for (const Case& c : cases) {
