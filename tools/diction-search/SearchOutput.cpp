@@ -80,12 +80,23 @@ std::string formatJson(const WordsData& request, const SearchOptions& options, W
 std::string formatLines(const WordsData& request, const SearchOptions& options) {
     const WordList& words = shownWords(request, options);
     if (options.count) return std::to_string(options.syllables ? request.fullPatterns.size() : words.size()) + "\n";
+    // NOTE: sized first: grown append by append, the text of 140,000 pairs
+    // (3.4 MB) was copied over and over and took longer than the search.
     std::string text;
     if (options.syllables) {
-        for (std::string_view syllable : request.fullPatterns) text.append(syllable).append("\n");
+        size_t size = 0;
+        for (std::string_view syllable : request.fullPatterns) size += syllable.size() + 1;
+        text.reserve(size);
+        for (std::string_view syllable : request.fullPatterns) text.append(syllable).push_back('\n');
         return text;
     }
-    for (const WordView pair : words) text.append(pair.word).append("\t").append(pair.syllable).append("\n");
+    size_t size = 0;
+    for (const WordView pair : words) size += pair.word.size() + pair.syllable.size() + 2;
+    text.reserve(size);
+    for (const WordView pair : words) {
+        text.append(pair.word).push_back('\t');
+        text.append(pair.syllable).push_back('\n');
+    }
     return text;
 }
 
