@@ -1,10 +1,10 @@
 // Memory for the big flat lists of a search. A pattern of five wildcards
 // builds some 10 MB of syllables on every key press; taken from the heap, that
 // memory is sometimes reused and sometimes fresh, and fresh memory faulted in
-// 4 KB pages cost more than writing it. Blocks of 2 MB and more are therefore
-// mapped from the system on their own, aligned to 2 MB and advised for large
-// pages (only advice: where the system gives none, they are merely slower to
-// fill); smaller ones come from the heap.
+// 4 KB pages cost more than writing it. Blocks of 1 MB and more are therefore
+// mapped from the system on their own, rounded up to whole 2 MB pages, aligned
+// to 2 MB and advised for large pages (only advice: where the system gives
+// none, they are merely slower to fill); smaller ones come from the heap.
 #pragma once
 
 #include <cstddef>
