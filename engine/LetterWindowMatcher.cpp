@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/LetterCodes.h"
 
@@ -38,6 +43,58 @@ SyllableCodes codesOf(const std::string& syllable) {
     if (!letters) codes.letters = 0;
     return codes;
 }
+
+#if defined(__SSE2__)
+// Eight two-byte characters at a time, each a 16-bit lane (lead | trail << 8).
+// A lane's row index (lead & 1) << 6 | (trail & 0x3F) is 0x30..0x4F for the
+// 32 letters а..я in order, so its code is that index less 0x30; ё (0x51)
+// is 32 and every other row character kBreak. `rows` says whether all eight
+// lanes are row characters: only then do letters sit at a stride of two.
+inline __m128i rowCodes(__m128i lanes, bool& rows) {
+    const __m128i isRow =
+        _mm_cmpeq_epi16(_mm_and_si128(lanes, _mm_set1_epi16(short(0xC0FE))), _mm_set1_epi16(short(0x80D0)));
+    rows = _mm_movemask_epi8(isRow) == 0xFFFF;
+    const __m128i index = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(lanes, _mm_set1_epi16(1)), 6),
+                                       _mm_and_si128(_mm_srli_epi16(lanes, 8), _mm_set1_epi16(0x3F)));
+    const __m128i letter = _mm_sub_epi16(index, _mm_set1_epi16(0x30));
+    const __m128i isLetter = _mm_cmpeq_epi16(_mm_and_si128(letter, _mm_set1_epi16(~31)), _mm_setzero_si128());
+    // kBreak, or one less (32) for ё: the compare's all-ones lane is -1.
+    const __m128i other = _mm_add_epi16(_mm_set1_epi16(short(kBreak)), _mm_cmpeq_epi16(index, _mm_set1_epi16(0x51)));
+    return _mm_or_si128(_mm_and_si128(isLetter, letter), _mm_andnot_si128(isLetter, other));
+}
+
+// The padding of a short word's block: upper-case А, a row character that
+// is no letter, so the windows that reach into it find nothing.
+constexpr uint64_t kPadding = 0x90D090D090D090D0ull;
+
+// The 2, 4, 6 or 8 bytes at p, in the low bytes of the result; two
+// overlapping loads instead of a library call for a length that varies.
+inline uint64_t loadBytes(const unsigned char* p, size_t n) {
+    if (n >= 4) {
+        uint32_t first, last;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, p + n - 4, 4);
+        return first | uint64_t(last) << (8 * (n - 4));
+    }
+    uint16_t pair;
+    std::memcpy(&pair, p, 2);
+    return pair;
+}
+
+// The n < 16 bytes at p (n even) in the low lanes, padding after them;
+// reads only the n bytes.
+inline __m128i loadShort(const unsigned char* p, size_t n) {
+    uint64_t low = kPadding, high = kPadding;
+    if (n >= 8) {
+        low = loadBytes(p, 8);
+        if (n > 8) high = loadBytes(p + 8, n - 8) | kPadding << (8 * (n - 8));
+    } else if (n > 0) {
+        low = loadBytes(p, n) | kPadding << (8 * n);
+    }
+    return _mm_unpacklo_epi64(_mm_cvtsi64_si128(int64_t(low)), _mm_cvtsi64_si128(int64_t(high)));
+}
+
+#endif
 
 }  // namespace
 
@@ -85,12 +142,42 @@ int LetterWindowMatcher::match(std::string_view word, int below) const {
     }
 }
 
+bool LetterWindowMatcher::readsInBlocks(std::string_view word) const {
+#if defined(__SSE2__)
+    uint32_t best = UINT32_MAX;
+    if (word.size() % 2 != 0) return false;
+    switch (m_letters) {
+    case 2: return matchLetterBlocks<2>(word, best);
+    case 3: return matchLetterBlocks<3>(word, best);
+    default: return false;
+    }
+#else
+    (void)word;
+    return false;
+#endif
+}
+
+template <int K>
+int LetterWindowMatcher::matchDirect(std::string_view word, int below) const {
+    uint32_t best = uint32_t(below);
+#if defined(__SSE2__)
+    // Most words are letters only, and their letters sit at a stride of two.
+    // Anything else in the word: the windows looked up so far stay looked up
+    // (a minimum does not mind seeing a window twice).
+    // NOTE: not for one letter: there the byte loop is quicker (1.45
+    // against 1.57 ms over the vocabulary), its key being the code itself.
+    if (K == 1 || word.size() % 2 != 0 || !matchLetterBlocks<K>(word, best)) best = matchBytes<K>(word, best);
+#else
+    best = matchBytes<K>(word, best);
+#endif
+    return best < uint32_t(below) ? int(best) : -1;
+}
+
 // Branch-free on purpose: in a word vowels and consonants alternate, so a
 // test of "is this window a syllable" mispredicts about every other letter.
 // A missing entry is -1, which as unsigned never lowers the minimum.
 template <int K>
-int LetterWindowMatcher::matchDirect(std::string_view word, int below) const {
-    uint32_t best = uint32_t(below);
+uint32_t LetterWindowMatcher::matchBytes(std::string_view word, uint32_t best) const {
     // The last K codes, oldest first; kept apart so that no key depends on
     // the one before (a rolling key with a modulo makes a long chain).
     uint32_t codes[K];
@@ -113,8 +200,56 @@ int LetterWindowMatcher::matchDirect(std::string_view word, int below) const {
         for (int j = 0; j < K; ++j) key = key * 34 + codes[j];
         best = std::min(best, uint32_t(direct[key]));
     }
-    return best < uint32_t(below) ? int(best) : -1;
+    return best;
 }
+
+#if defined(__SSE2__)
+// The windows of a block of eight codes (lane j: the letters j .. j + K - 1
+// in base 34, at most 34^3 - 1, so 16 bits hold it) looked up: the 9 - K
+// that lie inside the block lower best.
+template <int K>
+inline uint32_t lookUpBlock(const int32_t* direct, __m128i codes, uint32_t best) {
+    __m128i keys = codes;
+    if constexpr (K >= 2) keys = _mm_add_epi16(_mm_mullo_epi16(keys, _mm_set1_epi16(34)), _mm_srli_si128(codes, 2));
+    if constexpr (K >= 3) keys = _mm_add_epi16(_mm_mullo_epi16(keys, _mm_set1_epi16(34)), _mm_srli_si128(codes, 4));
+    // NOTE: as scalars, one after the other; a tree of minimums was slower
+    // (GCC moved it into vector registers and back).
+    alignas(16) uint16_t key[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(key), keys);
+    for (int j = 0; j < 9 - K; ++j) best = std::min(best, uint32_t(direct[key[j]]));
+    return best;
+}
+
+// A word of n bytes (n even) eight characters a block: each block's codes
+// give the 9 - K windows that start in it, and the next block starts where
+// the next window does. The last block of a long word is its last 16 bytes,
+// overlapping the one before; a short word is one block, padded. False, with
+// best lowered by the blocks seen, once a block holds a character that is
+// not of the two rows (then the stride is not two).
+// NOTE: tried and slower: the first and last 16 bytes of most words without
+// a loop (a branch-free load of a short head), and a tree of minimums.
+// NOTE: inlined into matchDirect on purpose: as a call it set up its
+// constants and saved registers for every word, 10-15 % of its time.
+template <int K>
+[[gnu::always_inline]] inline bool LetterWindowMatcher::matchLetterBlocks(std::string_view word, uint32_t& best) const {
+    constexpr size_t kStep = 2 * (9 - K);
+    const auto* p = reinterpret_cast<const unsigned char*>(word.data());
+    const size_t n = word.size();
+    const int32_t* direct = m_direct.data();
+    bool rows;
+    size_t at = 0;
+    for (;;) {
+        const bool last = n <= at + 16;
+        if (last && n >= 16) at = n - 16;
+        const __m128i lanes = n >= 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)) : loadShort(p, n);
+        const __m128i codes = rowCodes(lanes, rows);
+        if (!rows) return false;
+        best = lookUpBlock<K>(direct, codes, best);
+        if (last || best == 0) return true;
+        at += kStep;
+    }
+}
+#endif
 
 // NOTE: the packed key is never reset at a break. The Shift-And state is,
 // and it admits a lookup only after k letters in a row, by which time the

@@ -36,10 +36,19 @@ public:
     // The smallest list index of a syllable occurring in word, or -1; stops
     // looking once nothing below `below` can be found.
     int match(std::string_view word, int below) const;
+    // Whether match reads the word eight letters a block (two to three
+    // letters a syllable, and the word all letters and other two-byte
+    // characters of their rows) instead of byte by byte. Tests use it to see
+    // that the quick path is taken where it should be.
+    bool readsInBlocks(std::string_view word) const;
 
 private:
     template <int K>
     int matchDirect(std::string_view word, int below) const;
+    template <int K>
+    uint32_t matchBytes(std::string_view word, uint32_t best) const;
+    template <int K>
+    bool matchLetterBlocks(std::string_view word, uint32_t& best) const;
     int matchHashed(std::string_view word, int below) const;
     void allocateTables(size_t syllables);
 

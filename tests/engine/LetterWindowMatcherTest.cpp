@@ -1,0 +1,123 @@
+// The letter windows against the rule they stand for - the smallest list
+// index of a syllable that is a byte substring of the word, or -1 when that
+// index is not below `below` - for words of every length around the blocks
+// that letters-only words are read in (eight letters, windows overlapping
+// the blocks), with syllables planted at every position, and with pieces
+// that are not letters (which send the word to the byte loop) anywhere.
+// Each word lies between syllables it does not hold, to catch reads past it.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/LetterWindowMatcher.h"
+
+namespace {
+
+int literalMatch(const std::vector<std::string>& syllables, const std::string& word, int below) {
+    for (size_t i = 0; i < syllables.size() && int(i) < below; ++i)
+        if (word.find(syllables[i]) != std::string::npos) return int(i);
+    return -1;
+}
+
+// Letters in no syllable of the lists below, from both lead-byte rows, so
+// that a window reaching into them finds nothing.
+std::string filler(size_t letters) {
+    static const char* const kFill[] = {"ж", "я", "б", "ю"};
+    std::string text;
+    for (size_t i = 0; i < letters; ++i) text += kFill[i % 4];
+    return text;
+}
+
+size_t letterCount(const std::string& syllable) { return syllable.size() / 2; }
+
+struct ListCase {
+    const char* name;
+    std::vector<std::string> syllables;  // one length each, letters only
+};
+
+const std::vector<ListCase> kLists = {
+    {"one letter", {"р", "ё", "а", "п", "ш", "о", "т"}},
+    {"two letters", {"ра", "ёп", "шо", "тё", "па", "ор", "ат", "ёё"}},
+    {"three letters", {"рап", "ёпт", "шор", "тёр", "пап", "оро", "атё", "ёёш", "ррр"}},
+    {"four letters", {"рапа", "ёпто", "шорт", "тёрп", "папа"}},
+};
+
+// The word is matched where it lies between copies of the list's first
+// syllable, so a block that reads or counts a window past either end of the
+// word finds a syllable the word does not hold.
+void expectRule(const LetterWindowMatcher& matcher, const std::vector<std::string>& syllables,
+                const std::string& word) {
+    const std::string around = syllables[0] + syllables[0];
+    const std::string text = around + word + around;
+    const std::string_view inside(text.data() + around.size(), word.size());
+    // And alone on the heap, where the sanitizers see any read past it.
+    const std::unique_ptr<char[]> alone(new char[word.size()]);
+    std::copy(word.begin(), word.end(), alone.get());
+    for (int below : {1 << 30, 1, 3, 6}) {
+        const int expected = literalMatch(syllables, word, below);
+        ASSERT_EQ(matcher.match(inside, below), expected)
+            << "word \"" << word << "\" (" << word.size() << " bytes), below " << below;
+        ASSERT_EQ(matcher.match(std::string_view(alone.get(), word.size()), below), expected) << word;
+    }
+}
+
+}  // namespace
+
+// A letters-only word of 0..26 letters (up to four blocks) with one syllable
+// at each position, alone and with a second syllable of another index at
+// each other position, so that a window the blocks skip, or one counted
+// twice across a block's seam, changes the answer.
+TEST(LetterWindowMatcherTest, FindsPlantedSyllablesAtEveryPositionAndLength) {
+    for (const ListCase& list : kLists) {
+        SCOPED_TRACE(list.name);
+        LetterWindowMatcher matcher(list.syllables);
+        ASSERT_TRUE(matcher.usable());
+        const size_t k = letterCount(list.syllables[0]);
+        const bool inBlocks = k == 2 || k == 3;
+        for (size_t letters = 0; letters <= 26; ++letters) {
+            expectRule(matcher, list.syllables, filler(letters));
+            // The quick path must not quietly give way to the byte loop.
+            ASSERT_EQ(matcher.readsInBlocks(filler(letters) + "ё"), inBlocks) << letters << " letters";
+            if (letters < k) continue;
+            for (size_t at = 0; at + k <= letters; ++at) {
+                const size_t high = list.syllables.size() - 1 - at % 3;
+                std::string word = filler(at) + list.syllables[high] + filler(letters - k - at);
+                expectRule(matcher, list.syllables, word);
+                for (size_t second = 0; second + k <= letters; second += k) {
+                    std::string both = word;
+                    both.replace(second * 2, k * 2, list.syllables[(at + second) % 3]);
+                    expectRule(matcher, list.syllables, both);
+                }
+            }
+        }
+    }
+}
+
+// Pieces that are not lower-case letters: an upper-case letter and other
+// characters of the same two rows (two bytes, but no letter), ASCII, a lone
+// lead byte, a lone trail byte, a lead byte before a lead byte, and a
+// three-byte character. Each goes into a letters-only word at every byte
+// offset, inside a planted syllable too, where it must break the window.
+TEST(LetterWindowMatcherTest, PiecesThatAreNotLettersBreakWindowsAnywhere) {
+    const std::vector<std::string> pieces = {"Р", "Ё", "і", "a", "-", "\xD0", "\x80", "\xD1\xD0", "€"};
+    for (const ListCase& list : kLists) {
+        SCOPED_TRACE(list.name);
+        LetterWindowMatcher matcher(list.syllables);
+        for (size_t letters : {size_t(3), size_t(7), size_t(8), size_t(9), size_t(15), size_t(17)}) {
+            const std::string word =
+                filler(1) + list.syllables[list.syllables.size() - 1] + filler(letters) + list.syllables[1] + filler(2);
+            for (const std::string& piece : pieces)
+                for (size_t at = 0; at <= word.size(); ++at) {
+                    std::string broken = word;
+                    broken.insert(at, piece);
+                    expectRule(matcher, list.syllables, broken);
+                    if (piece.size() != 2) {
+                        ASSERT_FALSE(matcher.readsInBlocks(broken)) << broken;
+                    }
+                }
+        }
+    }
+}
