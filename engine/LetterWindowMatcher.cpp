@@ -120,6 +120,16 @@ LetterWindowMatcher::LetterWindowMatcher(const std::vector<std::string>& syllabl
             m_hashed.insert(codes.packed, int(i));
         }
     }
+    if (m_letters == 1) {
+        int32_t previous = -1;
+        m_letterSet = true;
+        for (int code = 0; code < 32; ++code) {
+            if (m_direct[size_t(code)] < 0) continue;
+            m_listLetters |= 1u << code;
+            m_letterSet = m_letterSet && m_direct[size_t(code)] > previous;
+            previous = m_direct[size_t(code)];
+        }
+    }
 }
 
 void LetterWindowMatcher::allocateTables(size_t syllables) {
@@ -147,6 +157,7 @@ bool LetterWindowMatcher::readsInBlocks(std::string_view word) const {
     uint32_t best = UINT32_MAX;
     if (word.size() % 2 != 0) return false;
     switch (m_letters) {
+    case 1: return m_letterSet && matchLetterSet(word, best);
     case 2: return matchLetterBlocks<2>(word, best);
     case 3: return matchLetterBlocks<3>(word, best);
     default: return false;
@@ -164,9 +175,15 @@ int LetterWindowMatcher::matchDirect(std::string_view word, int below) const {
     // Most words are letters only, and their letters sit at a stride of two.
     // Anything else in the word: the windows looked up so far stay looked up
     // (a minimum does not mind seeing a window twice).
-    // NOTE: not for one letter: there the byte loop is quicker (1.45
-    // against 1.57 ms over the vocabulary), its key being the code itself.
-    if (K == 1 || word.size() % 2 != 0 || !matchLetterBlocks<K>(word, best)) best = matchBytes<K>(word, best);
+    // NOTE: one letter a syllable looked up in blocks was slower than the
+    // byte loop (1.57 against 1.45 ms over the vocabulary); its letter set is
+    // quicker.
+    bool done = false;
+    if (word.size() % 2 == 0) {
+        if constexpr (K == 1) done = m_letterSet && matchLetterSet(word, best);
+        else done = matchLetterBlocks<K>(word, best);
+    }
+    if (!done) best = matchBytes<K>(word, best);
 #else
     best = matchBytes<K>(word, best);
 #endif
@@ -220,22 +237,21 @@ inline uint32_t lookUpBlock(const int32_t* direct, __m128i codes, uint32_t best)
     return best;
 }
 
-// A word of n bytes (n even) eight characters a block: each block's codes
-// give the 9 - K windows that start in it, and the next block starts where
-// the next window does. The last block of a long word is its last 16 bytes,
-// overlapping the one before; a short word is one block, padded. False, with
-// best lowered by the blocks seen, once a block holds a character that is
-// not of the two rows (then the stride is not two).
+// Calls onBlock(codes) for the blocks of eight codes of a word of n bytes
+// (n even) whose windows of K letters start at a step of 9 - K letters: the
+// next block starts where the next window does. The last block of a long
+// word is its last 16 bytes, overlapping the one before; a short word is one
+// block, padded. False once a block holds a character that is not of the
+// two rows (then the stride is not two), or once onBlock returns false.
 // NOTE: tried and slower: the first and last 16 bytes of most words without
 // a loop (a branch-free load of a short head), and a tree of minimums.
 // NOTE: inlined into matchDirect on purpose: as a call it set up its
 // constants and saved registers for every word, 10-15 % of its time.
-template <int K>
-[[gnu::always_inline]] inline bool LetterWindowMatcher::matchLetterBlocks(std::string_view word, uint32_t& best) const {
+template <int K, class OnBlock>
+[[gnu::always_inline]] inline bool forEachBlock(std::string_view word, OnBlock&& onBlock) {
     constexpr size_t kStep = 2 * (9 - K);
     const auto* p = reinterpret_cast<const unsigned char*>(word.data());
     const size_t n = word.size();
-    const int32_t* direct = m_direct.data();
     bool rows;
     size_t at = 0;
     for (;;) {
@@ -244,10 +260,50 @@ template <int K>
         const __m128i lanes = n >= 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)) : loadShort(p, n);
         const __m128i codes = rowCodes(lanes, rows);
         if (!rows) return false;
-        best = lookUpBlock<K>(direct, codes, best);
-        if (last || best == 0) return true;
+        if (!onBlock(codes) || last) return true;
         at += kStep;
     }
+}
+
+// The windows of the word looked up block by block; false, with best
+// lowered by the blocks seen, where the stride is not two.
+template <int K>
+[[gnu::always_inline]] inline bool LetterWindowMatcher::matchLetterBlocks(std::string_view word, uint32_t& best) const {
+    const int32_t* direct = m_direct.data();
+    return forEachBlock<K>(word, [&](__m128i codes) {
+        best = lookUpBlock<K>(direct, codes, best);
+        return best > 0;
+    });
+}
+
+// One letter a syllable, in a list whose letters' first indices grow with
+// their codes (alphabetical, ё anywhere): the answer is the first index of
+// the smallest code of the word's letters in the list, so the word's letters
+// are gathered as a set, eight at a time, with no look-up per letter.
+// 1 << code comes from the exponent of a float: (code + 127) << 23 is 2^code,
+// which cvttps2dq turns into the integer; 2^31 is out of its range, and its
+// answer for that, 0x80000000, is again 1 << 31. Other lanes (ё, kBreak,
+// padding) are made 0.0f, which gives 0. False where the stride is not two.
+[[gnu::always_inline]] inline bool LetterWindowMatcher::matchLetterSet(std::string_view word, uint32_t& best) const {
+    __m128i set = _mm_setzero_si128(), yo = _mm_setzero_si128();
+    const bool rows = forEachBlock<1>(word, [&](__m128i codes) {
+        const __m128i exponents =
+            _mm_and_si128(_mm_add_epi16(codes, _mm_set1_epi16(127)), _mm_cmplt_epi16(codes, _mm_set1_epi16(32)));
+        const __m128i low = _mm_slli_epi32(_mm_unpacklo_epi16(exponents, _mm_setzero_si128()), 23);
+        const __m128i high = _mm_slli_epi32(_mm_unpackhi_epi16(exponents, _mm_setzero_si128()), 23);
+        set = _mm_or_si128(
+            set, _mm_or_si128(_mm_cvttps_epi32(_mm_castsi128_ps(low)), _mm_cvttps_epi32(_mm_castsi128_ps(high))));
+        yo = _mm_or_si128(yo, _mm_cmpeq_epi16(codes, _mm_set1_epi16(32)));
+        return true;
+    });
+    if (!rows) return false;
+    set = _mm_or_si128(set, _mm_shuffle_epi32(set, 0x4E));
+    set = _mm_or_si128(set, _mm_shuffle_epi32(set, 0xB1));
+    const uint32_t letters = uint32_t(_mm_cvtsi128_si32(set)) & m_listLetters;
+    uint32_t index = letters != 0 ? uint32_t(m_direct[size_t(__builtin_ctz(letters))]) : UINT32_MAX;
+    if (_mm_movemask_epi8(yo) != 0) index = std::min(index, uint32_t(m_direct[32]));
+    best = std::min(best, index);
+    return true;
 }
 #endif
 

@@ -37,8 +37,9 @@ public:
     // looking once nothing below `below` can be found.
     int match(std::string_view word, int below) const;
     // Whether match reads the word eight letters a block (two to three
-    // letters a syllable, and the word all letters and other two-byte
-    // characters of their rows) instead of byte by byte. Tests use it to see
+    // letters a syllable, or one in a list in alphabetical order, and the
+    // word all letters and other two-byte characters of their rows) instead
+    // of byte by byte. Tests use it to see
     // that the quick path is taken where it should be.
     bool readsInBlocks(std::string_view word) const;
 
@@ -49,6 +50,7 @@ private:
     uint32_t matchBytes(std::string_view word, uint32_t best) const;
     template <int K>
     bool matchLetterBlocks(std::string_view word, uint32_t& best) const;
+    bool matchLetterSet(std::string_view word, uint32_t& best) const;
     int matchHashed(std::string_view word, int below) const;
     void allocateTables(size_t syllables);
 
@@ -60,4 +62,8 @@ private:
     std::vector<int32_t> m_direct;  // k <= 3: index by base-34 codes, -1 none
     PackedIndexTable m_hashed;      // k > 3: packed codes -> list index
     uint64_t m_windowMask = 0;
+    // One letter a syllable: the letters а..я of the list as bits of their
+    // codes, and whether their first indices grow with the codes.
+    uint32_t m_listLetters = 0;
+    bool m_letterSet = false;
 };

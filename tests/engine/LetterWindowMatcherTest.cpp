@@ -36,13 +36,18 @@ size_t letterCount(const std::string& syllable) { return syllable.size() / 2; }
 struct ListCase {
     const char* name;
     std::vector<std::string> syllables;  // one length each, letters only
+    bool inBlocks;                       // read eight letters a block
 };
 
 const std::vector<ListCase> kLists = {
-    {"one letter", {"р", "ё", "а", "п", "ш", "о", "т"}},
-    {"two letters", {"ра", "ёп", "шо", "тё", "па", "ор", "ат", "ёё"}},
-    {"three letters", {"рап", "ёпт", "шор", "тёр", "пап", "оро", "атё", "ёёш", "ррр"}},
-    {"four letters", {"рапа", "ёпто", "шорт", "тёрп", "папа"}},
+    {"one letter", {"р", "ё", "а", "п", "ш", "о", "т"}, false},
+    // The letters' first indices grow with the letters (ё anywhere), as in
+    // the lists of vowels and consonants: gathered as a set.
+    {"one letter, alphabetical", {"а", "ё", "о", "п", "р", "т", "ш", "о"}, true},
+    {"one letter, ё last", {"о", "п", "р", "т", "ш", "ё"}, true},
+    {"two letters", {"ра", "ёп", "шо", "тё", "па", "ор", "ат", "ёё"}, true},
+    {"three letters", {"рап", "ёпт", "шор", "тёр", "пап", "оро", "атё", "ёёш", "ррр"}, true},
+    {"four letters", {"рапа", "ёпто", "шорт", "тёрп", "папа"}, false},
 };
 
 // The word is matched where it lies between copies of the list's first
@@ -76,11 +81,10 @@ TEST(LetterWindowMatcherTest, FindsPlantedSyllablesAtEveryPositionAndLength) {
         LetterWindowMatcher matcher(list.syllables);
         ASSERT_TRUE(matcher.usable());
         const size_t k = letterCount(list.syllables[0]);
-        const bool inBlocks = k == 2 || k == 3;
         for (size_t letters = 0; letters <= 26; ++letters) {
             expectRule(matcher, list.syllables, filler(letters));
             // The quick path must not quietly give way to the byte loop.
-            ASSERT_EQ(matcher.readsInBlocks(filler(letters) + "ё"), inBlocks) << letters << " letters";
+            ASSERT_EQ(matcher.readsInBlocks(filler(letters) + "ё"), list.inBlocks) << letters << " letters";
             if (letters < k) continue;
             for (size_t at = 0; at + k <= letters; ++at) {
                 const size_t high = list.syllables.size() - 1 - at % 3;
