@@ -75,6 +75,7 @@ void ScanResult::reserveMatches() { m_matches.reserve(VocabularyReserveLines());
 
 WordList ScanResult::takeLines() {
     SyllableList syllables = renumberSyllables();
+    if (m_owner) return WordList(m_lines, std::move(m_owner), std::move(m_matches), std::move(syllables));
     return WordList(std::move(m_text), std::move(m_matches), std::move(syllables));
 }
 
@@ -210,6 +211,7 @@ bool scanLines(ScanResult& scan, Lines& reader) {
 bool scanVocabulary(ScanResult& scan) {
     if (const std::string_view* text = VocabularyInMemory()) {
         MemoryLines lines(*text, VocabularyInMemoryIsValidUtf8());
+        scan.referToLines(*text, VocabularyInMemoryOwner());
         return scanLines(scan, lines);
     }
     LineReader reader(c_work_vocabulary_path);

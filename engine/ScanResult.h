@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -36,12 +37,26 @@ public:
                const std::vector<std::string>& alternatives);
 
     // Room for the text of `lines` matched lines of a usual length.
-    void reserveText(int32_t lines) { m_text.reserve(size_t(std::max<int32_t>(lines, 0)) * 24); }
+    void reserveText(int32_t lines) {
+        if (!m_owner) m_text.reserve(size_t(std::max<int32_t>(lines, 0)) * 24);
+    }
     // A vocabulary line; its text is kept in one buffer for all matches.
     void testLine(std::string_view line) {
+        if (m_owner) {
+            note(line, size_t(line.data() - m_lines.data()));
+            return;
+        }
         // The result's offsets are 32-bit (see WordList).
         if (m_text.size() + line.size() > UINT32_MAX) throw std::length_error("ScanResult: more than 4 GB of lines");
         if (note(line, m_text.size())) m_text.insert(m_text.end(), line.begin(), line.end());
+    }
+    // The lines to be tested all lie in `lines`, which `owner` keeps alive
+    // and unchanged: the matched ones are then not copied, and the result
+    // refers to that text. Before the first testLine.
+    void referToLines(std::string_view lines, std::shared_ptr<const void> owner) {
+        if (lines.size() > UINT32_MAX || !owner) return;
+        m_lines = lines;
+        m_owner = std::move(owner);
     }
     // Pair `i` of the previous result.
     void testPrevious(const WordList& words, size_t i) { note(words[i].word, i); }
@@ -105,6 +120,9 @@ private:
     unsigned long m_found = 0;
     WordList::Entries m_matches;
     WordList::Text m_text;
+    // or the text the lines lie in, and what keeps it.
+    std::string_view m_lines;
+    std::shared_ptr<const void> m_owner;
 };
 
 // The scan of the working vocabulary, line by line, until done or aborted.

@@ -24,6 +24,7 @@ namespace {
 int32_t g_workingLines = 0;  // lines of the working file as written
 // The words of a vocabulary searched in memory (UseVocabularyInMemory).
 std::string_view g_inMemory;
+std::shared_ptr<const void> g_inMemoryOwner;
 bool g_useInMemory = false;
 bool g_inMemoryValid = false;
 
@@ -92,6 +93,7 @@ void prepareWorkVocabulary() {
     pf::FileUtils& files = pf::FileUtils::getInstance();
     g_useInMemory = false;
     g_inMemory = {};
+    g_inMemoryOwner.reset();
     c_work_vocabulary_path = files.getWritablePath() + kWorkVocabularyName;
     // NOTE: no delete first: the write replaces the file atomically, and a
     // write that fails (a full disk) then leaves the previous copy instead
@@ -140,8 +142,9 @@ void PrepareVocabulary(bool firstLaunch) {
     if (c_patternsFolder.empty()) preparePatternsFolder(firstLaunch);
 }
 
-void UseVocabularyInMemory(std::string_view text, const std::string& path) {
+void UseVocabularyInMemory(std::string_view text, const std::string& path, std::shared_ptr<const void> owner) {
     g_inMemory = text;
+    g_inMemoryOwner = std::move(owner);
     takeHeader(g_inMemory);
     g_inMemoryValid = isValidUtf8(g_inMemory);
     g_useInMemory = true;
@@ -149,6 +152,8 @@ void UseVocabularyInMemory(std::string_view text, const std::string& path) {
 }
 
 const std::string_view* VocabularyInMemory() { return g_useInMemory ? &g_inMemory : nullptr; }
+
+std::shared_ptr<const void> VocabularyInMemoryOwner() { return g_useInMemory ? g_inMemoryOwner : nullptr; }
 
 bool VocabularyInMemoryIsValidUtf8() { return g_useInMemory && g_inMemoryValid; }
 

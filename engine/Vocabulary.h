@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,11 +21,15 @@ void PrepareVocabulary(bool firstLaunch);
 // or mapped from the file at `path` (header and words, like the asset), is
 // searched in memory instead of a working copy; c_timeStamp and c_totalWords
 // come from its header. No patterns folder is made, so nothing is cached.
-// NOTE: only the view is kept; the caller keeps the text alive while it is
-// searched.
-void UseVocabularyInMemory(std::string_view text, const std::string& path);
+// NOTE: only the view is kept. Without an `owner` the caller keeps the text
+// alive while it is searched, and the found words are copied out of it; with
+// one, the text must not change while `owner` lives, and the results of a
+// first element refer to it (and keep `owner`) instead of copying the words.
+void UseVocabularyInMemory(std::string_view text, const std::string& path, std::shared_ptr<const void> owner = nullptr);
 // The words of that vocabulary, or null when the working file is searched.
 const std::string_view* VocabularyInMemory();
+// What keeps that text alive, if the caller gave it.
+std::shared_ptr<const void> VocabularyInMemoryOwner();
 // Whether those words are UTF-8 as a whole (checked once when set, in one
 // pass much quicker than line by line), so no line needs its own check.
 bool VocabularyInMemoryIsValidUtf8();

@@ -23,21 +23,55 @@ WordList::WordList(const std::vector<WordPair>& pairs) {
 }
 
 WordList::WordList(Text text, Entries entries, SyllableList syllables)
-    : m_text(std::move(text)), m_entries(std::move(entries)), m_syllables(std::move(syllables)) {}
+    : m_text(std::move(text)), m_entries(std::move(entries)), m_syllables(std::move(syllables)) {
+    ownTextMoved();
+}
+
+WordList::WordList(std::string_view text, std::shared_ptr<const void> owner, Entries entries, SyllableList syllables)
+    : m_entries(std::move(entries)), m_syllables(std::move(syllables)) {
+    if (text.size() > UINT32_MAX) throw std::length_error("WordList: more than 4 GB of words");
+    m_base = text.data();
+    m_size = text.size();
+    m_owner = std::move(owner);
+}
 
 WordList::WordList(const WordList& other) : m_syllables(other.m_syllables), m_slots(other.m_slots) {
+    if (other.m_owner) {
+        // The text is shared and never changes: nothing to copy.
+        m_entries = other.m_entries;
+        m_base = other.m_base;
+        m_size = other.m_size;
+        m_owner = other.m_owner;
+        return;
+    }
     const size_t listed = other.wordBytes();
     if (listed >= other.m_text.size()) {
         m_text = other.m_text;
         m_entries = other.m_entries;
+        ownTextMoved();
         return;
     }
     m_text.reserve(listed);
     m_entries.reserve(other.size());
     for (const Entry& e : other.m_entries) {
         m_entries.push_back({uint32_t(m_text.size()), e.length, e.syllable});
-        m_text.insert(m_text.end(), other.m_text.data() + e.word, other.m_text.data() + e.word + e.length);
+        m_text.insert(m_text.end(), other.m_base + e.word, other.m_base + e.word + e.length);
     }
+    ownTextMoved();
+}
+
+void WordList::ownText() {
+    if (!m_owner) return;
+    Text text;
+    text.reserve(wordBytes());
+    for (Entry& e : m_entries) {
+        const auto at = uint32_t(text.size());
+        text.insert(text.end(), m_base + e.word, m_base + e.word + e.length);
+        e.word = at;
+    }
+    m_text = std::move(text);
+    m_owner.reset();
+    ownTextMoved();
 }
 
 WordList& WordList::operator=(const WordList& other) {
@@ -49,12 +83,16 @@ WordList& WordList::operator=(const WordList& other) {
 }
 
 void WordList::reserve(size_t pairs, size_t wordBytes) {
+    ownText();
     m_entries.reserve(m_entries.size() + pairs);
     m_text.reserve(m_text.size() + wordBytes);
+    ownTextMoved();
 }
 
 void WordList::clear() {
     m_text.clear();
+    m_owner.reset();
+    ownTextMoved();
     m_entries.clear();
     m_syllables.clear();
     m_slots.clear();
@@ -63,6 +101,10 @@ void WordList::clear() {
 void WordList::push_back(std::string_view word, std::string_view syllable) {
     // The entries' offsets are 32-bit; 4 GB of words is far beyond any
     // vocabulary or merge of saved results.
+    // NOTE: the word may lie in the text another owns; it stays alive
+    // until the word is copied.
+    const std::shared_ptr<const void> keep = m_owner;
+    ownText();
     if (m_text.size() + word.size() > UINT32_MAX) throw std::length_error("WordList: more than 4 GB of words");
     const uint32_t index = syllableIndex(syllable);
     const auto at = uint32_t(m_text.size());
@@ -76,6 +118,7 @@ void WordList::push_back(std::string_view word, std::string_view syllable) {
         m_text.insert(m_text.end(), word.begin(), word.end());
     }
     m_entries.push_back({at, uint32_t(word.size()), index});
+    ownTextMoved();
 }
 
 void WordList::append(const WordList& other) {
@@ -84,6 +127,13 @@ void WordList::append(const WordList& other) {
         append(copy);
         return;
     }
+    if (other.m_owner) {
+        // Only the words it lists, not the whole text it refers to.
+        const WordList copy = other.compacted();
+        append(copy);
+        return;
+    }
+    ownText();
     if (m_text.size() + other.m_text.size() > UINT32_MAX) throw std::length_error("WordList: more than 4 GB of words");
     // The other list's syllables are looked up here once each, and its text
     // is taken as one block.
@@ -93,6 +143,13 @@ void WordList::append(const WordList& other) {
     m_text.insert(m_text.end(), other.m_text.begin(), other.m_text.end());
     m_entries.reserve(m_entries.size() + other.size());
     for (const Entry& e : other.m_entries) m_entries.push_back({e.word + shift, e.length, syllableOf[e.syllable]});
+    ownTextMoved();
+}
+
+WordList WordList::compacted() const {
+    WordList copy(*this);
+    copy.ownText();
+    return copy;
 }
 
 void WordList::keepSubsequence(const Entry* picks, size_t count, SyllableList syllables) {
@@ -107,13 +164,12 @@ void WordList::keepSubsequence(const Entry* picks, size_t count, SyllableList sy
 
 void WordList::sortUnique() {
     auto less = [this](const Entry& a, const Entry& b) {
-        const std::string_view wa(m_text.data() + a.word, a.length), wb(m_text.data() + b.word, b.length);
+        const std::string_view wa(m_base + a.word, a.length), wb(m_base + b.word, b.length);
         if (const int c = wa.compare(wb); c != 0) return c < 0;
         return a.syllable != b.syllable && m_syllables[a.syllable] < m_syllables[b.syllable];
     };
     auto same = [this](const Entry& a, const Entry& b) {
-        return std::string_view(m_text.data() + a.word, a.length) ==
-                   std::string_view(m_text.data() + b.word, b.length) &&
+        return std::string_view(m_base + a.word, a.length) == std::string_view(m_base + b.word, b.length) &&
                (a.syllable == b.syllable || m_syllables[a.syllable] == m_syllables[b.syllable]);
     };
     std::sort(m_entries.begin(), m_entries.end(), less);

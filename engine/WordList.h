@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -67,18 +68,28 @@ public:
     // the entries name. The caller vouches that every entry lies within the
     // text and names one of the syllables.
     WordList(Text text, Entries entries, SyllableList syllables);
+    // The same over a text the list does not own: `owner` keeps it alive
+    // and unchanged for as long as any list refers to it (the command line
+    // searches a mapped vocabulary, whose lines need no copy). Copies refer
+    // to it too; the first change that adds words copies the words listed
+    // into a text of the list's own.
+    WordList(std::string_view text, std::shared_ptr<const void> owner, Entries entries, SyllableList syllables);
     // A copy holds only the words listed: the texts of pairs dropped in
     // place are left behind.
     WordList(const WordList& other);
     WordList& operator=(const WordList& other);
-    WordList(WordList&&) noexcept = default;
-    WordList& operator=(WordList&&) noexcept = default;
+    WordList(WordList&& other) noexcept { swap(other); }
+    WordList& operator=(WordList&& other) noexcept {
+        WordList moved(std::move(other));
+        swap(moved);
+        return *this;
+    }
 
     size_t size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }
     WordView operator[](size_t i) const {
         const Entry& e = m_entries[i];
-        return {std::string_view(m_text.data() + e.word, e.length), m_syllables[e.syllable]};
+        return {std::string_view(m_base + e.word, e.length), m_syllables[e.syllable]};
     }
     WordView front() const { return (*this)[0]; }
     WordView back() const { return (*this)[size() - 1]; }
@@ -90,6 +101,9 @@ public:
     void clear();
     void swap(WordList& other) noexcept {
         m_text.swap(other.m_text);
+        std::swap(m_base, other.m_base);
+        std::swap(m_size, other.m_size);
+        m_owner.swap(other.m_owner);
         m_entries.swap(other.m_entries);
         m_syllables.swap(other.m_syllables);
         m_slots.swap(other.m_slots);
@@ -117,8 +131,12 @@ public:
     const SyllableList& syllables() const { return m_syllables; }
     // The bytes the words lie in: every word listed, and those of pairs
     // dropped since (in place).
-    std::string_view text() const { return std::string_view(m_text.data(), m_text.size()); }
+    std::string_view text() const { return std::string_view(m_base, m_size); }
+    // Whether the text is another's (see the constructor with an owner).
+    bool refersToOthersText() const { return m_owner != nullptr; }
     std::vector<WordPair> pairs() const;
+    // A copy whose text is its own, holding only the words listed.
+    WordList compacted() const;
 
     friend bool operator==(const WordList& a, const WordList& b);
     friend bool operator==(const WordList& a, const std::vector<WordPair>& b);
@@ -127,8 +145,20 @@ private:
     uint32_t syllableIndex(std::string_view syllable);
     void indexSyllables();
     static size_t slotOf(std::string_view text, size_t mask);
+    // Before words are added: the words listed are copied into m_text when
+    // the text is another's.
+    void ownText();
+    // m_base and m_size from m_text.
+    void ownTextMoved() {
+        m_base = m_text.data();
+        m_size = m_text.size();
+    }
 
     Text m_text;
+    // The words' bytes: m_text's, or the text `m_owner` keeps.
+    const char* m_base = nullptr;
+    size_t m_size = 0;
+    std::shared_ptr<const void> m_owner;
     Entries m_entries;
     SyllableList m_syllables;
     // An open-addressing index of m_syllables by text (index + 1; 0 is a free

@@ -4,6 +4,7 @@
 // growth past its buffers, a text and entries taken over, a subsequence kept
 // in place, sorting, merging and copying.
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -177,4 +178,77 @@ TEST(WordListTest, TakesOverATextAndKeepsSubsequencesInPlace) {
     EXPECT_EQ(other, expected);
     list.keepSubsequence(nullptr, 0, {});
     EXPECT_TRUE(list.empty());
+}
+
+// A list over a text another owns (the command line's mapped vocabulary):
+// it and its copies refer to that text and keep it alive; every change that
+// adds words first copies the words listed into a text of the list's own,
+// after which the other text may go.
+TEST(WordListTest, ATextOfAnothersIsSharedUntilWordsAreAdded) {
+    auto lines = std::make_shared<const std::string>("мама\nокно\nрека\nх\"у\n\nмама");
+    const std::string_view all = *lines;
+    std::vector<WordPair> expected;
+    WordList::Entries entries;
+    const SyllableList syllables = {"а", "о", "у"};
+    for (size_t at = 0, k = 0; at <= all.size(); ++k) {
+        size_t end = all.find('\n', at);
+        if (end == std::string_view::npos) end = all.size();
+        if (k != 2) {  // a line that did not match
+            const auto syllable = uint32_t(k % syllables.size());
+            entries.push_back({uint32_t(at), uint32_t(end - at), syllable});
+            expected.emplace_back(std::string(all.substr(at, end - at)), syllables[syllable]);
+        }
+        at = end + 1;
+    }
+    std::weak_ptr<const void> owner = lines;
+    WordList list(all, std::move(lines), std::move(entries), syllables);
+    EXPECT_EQ(list, expected);
+    EXPECT_TRUE(list.refersToOthersText());
+    EXPECT_EQ(list.text().data(), all.data());
+
+    WordList copy = list;
+    EXPECT_EQ(copy.text().data(), all.data());
+    WordList moved = std::move(copy);
+    EXPECT_EQ(moved, expected);
+
+    // Kept in place and sorted, it still refers to the text.
+    WordList sorted = list;
+    sorted.sortUnique();
+    std::vector<WordPair> sortedPairs = expected;
+    std::sort(sortedPairs.begin(), sortedPairs.end());
+    sortedPairs.erase(std::unique(sortedPairs.begin(), sortedPairs.end()), sortedPairs.end());
+    EXPECT_EQ(sorted, sortedPairs);
+    EXPECT_TRUE(sorted.refersToOthersText());
+
+    // Merged into another list: only the words it lists are copied.
+    WordList merged = {{"мир", "р"}};
+    merged.append(list);
+    std::vector<WordPair> mergedPairs = {{"мир", "р"}};
+    mergedPairs.insert(mergedPairs.end(), expected.begin(), expected.end());
+    EXPECT_EQ(merged, mergedPairs);
+    EXPECT_EQ(merged.text().size(), merged.wordBytes());
+
+    // One of its own words pushed: the list copies its words first, while
+    // the word itself still lies in the other text.
+    list.push_back(list[0]);
+    expected.push_back(expected[0]);
+    EXPECT_EQ(list, expected);
+    EXPECT_FALSE(list.refersToOthersText());
+    EXPECT_EQ(list.text().size(), list.wordBytes());
+
+    EXPECT_FALSE(owner.expired());  // the moved and the sorted lists refer to it
+    moved.clear();
+    sorted.reserve(1, 4);
+    EXPECT_EQ(sorted, sortedPairs);
+    EXPECT_TRUE(owner.expired());
+
+    // The only list referring to the text pushes one of its words: the word
+    // must outlive the text's release (the sanitizer build catches a read
+    // of the freed text).
+    auto alone = std::make_shared<const std::string>("длинное-слово-в-чужом-тексте");
+    const std::string_view word = *alone;
+    WordList last(word, std::move(alone), WordList::Entries{{0, uint32_t(word.size()), 0}}, SyllableList{"о"});
+    last.push_back(last[0]);
+    const std::vector<WordPair> twice(2, {std::string("длинное-слово-в-чужом-тексте"), "о"});
+    EXPECT_EQ(last, twice);
 }

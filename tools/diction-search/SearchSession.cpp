@@ -59,9 +59,10 @@ bool SearchSession::prepare(const std::string& vocabulary, std::string& error) {
     }
     // A regular file is mapped; anything else (a pipe: a vocabulary made on
     // the fly) is read into memory.
-    m_mapped = std::make_unique<MappedText>(path);
-    std::string_view text = m_mapped->text();
-    if (!m_mapped->isMapped()) {
+    auto mapped = std::make_shared<const MappedText>(path);
+    std::string_view text = mapped->text();
+    std::shared_ptr<const void> owner = mapped;
+    if (!mapped->isMapped()) {
         pf::FileUtils::ReadResult read = files.readFile(path);
         if (!read.ok()) {
             error = vocabulary.empty() ? std::string("cannot find the vocabulary ") + kVocabularyAsset +
@@ -69,8 +70,9 @@ bool SearchSession::prepare(const std::string& vocabulary, std::string& error) {
                                        : "cannot read the vocabulary file '" + vocabulary + "'";
             return false;
         }
-        m_read = std::move(read.text);
-        text = m_read;
+        auto copy = std::make_shared<const std::string>(std::move(read.text));
+        text = *copy;
+        owner = copy;
     }
     if (!vocabulary.empty() && !hasVocabularyHeader(text)) {
         error = "'" + vocabulary +
@@ -78,7 +80,9 @@ bool SearchSession::prepare(const std::string& vocabulary, std::string& error) {
                 "line 2 its word count, then one word per line";
         return false;
     }
-    UseVocabularyInMemory(text, path);
+    // The found words of a first element refer to this text (no copy); the
+    // owner keeps it for as long as they do.
+    UseVocabularyInMemory(text, path, std::move(owner));
     return true;
 }
 

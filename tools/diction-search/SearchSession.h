@@ -30,8 +30,4 @@ private:
     void waitForFilters();
 
     std::shared_ptr<WordsData> m_request = std::make_shared<WordsData>();
-    // The vocabulary's text, searched in place: the file mapped, or read
-    // when it cannot be mapped.
-    std::unique_ptr<MappedText> m_mapped;
-    std::string m_read;
 };
