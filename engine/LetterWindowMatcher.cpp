@@ -46,21 +46,35 @@ SyllableCodes codesOf(const std::string& syllable) {
 
 #if defined(__SSE2__)
 // Eight two-byte characters at a time, each a 16-bit lane (lead | trail << 8).
-// A lane's row index (lead & 1) << 6 | (trail & 0x3F) is 0x30..0x4F for the
-// 32 letters а..я in order, so its code is that index less 0x30; ё (0x51)
-// is 32 and every other row character kBreak. `rows` says whether all eight
-// lanes are row characters: only then do letters sit at a stride of two.
-inline __m128i rowCodes(__m128i lanes, bool& rows) {
+// Whether all eight are characters of the two rows: only then do letters sit
+// at a stride of two.
+inline bool rowCharacters(__m128i lanes) {
     const __m128i isRow =
         _mm_cmpeq_epi16(_mm_and_si128(lanes, _mm_set1_epi16(short(0xC0FE))), _mm_set1_epi16(short(0x80D0)));
-    rows = _mm_movemask_epi8(isRow) == 0xFFFF;
+    return _mm_movemask_epi8(isRow) == 0xFFFF;
+}
+
+// A lane's row index (lead & 1) << 6 | (trail & 0x3F) is 0x30..0x4F for the
+// 32 letters а..я in order; this is that index less 0x30, so а..я are 0..31
+// and ё (0x51) is 33. Other row characters give other values.
+inline __m128i rowLetters(__m128i lanes) {
     const __m128i index = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(lanes, _mm_set1_epi16(1)), 6),
                                        _mm_and_si128(_mm_srli_epi16(lanes, 8), _mm_set1_epi16(0x3F)));
-    const __m128i letter = _mm_sub_epi16(index, _mm_set1_epi16(0x30));
-    const __m128i isLetter = _mm_cmpeq_epi16(_mm_and_si128(letter, _mm_set1_epi16(~31)), _mm_setzero_si128());
+    return _mm_sub_epi16(index, _mm_set1_epi16(0x30));
+}
+
+// All-ones in the lanes of а..я.
+inline __m128i isPlainLetter(__m128i letters) {
+    return _mm_cmpeq_epi16(_mm_and_si128(letters, _mm_set1_epi16(~31)), _mm_setzero_si128());
+}
+
+// The letter codes of row characters: а..я 0..31, ё 32, the others kBreak.
+inline __m128i rowCodes(__m128i lanes) {
+    const __m128i letters = rowLetters(lanes);
+    const __m128i plain = isPlainLetter(letters);
     // kBreak, or one less (32) for ё: the compare's all-ones lane is -1.
-    const __m128i other = _mm_add_epi16(_mm_set1_epi16(short(kBreak)), _mm_cmpeq_epi16(index, _mm_set1_epi16(0x51)));
-    return _mm_or_si128(_mm_and_si128(isLetter, letter), _mm_andnot_si128(isLetter, other));
+    const __m128i other = _mm_add_epi16(_mm_set1_epi16(short(kBreak)), _mm_cmpeq_epi16(letters, _mm_set1_epi16(33)));
+    return _mm_or_si128(_mm_and_si128(plain, letters), _mm_andnot_si128(plain, other));
 }
 
 // The padding of a short word's block: upper-case А, a row character that
@@ -120,14 +134,25 @@ LetterWindowMatcher::LetterWindowMatcher(const std::vector<std::string>& syllabl
             m_hashed.insert(codes.packed, int(i));
         }
     }
-    if (m_letters == 1) {
-        int32_t previous = -1;
-        m_letterSet = true;
-        for (int code = 0; code < 32; ++code) {
-            if (m_direct[size_t(code)] < 0) continue;
-            m_listLetters |= 1u << code;
-            m_letterSet = m_letterSet && m_direct[size_t(code)] > previous;
-            previous = m_direct[size_t(code)];
+    if (m_letters == 1) findLetterOrder();
+}
+
+// The letters а..я of a one-letter list whose first indices grow with their
+// codes go into m_ordered; the few others (ь and ъ follow щ in the list of
+// consonants) are looked at one by one. Too many others: no letter set.
+void LetterWindowMatcher::findLetterOrder() {
+    int32_t previous = -1;
+    m_letterSet = true;
+    for (int code = 0; code < 32; ++code) {
+        const int32_t index = m_direct[size_t(code)];
+        if (index < 0) continue;
+        if (index > previous) {
+            m_ordered |= 1u << code;
+            previous = index;
+        } else if (m_outOfOrderCount < kMaxOutOfOrder) {
+            m_outOfOrder[m_outOfOrderCount++] = {uint32_t(code), uint32_t(index)};
+        } else {
+            m_letterSet = false;
         }
     }
 }
@@ -237,12 +262,13 @@ inline uint32_t lookUpBlock(const int32_t* direct, __m128i codes, uint32_t best)
     return best;
 }
 
-// Calls onBlock(codes) for the blocks of eight codes of a word of n bytes
-// (n even) whose windows of K letters start at a step of 9 - K letters: the
-// next block starts where the next window does. The last block of a long
-// word is its last 16 bytes, overlapping the one before; a short word is one
-// block, padded. False once a block holds a character that is not of the
-// two rows (then the stride is not two), or once onBlock returns false.
+// Calls onBlock(lanes) for the blocks of eight characters of a word of n
+// bytes (n even) whose windows of K letters start at a step of 9 - K
+// letters: the next block starts where the next window does. The last block
+// of a long word is its last 16 bytes, overlapping the one before; a short
+// word is one block, padded. False once a block holds a character that is
+// not of the two rows (then the stride is not two); onBlock returns false to
+// stop early (true is then returned).
 // NOTE: tried and slower: the first and last 16 bytes of most words without
 // a loop (a branch-free load of a short head), and a tree of minimums.
 // NOTE: inlined into matchDirect on purpose: as a call it set up its
@@ -252,15 +278,13 @@ template <int K, class OnBlock>
     constexpr size_t kStep = 2 * (9 - K);
     const auto* p = reinterpret_cast<const unsigned char*>(word.data());
     const size_t n = word.size();
-    bool rows;
     size_t at = 0;
     for (;;) {
         const bool last = n <= at + 16;
         if (last && n >= 16) at = n - 16;
         const __m128i lanes = n >= 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)) : loadShort(p, n);
-        const __m128i codes = rowCodes(lanes, rows);
-        if (!rows) return false;
-        if (!onBlock(codes) || last) return true;
+        if (!rowCharacters(lanes)) return false;
+        if (!onBlock(lanes) || last) return true;
         at += kStep;
     }
 }
@@ -270,37 +294,44 @@ template <int K, class OnBlock>
 template <int K>
 [[gnu::always_inline]] inline bool LetterWindowMatcher::matchLetterBlocks(std::string_view word, uint32_t& best) const {
     const int32_t* direct = m_direct.data();
-    return forEachBlock<K>(word, [&](__m128i codes) {
-        best = lookUpBlock<K>(direct, codes, best);
+    return forEachBlock<K>(word, [&](__m128i lanes) {
+        best = lookUpBlock<K>(direct, rowCodes(lanes), best);
         return best > 0;
     });
 }
 
 // One letter a syllable, in a list whose letters' first indices grow with
-// their codes (alphabetical, ё anywhere): the answer is the first index of
-// the smallest code of the word's letters in the list, so the word's letters
-// are gathered as a set, eight at a time, with no look-up per letter.
+// their codes (alphabetical, ё and a few others anywhere): the answer is the
+// first index of the smallest code of the word's letters in that order, or
+// of ё or one of the others if smaller, so the word's letters are gathered
+// as a set, eight at a time, with no look-up per letter.
 // 1 << code comes from the exponent of a float: (code + 127) << 23 is 2^code,
 // which cvttps2dq turns into the integer; 2^31 is out of its range, and its
 // answer for that, 0x80000000, is again 1 << 31. Other lanes (ё, kBreak,
 // padding) are made 0.0f, which gives 0. False where the stride is not two.
 [[gnu::always_inline]] inline bool LetterWindowMatcher::matchLetterSet(std::string_view word, uint32_t& best) const {
     __m128i set = _mm_setzero_si128(), yo = _mm_setzero_si128();
-    const bool rows = forEachBlock<1>(word, [&](__m128i codes) {
-        const __m128i exponents =
-            _mm_and_si128(_mm_add_epi16(codes, _mm_set1_epi16(127)), _mm_cmplt_epi16(codes, _mm_set1_epi16(32)));
+    const bool rows = forEachBlock<1>(word, [&](__m128i lanes) {
+        const __m128i letters = rowLetters(lanes);
+        const __m128i exponents = _mm_and_si128(_mm_add_epi16(letters, _mm_set1_epi16(127)), isPlainLetter(letters));
         const __m128i low = _mm_slli_epi32(_mm_unpacklo_epi16(exponents, _mm_setzero_si128()), 23);
         const __m128i high = _mm_slli_epi32(_mm_unpackhi_epi16(exponents, _mm_setzero_si128()), 23);
         set = _mm_or_si128(
             set, _mm_or_si128(_mm_cvttps_epi32(_mm_castsi128_ps(low)), _mm_cvttps_epi32(_mm_castsi128_ps(high))));
-        yo = _mm_or_si128(yo, _mm_cmpeq_epi16(codes, _mm_set1_epi16(32)));
+        yo = _mm_or_si128(yo, _mm_cmpeq_epi16(letters, _mm_set1_epi16(33)));
         return true;
     });
     if (!rows) return false;
     set = _mm_or_si128(set, _mm_shuffle_epi32(set, 0x4E));
     set = _mm_or_si128(set, _mm_shuffle_epi32(set, 0xB1));
-    const uint32_t letters = uint32_t(_mm_cvtsi128_si32(set)) & m_listLetters;
-    uint32_t index = letters != 0 ? uint32_t(m_direct[size_t(__builtin_ctz(letters))]) : UINT32_MAX;
+    const auto letters = uint32_t(_mm_cvtsi128_si32(set));
+    const uint32_t ordered = letters & m_ordered;
+    uint32_t index = ordered != 0 ? uint32_t(m_direct[size_t(__builtin_ctz(ordered))]) : UINT32_MAX;
+    // NOTE: all slots, without a test: a letter of a word is there or not
+    // at random, and as a branch this took longer than the whole set. An
+    // unused slot holds the index UINT32_MAX.
+    for (const OutOfOrder& other : m_outOfOrder)
+        index = std::min(index, other.index | (uint32_t(letters >> other.code & 1) - 1));
     if (_mm_movemask_epi8(yo) != 0) index = std::min(index, uint32_t(m_direct[32]));
     best = std::min(best, index);
     return true;

@@ -37,7 +37,7 @@ public:
     // looking once nothing below `below` can be found.
     int match(std::string_view word, int below) const;
     // Whether match reads the word eight letters a block (two to three
-    // letters a syllable, or one in a list in alphabetical order, and the
+    // letters a syllable, or one in a list nearly in alphabetical order, and the
     // word all letters and other two-byte characters of their rows) instead
     // of byte by byte. Tests use it to see
     // that the quick path is taken where it should be.
@@ -53,6 +53,7 @@ private:
     bool matchLetterSet(std::string_view word, uint32_t& best) const;
     int matchHashed(std::string_view word, int below) const;
     void allocateTables(size_t syllables);
+    void findLetterOrder();
 
     int m_letters = 0;
     // Shift-And filter of the hashed case: bit j of m_allowed[c] is set when letter c occurs at
@@ -62,8 +63,14 @@ private:
     std::vector<int32_t> m_direct;  // k <= 3: index by base-34 codes, -1 none
     PackedIndexTable m_hashed;      // k > 3: packed codes -> list index
     uint64_t m_windowMask = 0;
-    // One letter a syllable: the letters а..я of the list as bits of their
-    // codes, and whether their first indices grow with the codes.
-    uint32_t m_listLetters = 0;
+    // One letter a syllable: the letters а..я of the list whose first
+    // indices grow with their codes, as bits of the codes, and the others.
+    static constexpr int kMaxOutOfOrder = 3;
+    struct OutOfOrder {
+        uint32_t code = 0, index = UINT32_MAX;
+    };
+    uint32_t m_ordered = 0;
+    OutOfOrder m_outOfOrder[kMaxOutOfOrder];
+    int m_outOfOrderCount = 0;
     bool m_letterSet = false;
 };

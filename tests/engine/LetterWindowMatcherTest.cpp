@@ -40,11 +40,12 @@ struct ListCase {
 };
 
 const std::vector<ListCase> kLists = {
-    {"one letter", {"р", "ё", "а", "п", "ш", "о", "т"}, false},
-    // The letters' first indices grow with the letters (ё anywhere), as in
-    // the lists of vowels and consonants: gathered as a set.
+    // One letter: gathered as a set where at most three letters besides ё
+    // are out of alphabetical order (as ь and ъ in the list of consonants).
     {"one letter, alphabetical", {"а", "ё", "о", "п", "р", "т", "ш", "о"}, true},
     {"one letter, ё last", {"о", "п", "р", "т", "ш", "ё"}, true},
+    {"one letter, three out of order", {"р", "ё", "а", "п", "ш", "о", "т"}, true},
+    {"one letter, four out of order", {"т", "ш", "р", "ё", "а", "п", "о"}, false},
     {"two letters", {"ра", "ёп", "шо", "тё", "па", "ор", "ат", "ёё"}, true},
     {"three letters", {"рап", "ёпт", "шор", "тёр", "пап", "оро", "атё", "ёёш", "ррр"}, true},
     {"four letters", {"рапа", "ёпто", "шорт", "тёрп", "папа"}, false},
