@@ -97,15 +97,19 @@ inline uint64_t loadBytes(const unsigned char* p, size_t n) {
 
 // The n < 16 bytes at p (n even) in the low lanes, padding after them;
 // reads only the n bytes.
+// NOTE: 8..14 bytes (a fifth of the vocabulary) without a branch on the
+// length: the high half is the word's last 8 bytes shifted down to the ones
+// after the first 8. The SSE shifts give 0 for a count of 64 (n = 8), where
+// a scalar shift would be undefined.
 inline __m128i loadShort(const unsigned char* p, size_t n) {
-    uint64_t low = kPadding, high = kPadding;
     if (n >= 8) {
-        low = loadBytes(p, 8);
-        if (n > 8) high = loadBytes(p + 8, n - 8) | kPadding << (8 * (n - 8));
-    } else if (n > 0) {
-        low = loadBytes(p, n) | kPadding << (8 * n);
+        const __m128i high = _mm_or_si128(
+            _mm_srl_epi64(_mm_cvtsi64_si128(int64_t(loadBytes(p + n - 8, 8))), _mm_cvtsi32_si128(int(8 * (16 - n)))),
+            _mm_sll_epi64(_mm_cvtsi64_si128(int64_t(kPadding)), _mm_cvtsi32_si128(int(8 * (n - 8)))));
+        return _mm_unpacklo_epi64(_mm_cvtsi64_si128(int64_t(loadBytes(p, 8))), high);
     }
-    return _mm_unpacklo_epi64(_mm_cvtsi64_si128(int64_t(low)), _mm_cvtsi64_si128(int64_t(high)));
+    const uint64_t low = n > 0 ? loadBytes(p, n) | kPadding << (8 * n) : kPadding;
+    return _mm_unpacklo_epi64(_mm_cvtsi64_si128(int64_t(low)), _mm_cvtsi64_si128(int64_t(kPadding)));
 }
 
 #endif
@@ -193,8 +197,10 @@ bool LetterWindowMatcher::readsInBlocks(std::string_view word) const {
 #endif
 }
 
+// NOTE: inlined into match: a second call per word made the further presses
+// 3-5 % longer.
 template <int K>
-int LetterWindowMatcher::matchDirect(std::string_view word, int below) const {
+[[gnu::always_inline]] inline int LetterWindowMatcher::matchDirect(std::string_view word, int below) const {
     uint32_t best = uint32_t(below);
 #if defined(__SSE2__)
     // Most words are letters only, and their letters sit at a stride of two.
