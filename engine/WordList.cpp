@@ -23,15 +23,12 @@ WordList::WordList(const std::vector<WordPair>& pairs) {
 }
 
 WordList::WordList(Text text, Entries entries, SyllableList syllables)
-    : m_text(std::move(text)), m_entries(std::move(entries)), m_syllables(std::move(syllables)) {
-    ownTextMoved();
-}
+    : m_text(std::move(text)), m_entries(std::move(entries)), m_syllables(std::move(syllables)) {}
 
 WordList::WordList(std::string_view text, std::shared_ptr<const void> owner, Entries entries, SyllableList syllables)
     : m_entries(std::move(entries)), m_syllables(std::move(syllables)) {
     if (text.size() > UINT32_MAX) throw std::length_error("WordList: more than 4 GB of words");
-    m_base = text.data();
-    m_size = text.size();
+    m_others = text;
     m_owner = std::move(owner);
 }
 
@@ -39,8 +36,7 @@ WordList::WordList(const WordList& other) : m_syllables(other.m_syllables), m_sl
     if (other.m_owner) {
         // The text is shared and never changes: nothing to copy.
         m_entries = other.m_entries;
-        m_base = other.m_base;
-        m_size = other.m_size;
+        m_others = other.m_others;
         m_owner = other.m_owner;
         return;
     }
@@ -48,16 +44,14 @@ WordList::WordList(const WordList& other) : m_syllables(other.m_syllables), m_sl
     if (listed >= other.m_text.size()) {
         m_text = other.m_text;
         m_entries = other.m_entries;
-        ownTextMoved();
         return;
     }
     m_text.reserve(listed);
     m_entries.reserve(other.size());
     for (const Entry& e : other.m_entries) {
         m_entries.push_back({uint32_t(m_text.size()), e.length, e.syllable});
-        m_text.insert(m_text.end(), other.m_base + e.word, other.m_base + e.word + e.length);
+        m_text.insert(m_text.end(), other.base() + e.word, other.base() + e.word + e.length);
     }
-    ownTextMoved();
 }
 
 void WordList::ownText() {
@@ -66,12 +60,12 @@ void WordList::ownText() {
     text.reserve(wordBytes());
     for (Entry& e : m_entries) {
         const auto at = uint32_t(text.size());
-        text.insert(text.end(), m_base + e.word, m_base + e.word + e.length);
+        text.insert(text.end(), base() + e.word, base() + e.word + e.length);
         e.word = at;
     }
     m_text = std::move(text);
     m_owner.reset();
-    ownTextMoved();
+    m_others = {};
 }
 
 WordList& WordList::operator=(const WordList& other) {
@@ -86,13 +80,12 @@ void WordList::reserve(size_t pairs, size_t wordBytes) {
     ownText();
     m_entries.reserve(m_entries.size() + pairs);
     m_text.reserve(m_text.size() + wordBytes);
-    ownTextMoved();
 }
 
 void WordList::clear() {
     m_text.clear();
     m_owner.reset();
-    ownTextMoved();
+    m_others = {};
     m_entries.clear();
     m_syllables.clear();
     m_slots.clear();
@@ -118,7 +111,6 @@ void WordList::push_back(std::string_view word, std::string_view syllable) {
         m_text.insert(m_text.end(), word.begin(), word.end());
     }
     m_entries.push_back({at, uint32_t(word.size()), index});
-    ownTextMoved();
 }
 
 void WordList::append(const WordList& other) {
@@ -143,7 +135,6 @@ void WordList::append(const WordList& other) {
     m_text.insert(m_text.end(), other.m_text.begin(), other.m_text.end());
     m_entries.reserve(m_entries.size() + other.size());
     for (const Entry& e : other.m_entries) m_entries.push_back({e.word + shift, e.length, syllableOf[e.syllable]});
-    ownTextMoved();
 }
 
 WordList WordList::compacted() const {
@@ -164,12 +155,12 @@ void WordList::keepSubsequence(const Entry* picks, size_t count, SyllableList sy
 
 void WordList::sortUnique() {
     auto less = [this](const Entry& a, const Entry& b) {
-        const std::string_view wa(m_base + a.word, a.length), wb(m_base + b.word, b.length);
+        const std::string_view wa(base() + a.word, a.length), wb(base() + b.word, b.length);
         if (const int c = wa.compare(wb); c != 0) return c < 0;
         return a.syllable != b.syllable && m_syllables[a.syllable] < m_syllables[b.syllable];
     };
     auto same = [this](const Entry& a, const Entry& b) {
-        return std::string_view(m_base + a.word, a.length) == std::string_view(m_base + b.word, b.length) &&
+        return std::string_view(base() + a.word, a.length) == std::string_view(base() + b.word, b.length) &&
                (a.syllable == b.syllable || m_syllables[a.syllable] == m_syllables[b.syllable]);
     };
     std::sort(m_entries.begin(), m_entries.end(), less);

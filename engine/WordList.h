@@ -78,18 +78,14 @@ public:
     // place are left behind.
     WordList(const WordList& other);
     WordList& operator=(const WordList& other);
-    WordList(WordList&& other) noexcept { swap(other); }
-    WordList& operator=(WordList&& other) noexcept {
-        WordList moved(std::move(other));
-        swap(moved);
-        return *this;
-    }
+    WordList(WordList&&) noexcept = default;
+    WordList& operator=(WordList&&) noexcept = default;
 
     size_t size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }
     WordView operator[](size_t i) const {
         const Entry& e = m_entries[i];
-        return {std::string_view(m_base + e.word, e.length), m_syllables[e.syllable]};
+        return {std::string_view(base() + e.word, e.length), m_syllables[e.syllable]};
     }
     WordView front() const { return (*this)[0]; }
     WordView back() const { return (*this)[size() - 1]; }
@@ -101,8 +97,7 @@ public:
     void clear();
     void swap(WordList& other) noexcept {
         m_text.swap(other.m_text);
-        std::swap(m_base, other.m_base);
-        std::swap(m_size, other.m_size);
+        std::swap(m_others, other.m_others);
         m_owner.swap(other.m_owner);
         m_entries.swap(other.m_entries);
         m_syllables.swap(other.m_syllables);
@@ -131,7 +126,7 @@ public:
     const SyllableList& syllables() const { return m_syllables; }
     // The bytes the words lie in: every word listed, and those of pairs
     // dropped since (in place).
-    std::string_view text() const { return std::string_view(m_base, m_size); }
+    std::string_view text() const { return m_owner ? m_others : std::string_view(m_text.data(), m_text.size()); }
     // Whether the text is another's (see the constructor with an owner).
     bool refersToOthersText() const { return m_owner != nullptr; }
     std::vector<WordPair> pairs() const;
@@ -148,16 +143,12 @@ private:
     // Before words are added: the words listed are copied into m_text when
     // the text is another's.
     void ownText();
-    // m_base and m_size from m_text.
-    void ownTextMoved() {
-        m_base = m_text.data();
-        m_size = m_text.size();
-    }
+    const char* base() const { return m_owner ? m_others.data() : m_text.data(); }
 
     Text m_text;
-    // The words' bytes: m_text's, or the text `m_owner` keeps.
-    const char* m_base = nullptr;
-    size_t m_size = 0;
+    // The text another owns and `m_owner` keeps, in place of m_text while
+    // m_owner is set.
+    std::string_view m_others;
     std::shared_ptr<const void> m_owner;
     Entries m_entries;
     SyllableList m_syllables;
