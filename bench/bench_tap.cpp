@@ -298,27 +298,22 @@ void tap(benchmark::State& state, const Pattern* pattern, size_t n, bool progres
 }
 
 void registerPresses() {
+    // Every press the same way: one press a repetition, medians of seven.
+    const auto add = [](const char* kind, const Pattern& pattern, size_t n, bool progress) {
+        const std::string name = std::string(kind) + "/" + pattern.label + "/" + std::to_string(n);
+        benchmark::RegisterBenchmark(name.c_str(), tap, &pattern, n, progress)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(7)
+            ->ReportAggregatesOnly(true);
+    };
     for (const Pattern& pattern : patterns())
-        for (size_t n = pattern.allPresses ? 1 : pattern.elements.size(); n <= pattern.elements.size(); ++n) {
-            const std::string name = "Tap/" + pattern.label + "/" + std::to_string(n);
-            benchmark::RegisterBenchmark(name.c_str(), tap, &pattern, n, true)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1)
-                ->Repetitions(7)
-                ->ReportAggregatesOnly(true);
-        }
+        for (size_t n = pattern.allPresses ? 1 : pattern.elements.size(); n <= pattern.elements.size(); ++n)
+            add("Tap", pattern, n, true);
     for (const Pattern& pattern : patterns())
-        if (pattern.label == "[V]" || pattern.label == "[C][V][C][V][C]") {
-            const size_t n = pattern.elements.size();
-            const std::string name = "TapWithoutProgress/" + pattern.label + "/" + std::to_string(n);
-            benchmark::RegisterBenchmark(name.c_str(), tap, &pattern, n, false)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1)
-                ->Repetitions(7)
-                ->ReportAggregatesOnly(true);
-        }
+        if (pattern.label == "[V]" || pattern.label == "[C][V][C][V][C]")
+            add("TapWithoutProgress", pattern, pattern.elements.size(), false);
 }
 
 }  // namespace
