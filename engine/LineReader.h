@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,19 +51,22 @@ class MemoryLines {
 public:
     // `validUtf8`: the caller checked the whole text (so every line is
     // UTF-8 too: a line end is never part of a longer character).
-    explicit MemoryLines(std::string_view text, bool validUtf8 = false) : m_rest(text), m_validUtf8(validUtf8) {}
+    explicit MemoryLines(std::string_view text, bool validUtf8 = false)
+        : m_at(text.data()), m_end(text.data() + text.size()), m_validUtf8(validUtf8) {}
     bool next(std::string_view& line) {
-        if (m_rest.empty()) return false;
-        const size_t newline = m_rest.find('\n');
-        line = m_rest.substr(0, newline);
-        m_rest.remove_prefix(newline == std::string_view::npos ? m_rest.size() : newline + 1);
+        if (m_at == m_end) return false;
+        const auto* newline = static_cast<const char*>(std::memchr(m_at, '\n', size_t(m_end - m_at)));
+        const char* stop = newline ? newline : m_end;
+        line = std::string_view(m_at, size_t(stop - m_at));
+        m_at = newline ? newline + 1 : m_end;
         return true;
     }
     bool readFailed() const { return false; }
     bool validUtf8() const { return m_validUtf8; }
 
 private:
-    std::string_view m_rest;
+    const char* m_at;
+    const char* m_end;
     bool m_validUtf8;
 };
 

@@ -55,9 +55,7 @@ bool strictlyAscending(const std::vector<std::string>& list) {
 // ---- 2. ScanResult: building the pairs and the found syllables
 
 ScanResult::ScanResult(const std::vector<std::string>& syllables)
-    : m_syllables(&syllables), m_matcher(std::in_place, syllables), m_hit(syllables.size()) {
-    reserveMatches();
-}
+    : m_syllables(&syllables), m_matcher(std::in_place, syllables), m_hit(syllables.size()) {}
 
 ScanResult::ScanResult(const ExtensionMatcher& extension, const std::vector<std::string>& previous,
                        const std::vector<std::string>& alternatives)
@@ -68,10 +66,7 @@ ScanResult::ScanResult(const ExtensionMatcher& extension, const std::vector<std:
       m_hit(extension.candidates()) {
     m_previousHeads.reserve(previous.size());
     for (const std::string& s : previous) m_previousHeads.push_back(SyllableHead::of(s));
-    reserveMatches();
 }
-
-void ScanResult::reserveMatches() { m_matches.reserve(VocabularyReserveLines()); }
 
 WordList ScanResult::takeLines() {
     SyllableList syllables = renumberSyllables();
@@ -81,7 +76,7 @@ WordList ScanResult::takeLines() {
 
 void ScanResult::compactPrevious(WordList& words) {
     SyllableList syllables = renumberSyllables();
-    words.keepSubsequence(m_matches.data(), m_matches.size(), std::move(syllables));
+    words.keepEntries(std::move(m_matches), std::move(syllables));
 }
 
 SyllableList ScanResult::renumberSyllables() {
@@ -172,33 +167,83 @@ std::vector<std::string> ScanResult::sortedByText() const {
 
 namespace {
 
+// Calls f with the two flags as std::true_type / std::false_type, so that a
+// scan loop is made once for each combination and tests neither per word.
+template <class F>
+decltype(auto) withFlags(bool a, bool b, F&& f) {
+    if (a) return b ? f(std::true_type{}, std::true_type{}) : f(std::true_type{}, std::false_type{});
+    return b ? f(std::false_type{}, std::true_type{}) : f(std::false_type{}, std::false_type{});
+}
+
+}  // namespace
+
 template <class Lines>
-bool scanLines(ScanResult& scan, Lines& reader) {
-    std::string_view line;
-    unsigned long lines = 0, skipped = 0;
+ScanResult::LineCounts ScanResult::scanLines(Lines& reader) {
+    const size_t reserve = size_t(std::max<int32_t>(VocabularyReserveLines(), 0));
+    m_matches.reserve(reserve);
+    if (!m_owner) m_text.reserve(reserve * 24);
+    return withFlags(m_reportsProgress, m_owner != nullptr, [&](auto reports, auto refers) {
+        if (m_matcher) return scanLinesWith<reports(), refers()>(*m_matcher, reader);
+        return scanLinesWith<reports(), refers()>(*m_sequence, reader);
+    });
+}
+
+// NOTE: the loops' state is kept in locals, not in members: the matcher is a
+// call the compiler cannot see into, so every member it touched would be
+// stored and loaded again around each word.
+template <bool kReports, bool kRefers, class Matcher, class Lines>
+ScanResult::LineCounts ScanResult::scanLinesWith(Matcher& matcher, Lines& reader) {
     // NOTE: a header count of 0 (or a damaged, negative one) with lines after
     // it would make the percentage infinite; such a file reports 0 percent.
     const float percentPerLine = c_totalWords > 0 ? 100.f / float(c_totalWords) : 0.f;
-    scan.reserveText(VocabularyReserveLines());
+    const char* const lines = m_lines.data();
+    LineCounts counts;
+    unsigned long found = m_found;
+    std::string_view line;
     while (!abortRequested() && reader.next(line)) {
-        ++lines;
+        ++counts.lines;
         // A vocabulary saved with CRLF line ends (twice converted: "\r\r\n");
         // and a line that is not UTF-8 would end up in results that are
         // shown and written as JSON.
         while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (!reader.validUtf8() && !isValidUtf8(line)) {
-            ++skipped;
+            ++counts.skipped;
             continue;
         }
-        scan.testLine(line);
-        scan.reportProgress(float(lines) * percentPerLine, line);
+        if (const int index = matcher.match(line); index >= 0) {
+            uint32_t where;
+            if constexpr (kRefers) {
+                where = uint32_t(line.data() - lines);
+            } else {
+                // The result's offsets are 32-bit (see WordList).
+                if (m_text.size() + line.size() > UINT32_MAX)
+                    throw std::length_error("ScanResult: more than 4 GB of lines");
+                where = uint32_t(m_text.size());
+                m_text.insert(m_text.end(), line.begin(), line.end());
+            }
+            m_matches.push_back({where, uint32_t(line.size()), uint32_t(index)});
+            found += markHit<Matcher>(index);
+        }
+        if constexpr (kReports) {
+            m_found = found;
+            reportProgress(float(counts.lines) * percentPerLine, line);
+        }
     }
-    if (skipped > 0) pf::log("skipped %lu vocabulary lines that are not valid UTF-8", skipped);
+    m_found = found;
+    return counts;
+}
+
+namespace {
+
+template <class Lines>
+bool scanLines(ScanResult& scan, Lines& reader) {
+    const ScanResult::LineCounts counts = scan.scanLines(reader);
+    if (counts.skipped > 0) pf::log("skipped %lu vocabulary lines that are not valid UTF-8", counts.skipped);
     if (reader.readFailed()) {
         pf::log("reading the working vocabulary %s failed; the search fails", c_work_vocabulary_path.c_str());
         return false;
     }
-    if (lines == 0 && c_totalWords > 0 && !abortRequested()) {
+    if (counts.lines == 0 && c_totalWords > 0 && !abortRequested()) {
         pf::log("the working vocabulary %s holds no line, but its header counts %d words; the search fails",
                 c_work_vocabulary_path.c_str(), c_totalWords);
         return false;
@@ -223,12 +268,41 @@ bool scanVocabulary(ScanResult& scan) {
     return scanLines(scan, reader);
 }
 
-void scanPreviousWords(ScanResult& scan, const WordList& words) {
-    const float percentPerPair = 100.f / float(words.size());
-    for (size_t i = 0; i < words.size() && !abortRequested(); ++i) {
+void scanPreviousWords(ScanResult& scan, const WordList& words) { scan.scanPrevious(words); }
+
+void ScanResult::scanPrevious(const WordList& words) {
+    // At most every pair matches: reserved exactly, so a small previous
+    // result takes no vocabulary-sized block of fresh memory.
+    m_matches.reserve(words.size());
+    withFlags(m_reportsProgress, false, [&](auto reports, auto) {
+        if (m_matcher) scanPreviousWith<reports()>(*m_matcher, words);
+        else scanPreviousWith<reports()>(*m_sequence, words);
+    });
+}
+
+// Per pair only where its word lies is read, not its syllable, and a match is
+// the kept pair's entry as it will be (see compactPrevious).
+template <bool kReports, class Matcher>
+void ScanResult::scanPreviousWith(Matcher& matcher, const WordList& words) {
+    const WordList::Entry* entries = words.entries().data();
+    const char* text = words.text().data();
+    const size_t count = words.size();
+    const float percentPerPair = 100.f / float(count);
+    unsigned long found = m_found;
+    for (size_t i = 0; i < count && !abortRequested(); ++i) {
+        const WordList::Entry pair = entries[i];
+        const std::string_view word(text + pair.word, pair.length);
         // A pair with an empty word is not tested, but still reported.
-        const std::string_view word = words[i].word;
-        if (!word.empty()) scan.testPrevious(words, i);
-        scan.reportProgress(float(i) * percentPerPair, word);
+        if (pair.length != 0) {
+            if (const int index = matcher.match(word); index >= 0) {
+                m_matches.push_back({pair.word, pair.length, uint32_t(index)});
+                found += markHit<Matcher>(index);
+            }
+        }
+        if constexpr (kReports) {
+            m_found = found;
+            reportProgress(float(i) * percentPerPair, word);
+        }
     }
+    m_found = found;
 }

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/ExtensionMatcher.h"
@@ -36,30 +37,27 @@ public:
     ScanResult(const ExtensionMatcher& extension, const std::vector<std::string>& previous,
                const std::vector<std::string>& alternatives);
 
-    // Room for the text of `lines` matched lines of a usual length.
-    void reserveText(int32_t lines) {
-        if (!m_owner) m_text.reserve(size_t(std::max<int32_t>(lines, 0)) * 24);
-    }
-    // A vocabulary line; its text is kept in one buffer for all matches.
-    void testLine(std::string_view line) {
-        if (m_owner) {
-            note(line, size_t(line.data() - m_lines.data()));
-            return;
-        }
-        // The result's offsets are 32-bit (see WordList).
-        if (m_text.size() + line.size() > UINT32_MAX) throw std::length_error("ScanResult: more than 4 GB of lines");
-        if (note(line, m_text.size())) m_text.insert(m_text.end(), line.begin(), line.end());
-    }
+    // The counts of a scan of lines.
+    struct LineCounts {
+        unsigned long lines = 0;
+        unsigned long skipped = 0;  // not UTF-8
+    };
+    // Tests the lines `reader` gives, until its end or an abort. A line's
+    // trailing "\r"s are dropped and a line that is not UTF-8 is skipped. A
+    // matched line's text is kept in one buffer for all matches, unless the
+    // lines are referred to. (Lines: LineReader or MemoryLines.)
+    template <class Lines>
+    LineCounts scanLines(Lines& reader);
     // The lines to be tested all lie in `lines`, which `owner` keeps alive
     // and unchanged: the matched ones are then not copied, and the result
-    // refers to that text. Before the first testLine.
+    // refers to that text. Before scanLines.
     void referToLines(std::string_view lines, std::shared_ptr<const void> owner) {
         if (lines.size() > UINT32_MAX || !owner) return;
         m_lines = lines;
         m_owner = std::move(owner);
     }
-    // Pair `i` of the previous result.
-    void testPrevious(const WordList& words, size_t i) { note(words[i].word, i); }
+    // The previous result's words, in order, until done or aborted.
+    void scanPrevious(const WordList& words);
 
     void reportProgress(float percent, std::string_view word) const {
         if (m_reportsProgress) workerHooks().setProgress(percent, m_matches.size(), m_found, word);
@@ -68,20 +66,32 @@ public:
     // The pairs of a scan of vocabulary lines: the matched lines' text and
     // the matches are handed over, without a copy. Once only.
     WordList takeLines();
-    // Turns the previous result into this one in place: the matches are a
-    // subsequence of `words` in order, so each pair moves forward or stays,
-    // and the words' texts do not move at all. Once only.
+    // Turns the previous result into this one: the matches are already the
+    // entries of the pairs kept, in order, and the words' texts do not move
+    // at all. Once only.
     void compactPrevious(WordList& words);
     // The matched syllables in ascending byte order, without repeats.
     std::vector<std::string> found() const;
 
 private:
-    // word: the line's offset in m_text, or the index of the previous pair;
-    // length: the word's bytes; syllable: a list index or a candidate key,
-    // until the result is made, then an index into its syllables.
+    // word: the line's offset in m_text (or in m_lines), or the offset of a
+    // previous pair's word in its list's text; length: the word's bytes;
+    // syllable: a list index or a candidate key, until the result is made,
+    // then an index into its syllables.
     using Match = WordList::Entry;
 
-    void reserveMatches();
+    template <bool kReports, bool kRefers, class Matcher, class Lines>
+    LineCounts scanLinesWith(Matcher& matcher, Lines& reader);
+    template <bool kReports, class Matcher>
+    void scanPreviousWith(Matcher& matcher, const WordList& words);
+    // Marks the syllable of a match; true when it is the first of its text.
+    template <class Matcher>
+    bool markHit(int index) {
+        char& hit = m_hit[std::is_same_v<Matcher, SyllableMatcher> ? size_t(index) : m_extension->denseIndex(index)];
+        const bool first = !hit;
+        hit = 1;
+        return first;
+    }
     // The matched syllables, once each, in the order of m_hit; the matches
     // are changed to name them.
     SyllableList renumberSyllables();
@@ -94,16 +104,6 @@ private:
     std::vector<std::string> foundInCandidateOrder() const;
     std::vector<std::string> foundBySortKeys() const;
     std::vector<std::string> sortedByText() const;
-
-    bool note(std::string_view word, size_t where) {
-        int index = m_matcher ? m_matcher->match(word) : m_sequence->match(word);
-        if (index < 0) return false;
-        m_matches.push_back({uint32_t(where), uint32_t(word.size()), uint32_t(index)});
-        char& hit = m_hit[hitIndex(uint32_t(index))];
-        m_found += !hit;
-        hit = 1;
-        return true;
-    }
 
     // A built list and its matcher, or
     const std::vector<std::string>* m_syllables = nullptr;

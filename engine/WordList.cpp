@@ -153,6 +153,12 @@ void WordList::keepSubsequence(const Entry* picks, size_t count, SyllableList sy
     m_slots.clear();
 }
 
+void WordList::keepEntries(Entries entries, SyllableList syllables) {
+    m_entries = std::move(entries);
+    m_syllables = std::move(syllables);
+    m_slots.clear();
+}
+
 void WordList::sortUnique() {
     auto less = [this](const Entry& a, const Entry& b) {
         const std::string_view wa(base() + a.word, a.length), wb(base() + b.word, b.length);

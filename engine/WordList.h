@@ -112,6 +112,9 @@ public:
     // syllable picks[k].syllable of `syllables`, which replace the old ones.
     // The words' texts stay where they are.
     void keepSubsequence(const Entry* picks, size_t count, SyllableList syllables);
+    // The same with the kept pairs' entries already made: each lies in this
+    // list's text (as one of its entries did) and names one of `syllables`.
+    void keepEntries(Entries entries, SyllableList syllables);
     // Sorts the pairs by word, then syllable, in byte order and drops
     // repeated equal pairs.
     void sortUnique();
@@ -124,6 +127,8 @@ public:
     // twice).
     size_t wordBytes() const;
     const SyllableList& syllables() const { return m_syllables; }
+    // Where each pair's word lies in text(), and its syllable's index.
+    const Entries& entries() const { return m_entries; }
     // The bytes the words lie in: every word listed, and those of pairs
     // dropped since (in place).
     std::string_view text() const { return m_owner ? m_others : std::string_view(m_text.data(), m_text.size()); }

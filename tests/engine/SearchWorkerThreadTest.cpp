@@ -1,6 +1,7 @@
 // The search worker's edge cases: what the log, the events, the request and
 // the cache show.
 #include <mutex>
+#include <set>
 #include <utility>
 
 #include "EngineFixture.h"
@@ -136,18 +137,21 @@ TEST_F(SearchWorkerThreadTest, LateAbortAfterTheResultIsInPlaceStillReportsTheCh
 
 // Progress comes after every vocabulary line and every previous pair, a pair
 // with an empty word included, and stays finite when the vocabulary's header
-// count is 0 although lines follow.
+// count is 0 although lines follow. Each report counts the words found so far
+// and their distinct syllables.
 TEST_F(SearchWorkerThreadTest, ProgressIsReportedForEveryLineAndPair) {
     struct Report {
         float percent;
         std::string text;
+        unsigned long words, syllables;
     };
     auto reports = std::make_shared<std::vector<Report>>();
     auto mutex = std::make_shared<std::mutex>();
     WorkerHooks hooks;
-    hooks.setProgress = [reports, mutex](float percent, unsigned long, unsigned long, std::string_view text) {
+    hooks.setProgress = [reports, mutex](float percent, unsigned long words, unsigned long syllables,
+                                         std::string_view text) {
         std::lock_guard<std::mutex> lock(*mutex);
-        reports->push_back({percent, std::string(text)});
+        reports->push_back({percent, std::string(text), words, syllables});
     };
     setWorkerHooks(hooks);
     auto takeReports = [&] {
@@ -161,6 +165,30 @@ TEST_F(SearchWorkerThreadTest, ProgressIsReportedForEveryLineAndPair) {
     std::vector<Report> lines = takeReports();
     ASSERT_EQ(lines.size(), 8u);  // the words of SetUp
     for (const Report& report : lines) EXPECT_EQ(report.percent, 0.f) << report.text;
+
+    // The counts after each report, from the result: its pairs are in the
+    // order of the texts reported, one pair at most per text.
+    auto expectCounts = [](const std::vector<Report>& scan, const WordList& result) {
+        size_t found = 0;
+        std::set<std::string_view> syllables;
+        for (const Report& report : scan) {
+            if (found < result.size() && result[found].word == report.text) syllables.insert(result[found++].syllable);
+            EXPECT_EQ(report.words, found) << report.text;
+            EXPECT_EQ(report.syllables, syllables.size()) << report.text;
+        }
+        EXPECT_EQ(found, result.size());
+    };
+    expectCounts(lines, request->words);
+    auto vowels = std::make_shared<WordsData>();
+    ASSERT_EQ(searchElement(vowels, SYLLABLE_ELEMENT_VOWEL, "[•]"), EVENT_PATTERN_CHANGE);
+    const std::vector<Report> vowelLines = takeReports();
+    ASSERT_EQ(vowelLines.size(), 8u);
+    expectCounts(vowelLines, vowels->words);
+    ASSERT_EQ(searchElement(vowels, SYLLABLE_ELEMENT_CONSONANT, "[•]"), EVENT_PATTERN_CHANGE);  // V C
+    const std::vector<Report> vowelPairs = takeReports();
+    ASSERT_GE(vowelPairs.size(), 8u);
+    expectCounts(std::vector<Report>(vowelPairs.end() - 8, vowelPairs.end()), vowels->words);
+    EXPECT_GE(vowels->activePatterns.size(), 2u);  // counts of more than one syllable seen
 
     request->words = {{"рама", "р"}, {"", "р"}, {"яр", "р"}, {"краб", "р"}};
     ASSERT_EQ(searchElement(request, 0, "а"), EVENT_PATTERN_CHANGE);
