@@ -7,6 +7,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define DICTION_WIDE_BLOCKS 1
+// Functions built for AVX-512 (byte-masked loads, 16-bit lanes, 256-bit
+// vectors), called only where the processor has it.
+#define WIDE_TARGET __attribute__((target("avx2,bmi2,avx512f,avx512bw,avx512vl")))
+#endif
 
 #include "engine/LetterCodes.h"
 
@@ -114,16 +121,154 @@ inline __m128i loadShort(const unsigned char* p, size_t n) {
 
 #endif
 
+#if defined(DICTION_WIDE_BLOCKS)
+bool processorHasWideBlocks() {
+    static const bool has =
+        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2");
+    return has;
+}
+
+// The 16-lane forms of the helpers above: sixteen two-byte characters.
+WIDE_TARGET inline bool wideRowCharacters(__m256i lanes) {
+    return _mm256_cmpeq_epi16_mask(_mm256_and_si256(lanes, _mm256_set1_epi16(short(0xC0FE))),
+                                   _mm256_set1_epi16(short(0x80D0))) == 0xFFFF;
+}
+
+WIDE_TARGET inline __m256i wideRowLetters(__m256i lanes) {
+    const __m256i index = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(lanes, _mm256_set1_epi16(1)), 6),
+                                          _mm256_and_si256(_mm256_srli_epi16(lanes, 8), _mm256_set1_epi16(0x3F)));
+    return _mm256_sub_epi16(index, _mm256_set1_epi16(0x30));
+}
+
+WIDE_TARGET inline __m256i wideRowCodes(__m256i lanes) {
+    const __m256i letters = wideRowLetters(lanes);
+    // а..я keep their index; ё (33) becomes 32, every other lane kBreak.
+    const __mmask16 plain = _mm256_cmplt_epu16_mask(letters, _mm256_set1_epi16(32));
+    const __mmask16 yo = _mm256_cmpeq_epi16_mask(letters, _mm256_set1_epi16(33));
+    const __m256i other = _mm256_mask_blend_epi16(yo, _mm256_set1_epi16(short(kBreak)), _mm256_set1_epi16(32));
+    return _mm256_mask_blend_epi16(plain, other, letters);
+}
+
+// The lanes moved down by `Lanes` 16-bit lanes across the two halves,
+// zeros coming in at the top.
+template <int Lanes>
+WIDE_TARGET inline __m256i wideShiftDown(__m256i v) {
+    const __m256i high = _mm256_permute2x128_si256(v, v, 0x81);
+    return _mm256_alignr_epi8(high, v, 2 * Lanes);
+}
+
+// The bytes of a word from p on, at most 32 of them (`left` the bytes
+// that remain), padded as a short word's block. Masked-out bytes are never
+// read, so nothing past the word is touched.
+WIDE_TARGET inline __m256i wideLoad(const unsigned char* p, size_t left) {
+    const auto inside = __mmask32(_bzhi_u32(~0u, unsigned(std::min<size_t>(left, 32))));
+    return _mm256_mask_loadu_epi8(_mm256_set1_epi64x(int64_t(kPadding)), inside, p);
+}
+
+// Calls onBlock(lanes) for the blocks of sixteen characters of a word of n
+// bytes (n even) whose windows of K letters start at a step of 17 - K
+// letters; the last block is padded, so a word of up to sixteen letters is
+// one block, without a branch on its length. False once a block holds a
+// character that is not of the two rows; onBlock returns false to stop early.
+template <int K, class OnBlock>
+WIDE_TARGET [[gnu::always_inline]] inline bool forEachWideBlock(std::string_view word, OnBlock&& onBlock) {
+    constexpr size_t kStep = 2 * (17 - K);
+    const auto* p = reinterpret_cast<const unsigned char*>(word.data());
+    const size_t n = word.size();
+    for (size_t at = 0;; at += kStep) {
+        const __m256i lanes = wideLoad(p + at, n - at);
+        if (!wideRowCharacters(lanes)) return false;
+        if (!onBlock(lanes) || n <= at + 32) return true;
+    }
+}
+
+// The 17 - K windows that lie inside a block of sixteen codes, looked up.
+template <int K>
+WIDE_TARGET inline uint32_t wideLookUpBlock(const int32_t* direct, __m256i codes, uint32_t best) {
+    __m256i keys = codes;
+    if constexpr (K >= 2)
+        keys = _mm256_add_epi16(_mm256_mullo_epi16(keys, _mm256_set1_epi16(34)), wideShiftDown<1>(codes));
+    if constexpr (K >= 3)
+        keys = _mm256_add_epi16(_mm256_mullo_epi16(keys, _mm256_set1_epi16(34)), wideShiftDown<2>(codes));
+    alignas(32) uint16_t key[16];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(key), keys);
+    for (int j = 0; j < 17 - K; ++j) best = std::min(best, uint32_t(direct[key[j]]));
+    return best;
+}
+
+// The smallest table entry of a word's windows, looked up block by block,
+// or kRetry where the stride is not two (then the caller's byte loop reads
+// the word; a real entry is a list index, far below kRetry).
+constexpr uint32_t kRetry = UINT32_MAX - 1;
+
+template <int K>
+WIDE_TARGET [[gnu::always_inline]] inline uint32_t wideWindows(const int32_t* direct, std::string_view word) {
+    uint32_t best = UINT32_MAX;
+    if (word.size() % 2 != 0) return kRetry;
+    const bool rows = forEachWideBlock<K>(word, [&](__m256i lanes) WIDE_TARGET {
+        best = wideLookUpBlock<K>(direct, wideRowCodes(lanes), best);
+        return best > 0;
+    });
+    return rows ? best : kRetry;
+}
+
+// The word's letters а..я as bits of their codes, and whether it has ё;
+// false where the stride is not two. A lane's bit is 1 << its letter's
+// index, and a shift by 32 or more (ё, other characters, padding) gives none.
+WIDE_TARGET [[gnu::always_inline]] inline bool wideLetterSet(std::string_view word, uint32_t& letters, bool& yo) {
+    if (word.size() % 2 != 0) return false;
+    const __m256i one = _mm256_set1_epi32(1);
+    __m256i set = _mm256_setzero_si256();
+    __mmask16 yoLanes = 0;
+    const bool rows = forEachWideBlock<1>(word, [&](__m256i lanes) WIDE_TARGET {
+        const __m256i index = wideRowLetters(lanes);
+        const __m256i low = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(index));
+        const __m256i high = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(index, 1));
+        set = _mm256_or_si256(set, _mm256_or_si256(_mm256_sllv_epi32(one, low), _mm256_sllv_epi32(one, high)));
+        yoLanes |= _mm256_cmpeq_epi16_mask(index, _mm256_set1_epi16(33));
+        return true;
+    });
+    __m128i half = _mm_or_si128(_mm256_castsi256_si128(set), _mm256_extracti128_si256(set, 1));
+    half = _mm_or_si128(half, _mm_shuffle_epi32(half, 0x4E));
+    half = _mm_or_si128(half, _mm_shuffle_epi32(half, 0xB1));
+    letters = uint32_t(_mm_cvtsi128_si32(half));
+    yo = yoLanes != 0;
+    return rows;
+}
+
+// The loops over a list of words: inside the AVX-512 code, so that its
+// constants stay in registers and a word costs no call. out[i] is the
+// smallest entry of words[i], or kRetry.
+template <int K>
+WIDE_TARGET void wideWindowsEach(const int32_t* direct, const std::string_view* words, size_t count, uint32_t* out) {
+    for (size_t i = 0; i < count; ++i) out[i] = wideWindows<K>(direct, words[i]);
+}
+
+// indexOf(letters, yo) turns a word's letter set into its smallest index.
+template <class IndexOf>
+WIDE_TARGET void wideLetterSetsEach(const std::string_view* words, size_t count, uint32_t* out, IndexOf&& indexOf) {
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t letters = 0;
+        bool yo = false;
+        out[i] = wideLetterSet(words[i], letters, yo) ? indexOf(letters, yo) : kRetry;
+    }
+}
+
+WIDE_TARGET bool wideBlocksReadable(std::string_view word) {
+    return forEachWideBlock<1>(word, [](__m256i) WIDE_TARGET { return true; });
+}
+#endif
+
 }  // namespace
 
 // One pass: the tables are made for the length of the first syllable and
 // dropped again as soon as a syllable does not fit them.
-LetterWindowMatcher::LetterWindowMatcher(const std::vector<std::string>& syllables) {
+LetterWindowMatcher::LetterWindowMatcher(const std::vector<std::string>& syllables, Blocks blocks) {
     for (size_t i = 0; i < syllables.size(); ++i) {
         if (syllables[i].empty()) continue;
         SyllableCodes codes = codesOf(syllables[i]);
         if (codes.letters == 0 || (m_letters != 0 && codes.letters != m_letters)) {
-            *this = LetterWindowMatcher({});  // not usable
+            *this = LetterWindowMatcher({}, blocks);  // not usable
             return;
         }
         if (m_letters == 0) {
@@ -139,6 +284,12 @@ LetterWindowMatcher::LetterWindowMatcher(const std::vector<std::string>& syllabl
         }
     }
     if (m_letters == 1) findLetterOrder();
+#if defined(DICTION_WIDE_BLOCKS)
+    // One letter a syllable out of order: the byte loop, as in narrow blocks.
+    m_wide = (m_letters == 2 || m_letters == 3 || m_letterSet) && blocks == Blocks::kWidest && processorHasWideBlocks();
+#else
+    (void)blocks;
+#endif
 }
 
 // The letters а..я of a one-letter list whose first indices grow with their
@@ -173,6 +324,13 @@ void LetterWindowMatcher::allocateTables(size_t syllables) {
 }
 
 int LetterWindowMatcher::match(std::string_view word, int below) const {
+#if defined(DICTION_WIDE_BLOCKS)
+    if (m_wide) {
+        int index;
+        matchEach(&word, 1, below, &index);
+        return index;
+    }
+#endif
     switch (m_letters) {
     case 1: return matchDirect<1>(word, below);
     case 2: return matchDirect<2>(word, below);
@@ -181,10 +339,48 @@ int LetterWindowMatcher::match(std::string_view word, int below) const {
     }
 }
 
+void LetterWindowMatcher::matchEach(const std::string_view* words, size_t count, int below, int* out) const {
+#if defined(DICTION_WIDE_BLOCKS)
+    if (m_wide) {
+        auto* best = reinterpret_cast<uint32_t*>(out);
+        switch (m_letters) {
+        case 1:
+            wideLetterSetsEach(words, count, best,
+                               [this](uint32_t letters, bool yo) { return indexOfLetters(letters, yo); });
+            break;
+        case 2: wideWindowsEach<2>(m_direct.data(), words, count, best); break;
+        default: wideWindowsEach<3>(m_direct.data(), words, count, best); break;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            uint32_t found = best[i];
+            if (found == kRetry) {
+                switch (m_letters) {
+                case 1: found = matchBytes<1>(words[i], uint32_t(below)); break;
+                case 2: found = matchBytes<2>(words[i], uint32_t(below)); break;
+                default: found = matchBytes<3>(words[i], uint32_t(below)); break;
+                }
+            }
+            out[i] = found < uint32_t(below) ? int(found) : -1;
+        }
+        return;
+    }
+#endif
+    for (size_t i = 0; i < count; ++i) out[i] = match(words[i], below);
+}
+
 bool LetterWindowMatcher::readsInBlocks(std::string_view word) const {
 #if defined(__SSE2__)
     uint32_t best = UINT32_MAX;
     if (word.size() % 2 != 0) return false;
+#if defined(DICTION_WIDE_BLOCKS)
+    if (m_wide) {
+        switch (m_letters) {
+        case 1: return wideBlocksReadable(word);
+        // The step does not change which characters the blocks see.
+        default: return wideBlocksReadable(word);
+        }
+    }
+#endif
     switch (m_letters) {
     case 1: return m_letterSet && matchLetterSet(word, best);
     case 2: return matchLetterBlocks<2>(word, best);
@@ -330,7 +526,14 @@ template <int K>
     if (!rows) return false;
     set = _mm_or_si128(set, _mm_shuffle_epi32(set, 0x4E));
     set = _mm_or_si128(set, _mm_shuffle_epi32(set, 0xB1));
-    const auto letters = uint32_t(_mm_cvtsi128_si32(set));
+    best = std::min(best, indexOfLetters(uint32_t(_mm_cvtsi128_si32(set)), _mm_movemask_epi8(yo) != 0));
+    return true;
+}
+#endif
+
+// The first index of the smallest code among a word's letters: `letters`
+// has bit c for each letter а..я of code c, `yo` whether ё is there.
+[[gnu::always_inline]] inline uint32_t LetterWindowMatcher::indexOfLetters(uint32_t letters, bool yo) const {
     const uint32_t ordered = letters & m_ordered;
     uint32_t index = ordered != 0 ? uint32_t(m_direct[size_t(__builtin_ctz(ordered))]) : UINT32_MAX;
     // NOTE: all slots, without a test: a letter of a word is there or not
@@ -338,11 +541,9 @@ template <int K>
     // unused slot holds the index UINT32_MAX.
     for (const OutOfOrder& other : m_outOfOrder)
         index = std::min(index, other.index | (uint32_t(letters >> other.code & 1) - 1));
-    if (_mm_movemask_epi8(yo) != 0) index = std::min(index, uint32_t(m_direct[32]));
-    best = std::min(best, index);
-    return true;
+    if (yo) index = std::min(index, uint32_t(m_direct[32]));
+    return index;
 }
-#endif
 
 // NOTE: the packed key is never reset at a break. The Shift-And state is,
 // and it admits a lookup only after k letters in a row, by which time the

@@ -27,21 +27,34 @@ public:
     // share one 64-bit hash slot.
     static constexpr int kMaxLetters = 5;
 
+    // How words are read: in the widest blocks this processor has (32 bytes
+    // with AVX-512's masked loads), or 16 bytes a block, as every x86-64 can
+    // (tests cover both).
+    enum class Blocks {
+        kWidest,
+        kSixteenBytes
+    };
+
     // Builds the tables when the non-empty syllables (at least one) all have
     // the same length of 1..kMaxLetters lower-case Russian letters; otherwise
     // usable() is false. Empty syllables are left to the caller.
-    explicit LetterWindowMatcher(const std::vector<std::string>& syllables);
+    explicit LetterWindowMatcher(const std::vector<std::string>& syllables, Blocks blocks = Blocks::kWidest);
 
     bool usable() const { return m_letters > 0; }
     // The smallest list index of a syllable occurring in word, or -1; stops
     // looking once nothing below `below` can be found.
     int match(std::string_view word, int below) const;
+    // match for each of `count` words: out[i] for words[i]. Quicker than a
+    // call a word.
+    void matchEach(const std::string_view* words, size_t count, int below, int* out) const;
     // Whether match reads the word eight letters a block (two to three
     // letters a syllable, or one in a list nearly in alphabetical order, and the
     // word all letters and other two-byte characters of their rows) instead
     // of byte by byte. Tests use it to see
     // that the quick path is taken where it should be.
     bool readsInBlocks(std::string_view word) const;
+    // Whether the blocks are 32 bytes (on a processor with AVX-512).
+    bool readsWideBlocks() const { return m_wide; }
 
 private:
     template <int K>
@@ -51,6 +64,7 @@ private:
     template <int K>
     bool matchLetterBlocks(std::string_view word, uint32_t& best) const;
     bool matchLetterSet(std::string_view word, uint32_t& best) const;
+    uint32_t indexOfLetters(uint32_t letters, bool yo) const;
     int matchHashed(std::string_view word, int below) const;
     void allocateTables(size_t syllables);
     void findLetterOrder();
@@ -73,4 +87,5 @@ private:
     OutOfOrder m_outOfOrder[kMaxOutOfOrder];
     int m_outOfOrderCount = 0;
     bool m_letterSet = false;
+    bool m_wide = false;
 };

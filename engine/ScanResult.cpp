@@ -191,6 +191,25 @@ ScanResult::LineCounts ScanResult::scanLines(Lines& reader) {
 // NOTE: the loops' state is kept in locals, not in members: the matcher is a
 // call the compiler cannot see into, so every member it touched would be
 // stored and loaded again around each word.
+namespace {
+
+// The words of a chunk matched together: a list's matcher takes them in
+// one call, the extension matcher one by one.
+template <class Matcher>
+void matchChunk(Matcher& matcher, const std::string_view* words, size_t count, int* index) {
+    if constexpr (std::is_same_v<Matcher, SyllableMatcher>) {
+        matcher.matchEach(words, count, index);
+    } else {
+        for (size_t i = 0; i < count; ++i) index[i] = matcher.match(words[i]);
+    }
+}
+
+// Words are matched this many at a time, then kept and reported one by one,
+// each after an abort check, as if matched one by one.
+constexpr size_t kChunk = 256;
+
+}  // namespace
+
 template <bool kReports, bool kRefers, class Matcher, class Lines>
 ScanResult::LineCounts ScanResult::scanLinesWith(Matcher& matcher, Lines& reader) {
     // NOTE: a header count of 0 (or a damaged, negative one) with lines after
@@ -199,18 +218,8 @@ ScanResult::LineCounts ScanResult::scanLinesWith(Matcher& matcher, Lines& reader
     const char* const lines = m_lines.data();
     LineCounts counts;
     unsigned long found = m_found;
-    std::string_view line;
-    while (!abortRequested() && reader.next(line)) {
-        ++counts.lines;
-        // A vocabulary saved with CRLF line ends (twice converted: "\r\r\n");
-        // and a line that is not UTF-8 would end up in results that are
-        // shown and written as JSON.
-        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (!reader.validUtf8() && !isValidUtf8(line)) {
-            ++counts.skipped;
-            continue;
-        }
-        if (const int index = matcher.match(line); index >= 0) {
+    auto keep = [&](std::string_view line, int index, unsigned long number) __attribute__((always_inline)) {
+        if (index >= 0) {
             uint32_t where;
             if constexpr (kRefers) {
                 where = uint32_t(line.data() - lines);
@@ -226,9 +235,43 @@ ScanResult::LineCounts ScanResult::scanLinesWith(Matcher& matcher, Lines& reader
         }
         if constexpr (kReports) {
             m_found = found;
-            reportProgress(float(counts.lines) * percentPerLine, line);
+            reportProgress(float(number) * percentPerLine, line);
+        }
+    };
+    // The lines of a text in memory stay where they are and are matched a
+    // chunk at a time; a file's lie in a buffer that the next line may
+    // refill, and are matched one by one (copying them for a chunk took
+    // longer than it saved).
+    constexpr size_t kLines = std::is_same_v<Lines, MemoryLines> ? kChunk : 1;
+    std::string_view chunk[kLines];
+    unsigned long numbers[kLines];
+    int index[kLines];
+    size_t held = 0;
+    auto keepChunk = [&] {
+        matchChunk(matcher, chunk, held, index);
+        for (size_t i = 0; i < held && !abortRequested(); ++i) keep(chunk[i], index[i], numbers[i]);
+        held = 0;
+    };
+    std::string_view line;
+    while (!abortRequested() && reader.next(line)) {
+        ++counts.lines;
+        // A vocabulary saved with CRLF line ends (twice converted: "\r\r\n");
+        // and a line that is not UTF-8 would end up in results that are
+        // shown and written as JSON.
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!reader.validUtf8() && !isValidUtf8(line)) {
+            ++counts.skipped;
+            continue;
+        }
+        if constexpr (kLines == 1) {
+            keep(line, matcher.match(line), counts.lines);
+        } else {
+            chunk[held] = line;
+            numbers[held] = counts.lines;
+            if (++held == kLines) keepChunk();
         }
     }
+    if (held > 0 && !abortRequested()) keepChunk();
     m_found = found;
     return counts;
 }
@@ -289,19 +332,24 @@ void ScanResult::scanPreviousWith(Matcher& matcher, const WordList& words) {
     const size_t count = words.size();
     const float percentPerPair = 100.f / float(count);
     unsigned long found = m_found;
-    for (size_t i = 0; i < count && !abortRequested(); ++i) {
-        const WordList::Entry pair = entries[i];
-        const std::string_view word(text + pair.word, pair.length);
-        // A pair with an empty word is not tested, but still reported.
-        if (pair.length != 0) {
-            if (const int index = matcher.match(word); index >= 0) {
-                m_matches.push_back({pair.word, pair.length, uint32_t(index)});
-                found += markHit<Matcher>(index);
+    std::string_view chunk[kChunk];
+    int index[kChunk];
+    for (size_t first = 0; first < count && !abortRequested(); first += kChunk) {
+        const size_t held = std::min(kChunk, count - first);
+        for (size_t i = 0; i < held; ++i)
+            chunk[i] = std::string_view(text + entries[first + i].word, entries[first + i].length);
+        matchChunk(matcher, chunk, held, index);
+        for (size_t i = 0; i < held && !abortRequested(); ++i) {
+            const WordList::Entry pair = entries[first + i];
+            // A pair with an empty word is not tested, but still reported.
+            if (pair.length != 0 && index[i] >= 0) {
+                m_matches.push_back({pair.word, pair.length, uint32_t(index[i])});
+                found += markHit<Matcher>(index[i]);
             }
-        }
-        if constexpr (kReports) {
-            m_found = found;
-            reportProgress(float(i) * percentPerPair, word);
+            if constexpr (kReports) {
+                m_found = found;
+                reportProgress(float(first + i) * percentPerPair, chunk[i]);
+            }
         }
     }
     m_found = found;

@@ -113,6 +113,17 @@ int SyllableMatcher::match(std::string_view word) const {
     return m_inOrder ? matchInOrder(word) : matchByTables(word);
 }
 
+void SyllableMatcher::matchEach(const std::string_view* words, size_t count, int* out) const {
+    if (!m_single && m_letterWindows.usable() && m_emptyIndex != 0) {
+        m_letterWindows.matchEach(words, count, m_emptyIndex >= 0 ? m_emptyIndex : INT_MAX, out);
+        if (m_emptyIndex >= 0)
+            for (size_t i = 0; i < count; ++i)
+                if (out[i] < 0) out[i] = m_emptyIndex;
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) out[i] = match(words[i]);
+}
+
 int SyllableMatcher::matchInOrder(std::string_view word) const {
     for (size_t i = 0; i < m_syllables.size(); ++i)
         if (m_syllables[i].empty() || contains(word, m_syllables[i])) return int(i);

@@ -22,6 +22,9 @@ public:
     // Index into the list given to the constructor, or -1 when no syllable
     // matches.
     int match(std::string_view word) const;
+    // match for each of `count` words: out[i] for words[i]; quicker than a
+    // call a word for the letter-window lists.
+    void matchEach(const std::string_view* words, size_t count, int* out) const;
 
 private:
     struct Slot {

@@ -1,10 +1,12 @@
 // The letter windows against the rule they stand for - the smallest list
 // index of a syllable that is a byte substring of the word, or -1 when that
 // index is not below `below` - for words of every length around the blocks
-// that letters-only words are read in (eight letters, windows overlapping
-// the blocks), with syllables planted at every position, and with pieces
-// that are not letters (which send the word to the byte loop) anywhere.
-// Each word lies between syllables it does not hold, to catch reads past it.
+// that letters-only words are read in (eight or sixteen letters, windows
+// overlapping the blocks), with syllables planted at every position, and
+// with pieces that are not letters (which send the word to the byte loop)
+// anywhere. Each word lies between syllables it does not hold, to catch
+// reads past it. Both block widths are tested wherever the processor has
+// the wide one.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -25,13 +27,30 @@ int literalMatch(const std::vector<std::string>& syllables, const std::string& w
 // Letters in no syllable of the lists below, from both lead-byte rows, so
 // that a window reaching into them finds nothing.
 std::string filler(size_t letters) {
-    static const char* const kFill[] = {"ж", "я", "б", "ю"};
+    static const char* const kFill[] = {"ж", "э", "б", "ю"};
     std::string text;
     for (size_t i = 0; i < letters; ++i) text += kFill[i % 4];
     return text;
 }
 
 size_t letterCount(const std::string& syllable) { return syllable.size() / 2; }
+
+using Blocks = LetterWindowMatcher::Blocks;
+
+bool processorHasWideBlocks() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2");
+#else
+    return false;
+#endif
+}
+
+std::vector<Blocks> blockWidths() {
+    if (processorHasWideBlocks()) return {Blocks::kWidest, Blocks::kSixteenBytes};
+    return {Blocks::kSixteenBytes};
+}
+
+const char* nameOf(Blocks blocks) { return blocks == Blocks::kWidest ? "widest blocks" : "16-byte blocks"; }
 
 struct ListCase {
     const char* name;
@@ -46,8 +65,8 @@ const std::vector<ListCase> kLists = {
     {"one letter, ё last", {"о", "п", "р", "т", "ш", "ё"}, true},
     {"one letter, three out of order", {"р", "ё", "а", "п", "ш", "о", "т"}, true},
     {"one letter, four out of order", {"т", "ш", "р", "ё", "а", "п", "о"}, false},
-    {"two letters", {"ра", "ёп", "шо", "тё", "па", "ор", "ат", "ёё"}, true},
-    {"three letters", {"рап", "ёпт", "шор", "тёр", "пап", "оро", "атё", "ёёш", "ррр"}, true},
+    {"two letters", {"ра", "ёп", "шо", "тё", "па", "ор", "ат", "ёё", "пя"}, true},
+    {"three letters", {"рап", "ёпт", "шор", "тёр", "пап", "оро", "атё", "ёёш", "ррр", "ряа"}, true},
     {"four letters", {"рапа", "ёпто", "шорт", "тёрп", "папа"}, false},
 };
 
@@ -72,57 +91,86 @@ void expectRule(const LetterWindowMatcher& matcher, const std::vector<std::strin
 
 }  // namespace
 
-// A letters-only word of 0..26 letters (up to four blocks) with one syllable
+// A letters-only word of 0..40 letters (up to five narrow or three wide blocks) with one syllable
 // at each position, alone and with a second syllable of another index at
 // each other position, so that a window the blocks skip, or one counted
 // twice across a block's seam, changes the answer.
 TEST(LetterWindowMatcherTest, FindsPlantedSyllablesAtEveryPositionAndLength) {
-    for (const ListCase& list : kLists) {
-        SCOPED_TRACE(list.name);
-        LetterWindowMatcher matcher(list.syllables);
-        ASSERT_TRUE(matcher.usable());
-        const size_t k = letterCount(list.syllables[0]);
-        for (size_t letters = 0; letters <= 26; ++letters) {
-            expectRule(matcher, list.syllables, filler(letters));
-            // The quick path must not quietly give way to the byte loop.
-            ASSERT_EQ(matcher.readsInBlocks(filler(letters) + "ё"), list.inBlocks) << letters << " letters";
-            if (letters < k) continue;
-            for (size_t at = 0; at + k <= letters; ++at) {
-                const size_t high = list.syllables.size() - 1 - at % 3;
-                std::string word = filler(at) + list.syllables[high] + filler(letters - k - at);
-                expectRule(matcher, list.syllables, word);
-                for (size_t second = 0; second + k <= letters; second += k) {
-                    std::string both = word;
-                    both.replace(second * 2, k * 2, list.syllables[(at + second) % 3]);
-                    expectRule(matcher, list.syllables, both);
+    for (Blocks blocks : blockWidths())
+        for (const ListCase& list : kLists) {
+            SCOPED_TRACE(std::string(list.name) + ", " + nameOf(blocks));
+            LetterWindowMatcher matcher(list.syllables, blocks);
+            ASSERT_TRUE(matcher.usable());
+            ASSERT_EQ(matcher.readsWideBlocks(), blocks == Blocks::kWidest && list.inBlocks);
+            const size_t k = letterCount(list.syllables[0]);
+            for (size_t letters = 0; letters <= 40; ++letters) {
+                expectRule(matcher, list.syllables, filler(letters));
+                // The quick path must not quietly give way to the byte loop.
+                ASSERT_EQ(matcher.readsInBlocks(filler(letters) + "ё"), list.inBlocks) << letters << " letters";
+                if (letters < k) continue;
+                for (size_t at = 0; at + k <= letters; ++at) {
+                    const size_t high = list.syllables.size() - 1 - at % 3;
+                    std::string word = filler(at) + list.syllables[high] + filler(letters - k - at);
+                    expectRule(matcher, list.syllables, word);
+                    for (size_t second = 0; second + k <= letters; second += k) {
+                        std::string both = word;
+                        both.replace(second * 2, k * 2, list.syllables[(at + second) % 3]);
+                        expectRule(matcher, list.syllables, both);
+                    }
                 }
             }
         }
-    }
 }
 
 // Pieces that are not lower-case letters: an upper-case letter and other
-// characters of the same two rows (two bytes, but no letter), ASCII, a lone
+// characters of the same two rows (two bytes, but no letter; ѐ sits right after я), ASCII, a lone
 // lead byte, a lone trail byte, a lead byte before a lead byte, and a
 // three-byte character. Each goes into a letters-only word at every byte
 // offset, inside a planted syllable too, where it must break the window.
 TEST(LetterWindowMatcherTest, PiecesThatAreNotLettersBreakWindowsAnywhere) {
-    const std::vector<std::string> pieces = {"Р", "Ё", "і", "a", "-", "\xD0", "\x80", "\xD1\xD0", "€"};
-    for (const ListCase& list : kLists) {
-        SCOPED_TRACE(list.name);
-        LetterWindowMatcher matcher(list.syllables);
-        for (size_t letters : {size_t(3), size_t(7), size_t(8), size_t(9), size_t(15), size_t(17)}) {
-            const std::string word =
-                filler(1) + list.syllables[list.syllables.size() - 1] + filler(letters) + list.syllables[1] + filler(2);
-            for (const std::string& piece : pieces)
-                for (size_t at = 0; at <= word.size(); ++at) {
-                    std::string broken = word;
-                    broken.insert(at, piece);
-                    expectRule(matcher, list.syllables, broken);
-                    if (piece.size() != 2) {
-                        ASSERT_FALSE(matcher.readsInBlocks(broken)) << broken;
+    const std::vector<std::string> pieces = {"Р", "Ё", "і", "ѐ", "a", "-", "\xD0", "\x80", "\xD1\xD0", "€"};
+    for (Blocks blocks : blockWidths())
+        for (const ListCase& list : kLists) {
+            SCOPED_TRACE(std::string(list.name) + ", " + nameOf(blocks));
+            LetterWindowMatcher matcher(list.syllables, blocks);
+            for (size_t letters : {size_t(3), size_t(7), size_t(8), size_t(9), size_t(15), size_t(17), size_t(31)}) {
+                const std::string word = filler(1) + list.syllables[list.syllables.size() - 1] + filler(letters) +
+                                         list.syllables[1] + filler(2);
+                for (const std::string& piece : pieces)
+                    for (size_t at = 0; at <= word.size(); ++at) {
+                        std::string broken = word;
+                        broken.insert(at, piece);
+                        expectRule(matcher, list.syllables, broken);
+                        if (piece.size() != 2) {
+                            ASSERT_FALSE(matcher.readsInBlocks(broken)) << broken;
+                        }
                     }
-                }
+            }
         }
+}
+
+// Many words matched in one call give what each gives alone: nothing of one
+// word (its letters, its smallest index, the byte loop it needed) carries
+// over to the next.
+TEST(LetterWindowMatcherTest, WordsMatchedTogetherAsAlone) {
+    std::vector<std::string> texts;
+    for (size_t letters = 0; letters <= 40; letters += 3) texts.push_back(filler(letters));
+    for (const ListCase& list : kLists) {
+        texts.push_back(filler(5) + list.syllables.back() + filler(14));
+        texts.push_back(list.syllables[1] + "a" + filler(3));   // odd length: the byte loop
+        texts.push_back(filler(17) + "Р" + list.syllables[2]);  // not all letters: the byte loop
+        texts.push_back("ё" + filler(2));
     }
+    std::vector<std::string_view> words(texts.begin(), texts.end());
+    for (Blocks blocks : blockWidths())
+        for (const ListCase& list : kLists) {
+            SCOPED_TRACE(std::string(list.name) + ", " + nameOf(blocks));
+            LetterWindowMatcher matcher(list.syllables, blocks);
+            for (int below : {1 << 30, 2}) {
+                std::vector<int> together(words.size());
+                matcher.matchEach(words.data(), words.size(), below, together.data());
+                for (size_t i = 0; i < words.size(); ++i)
+                    EXPECT_EQ(together[i], literalMatch(list.syllables, texts[i], below)) << texts[i];
+            }
+        }
 }

@@ -158,6 +158,48 @@ TEST_F(SearchDifferentialThreadTest, EngineMatchesReferenceOnRandomInputs) {
     }
 }
 
+// A vocabulary held in memory (the command-line search's) is matched a
+// chunk of lines at a time, and so are the previous words: sizes around the
+// chunk's 256 words, and long words that take several blocks, so that a line
+// or pair lost, repeated or moved at a seam shows. Each element is searched
+// as the command line does it, on this thread.
+TEST_F(SearchDifferentialThreadTest, InMemoryVocabularyInChunksMatchesReference) {
+    std::mt19937 rng(4242);
+    const std::vector<std::vector<std::string>> patterns = {
+        {"C", "V", "C"}, {"V", "C"}, {"р", "V"}, {"C", "V", "C", "V"}};
+    for (size_t size : {size_t(255), size_t(256), size_t(257), size_t(700)}) {
+        SCOPED_TRACE(size);
+        std::vector<std::string> vocabulary;
+        while (vocabulary.size() < size) {
+            const std::vector<std::string> more = randomVocabulary(rng);
+            vocabulary.insert(vocabulary.end(), more.begin(), more.end());
+        }
+        vocabulary.resize(size);
+        std::uniform_int_distribution<int> letter(0, int(kLetters.size()) - 1);
+        for (size_t i = 0; i < size; i += 37) {
+            std::string word;
+            for (int j = 20 + int(i % 23); j > 0; --j) word += kLetters[letter(rng)];
+            vocabulary[i] = word;
+        }
+        std::string text = "20240101\n" + std::to_string(size) + "\n";
+        for (const std::string& word : vocabulary) text += word + "\n";
+        auto owned = std::make_shared<const std::string>(std::move(text));
+        UseVocabularyInMemory(*owned, "in memory", owned);
+        for (const std::vector<std::string>& pattern : patterns) {
+            WordsData request;
+            for (const std::string& element : pattern) {
+                makePatternName(request, elementKind(element), element);
+                request.elementAlternatives = getPatternsForType(elementKind(element), element);
+                reference::SearchResult expected = reference::search(request, vocabulary);
+                ASSERT_TRUE(runSearch(request)) << element;
+                EXPECT_EQ(request.activePatterns, expected.activePatterns) << element;
+                EXPECT_EQ(request.words, expected.words) << element;
+            }
+        }
+    }
+    c_work_vocabulary_path.clear();  // the next test prepares its own
+}
+
 // Four and five letters: further presses then look up the previous active
 // syllables instead of the extended ones. Each press is first aborted at a
 // random step of its whole run (preparation or scan), and before the last
