@@ -171,7 +171,7 @@ WIDE_TARGET inline __m256i wideLoad(const unsigned char* p, size_t left) {
 // one block, without a branch on its length. False once a block holds a
 // character that is not of the two rows; onBlock returns false to stop early.
 template <int K, class OnBlock>
-WIDE_TARGET [[gnu::always_inline]] inline bool forEachWideBlock(std::string_view word, OnBlock&& onBlock) {
+[[gnu::always_inline]] WIDE_TARGET inline bool forEachWideBlock(std::string_view word, OnBlock&& onBlock) {
     constexpr size_t kStep = 2 * (17 - K);
     const auto* p = reinterpret_cast<const unsigned char*>(word.data());
     const size_t n = word.size();
@@ -202,7 +202,7 @@ WIDE_TARGET inline uint32_t wideLookUpBlock(const int32_t* direct, __m256i codes
 constexpr uint32_t kRetry = UINT32_MAX - 1;
 
 template <int K>
-WIDE_TARGET [[gnu::always_inline]] inline uint32_t wideWindows(const int32_t* direct, std::string_view word) {
+[[gnu::always_inline]] WIDE_TARGET inline uint32_t wideWindows(const int32_t* direct, std::string_view word) {
     uint32_t best = UINT32_MAX;
     if (word.size() % 2 != 0) return kRetry;
     const bool rows = forEachWideBlock<K>(word, [&](__m256i lanes) WIDE_TARGET {
@@ -215,7 +215,7 @@ WIDE_TARGET [[gnu::always_inline]] inline uint32_t wideWindows(const int32_t* di
 // The word's letters а..я as bits of their codes, and whether it has ё;
 // false where the stride is not two. A lane's bit is 1 << its letter's
 // index, and a shift by 32 or more (ё, other characters, padding) gives none.
-WIDE_TARGET [[gnu::always_inline]] inline bool wideLetterSet(std::string_view word, uint32_t& letters, bool& yo) {
+[[gnu::always_inline]] WIDE_TARGET inline bool wideLetterSet(std::string_view word, uint32_t& letters, bool& yo) {
     if (word.size() % 2 != 0) return false;
     const __m256i one = _mm256_set1_epi32(1);
     __m256i set = _mm256_setzero_si256();
