@@ -196,6 +196,17 @@ WIDE_TARGET inline uint32_t wideLookUpBlock(const int32_t* direct, __m256i codes
     return best;
 }
 
+// The same for windows of two letters from the table of pairs: the keys of
+// three letters at every other lane, and lane 13 for the last two windows.
+WIDE_TARGET inline uint32_t wideLookUpPairs(const uint16_t* pairs, __m256i codes, uint32_t best) {
+    __m256i keys = _mm256_add_epi16(_mm256_mullo_epi16(codes, _mm256_set1_epi16(34)), wideShiftDown<1>(codes));
+    keys = _mm256_add_epi16(_mm256_mullo_epi16(keys, _mm256_set1_epi16(34)), wideShiftDown<2>(codes));
+    alignas(32) uint16_t key[16];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(key), keys);
+    for (int j : {0, 2, 4, 6, 8, 10, 12, 13}) best = std::min(best, uint32_t(pairs[key[j]]));
+    return best;
+}
+
 // The smallest table entry of a word's windows, looked up block by block,
 // or kRetry where the stride is not two (then the caller's byte loop reads
 // the word; a real entry is a list index, far below kRetry).
@@ -210,6 +221,16 @@ template <int K>
         return best > 0;
     });
     return rows ? best : kRetry;
+}
+
+[[gnu::always_inline]] WIDE_TARGET inline uint32_t wideWindowPairs(const uint16_t* pairs, std::string_view word) {
+    uint32_t best = 0xFFFF;
+    if (word.size() % 2 != 0) return kRetry;
+    const bool rows = forEachWideBlock<2>(word, [&](__m256i lanes) WIDE_TARGET {
+        best = wideLookUpPairs(pairs, wideRowCodes(lanes), best);
+        return best > 0;
+    });
+    return !rows ? kRetry : best == 0xFFFF ? UINT32_MAX : best;
 }
 
 // The word's letters а..я as bits of their codes, and whether it has ё;
@@ -242,6 +263,11 @@ template <int K>
 template <int K>
 WIDE_TARGET void wideWindowsEach(const int32_t* direct, const std::string_view* words, size_t count, uint32_t* out) {
     for (size_t i = 0; i < count; ++i) out[i] = wideWindows<K>(direct, words[i]);
+}
+
+WIDE_TARGET void wideWindowPairsEach(const uint16_t* pairs, const std::string_view* words, size_t count,
+                                     uint32_t* out) {
+    for (size_t i = 0; i < count; ++i) out[i] = wideWindowPairs(pairs, words[i]);
 }
 
 // indexOf(letters, yo) turns a word's letter set into its smallest index.
@@ -287,6 +313,7 @@ LetterWindowMatcher::LetterWindowMatcher(const std::vector<std::string>& syllabl
 #if defined(DICTION_WIDE_BLOCKS)
     // One letter a syllable out of order: the byte loop, as in narrow blocks.
     m_wide = (m_letters == 2 || m_letters == 3 || m_letterSet) && blocks == Blocks::kWidest && processorHasWideBlocks();
+    if (m_wide && m_letters == 2) makePairs();
 #else
     (void)blocks;
 #endif
@@ -310,6 +337,19 @@ void LetterWindowMatcher::findLetterOrder() {
             m_letterSet = false;
         }
     }
+}
+
+void LetterWindowMatcher::makePairs() {
+    constexpr uint32_t kNone = 0xFFFF;
+    for (int32_t index : m_direct)
+        if (index >= 0 && uint32_t(index) >= kNone) return;  // too long a list for 16 bits: no pairs
+    m_pairs.resize(size_t(kPow34[3]));
+    for (uint32_t first = 0; first < 34 * 34; ++first)
+        for (uint32_t last = 0; last < 34; ++last) {
+            const uint32_t second = first % 34 * 34 + last;
+            const uint32_t smaller = std::min(uint32_t(m_direct[first]), uint32_t(m_direct[second]));
+            m_pairs[first * 34 + last] = uint16_t(std::min(smaller, kNone));
+        }
 }
 
 void LetterWindowMatcher::allocateTables(size_t syllables) {
@@ -348,7 +388,10 @@ void LetterWindowMatcher::matchEach(const std::string_view* words, size_t count,
             wideLetterSetsEach(words, count, best,
                                [this](uint32_t letters, bool yo) { return indexOfLetters(letters, yo); });
             break;
-        case 2: wideWindowsEach<2>(m_direct.data(), words, count, best); break;
+        case 2:
+            if (!m_pairs.empty()) wideWindowPairsEach(m_pairs.data(), words, count, best);
+            else wideWindowsEach<2>(m_direct.data(), words, count, best);
+            break;
         default: wideWindowsEach<3>(m_direct.data(), words, count, best); break;
         }
         for (size_t i = 0; i < count; ++i) {

@@ -68,6 +68,7 @@ private:
     int matchHashed(std::string_view word, int below) const;
     void allocateTables(size_t syllables);
     void findLetterOrder();
+    void makePairs();
 
     int m_letters = 0;
     // Shift-And filter of the hashed case: bit j of m_allowed[c] is set when letter c occurs at
@@ -75,7 +76,10 @@ private:
     // where every syllable has a consonant) are never looked up.
     uint32_t m_allowed[33] = {};
     std::vector<int32_t> m_direct;  // k <= 3: index by base-34 codes, -1 none
-    PackedIndexTable m_hashed;      // k > 3: packed codes -> list index
+    // k = 2 in wide blocks: by three codes, the smaller entry of their two
+    // windows (0xFFFF none), so that every other window is looked up.
+    std::vector<uint16_t> m_pairs;
+    PackedIndexTable m_hashed;  // k > 3: packed codes -> list index
     uint64_t m_windowMask = 0;
     // One letter a syllable: the letters а..я of the list whose first
     // indices grow with their codes, as bits of the codes, and the others.
