@@ -207,6 +207,27 @@ WIDE_TARGET inline uint32_t wideLookUpPairs(const uint16_t* pairs, __m256i codes
     return best;
 }
 
+// Windows of three letters, of which the list lets at most one of two in a
+// row match (see m_chooses): for each pair of lanes the window that can,
+// seven look-ups a block instead of fourteen. A break or padding in either
+// window makes both find nothing, whichever is chosen.
+WIDE_TARGET inline uint32_t wideLookUpChosen(const int32_t* direct, __m256i beginsLow, __m256i beginsHigh,
+                                             bool yoBegins, __m256i codes, uint32_t best) {
+    const __m256i next = wideShiftDown<1>(codes);
+    __m256i keys = _mm256_add_epi16(_mm256_mullo_epi16(codes, _mm256_set1_epi16(34)), next);
+    keys = _mm256_add_epi16(_mm256_mullo_epi16(keys, _mm256_set1_epi16(34)), wideShiftDown<2>(codes));
+    // Lane j: whether letter j + 1 can begin a syllable (the look-up takes
+    // the code's low five bits, so ё's 32 is put right apart).
+    const __m256i member = _mm256_permutex2var_epi16(beginsLow, next, beginsHigh);
+    const __mmask16 yo = _mm256_cmpeq_epi16_mask(next, _mm256_set1_epi16(32));
+    const __mmask16 begins = (_mm256_test_epi16_mask(member, member) & ~yo) | (yoBegins ? yo : 0);
+    const __m256i chosen = _mm256_mask_blend_epi16(begins, keys, wideShiftDown<1>(keys));
+    alignas(32) uint16_t key[16];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(key), chosen);
+    for (int j = 0; j < 14; j += 2) best = std::min(best, uint32_t(direct[key[j]]));
+    return best;
+}
+
 // The smallest table entry of a word's windows, looked up block by block,
 // or kRetry where the stride is not two (then the caller's byte loop reads
 // the word; a real entry is a list index, far below kRetry).
@@ -231,6 +252,21 @@ template <int K>
         return best > 0;
     });
     return !rows ? kRetry : best == 0xFFFF ? UINT32_MAX : best;
+}
+
+WIDE_TARGET void wideWindowsChosenEach(const int32_t* direct, const uint16_t* beginsByCode, bool yoBegins,
+                                       const std::string_view* words, size_t count, uint32_t* out) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(beginsByCode));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(beginsByCode + 16));
+    for (size_t i = 0; i < count; ++i) {
+        const std::string_view word = words[i];
+        uint32_t best = UINT32_MAX;
+        const bool rows = word.size() % 2 == 0 && forEachWideBlock<3>(word, [&](__m256i lanes) WIDE_TARGET {
+                              best = wideLookUpChosen(direct, low, high, yoBegins, wideRowCodes(lanes), best);
+                              return best > 0;
+                          });
+        out[i] = rows ? best : kRetry;
+    }
 }
 
 // The word's letters а..я as bits of their codes, and whether it has ё;
@@ -314,6 +350,7 @@ LetterWindowMatcher::LetterWindowMatcher(const std::vector<std::string>& syllabl
     // One letter a syllable out of order: the byte loop, as in narrow blocks.
     m_wide = (m_letters == 2 || m_letters == 3 || m_letterSet) && blocks == Blocks::kWidest && processorHasWideBlocks();
     if (m_wide && m_letters == 2) makePairs();
+    if (m_wide && m_letters == 3) findBeginnings();
 #else
     (void)blocks;
 #endif
@@ -350,6 +387,14 @@ void LetterWindowMatcher::makePairs() {
             const uint32_t smaller = std::min(uint32_t(m_direct[first]), uint32_t(m_direct[second]));
             m_pairs[first * 34 + last] = uint16_t(std::min(smaller, kNone));
         }
+}
+
+void LetterWindowMatcher::findBeginnings() {
+    for (int code = 0; code < 33; ++code)
+        if ((m_allowed[code] & 3u) == 3u) return;  // a letter both first and second: every window
+    for (int code = 0; code < 32; ++code) m_begins[code] = m_allowed[code] & 1u ? 0xFFFF : 0;
+    m_yoBegins = m_allowed[32] & 1u;
+    m_chooses = true;
 }
 
 void LetterWindowMatcher::allocateTables(size_t syllables) {
@@ -392,7 +437,10 @@ void LetterWindowMatcher::matchEach(const std::string_view* words, size_t count,
             if (!m_pairs.empty()) wideWindowPairsEach(m_pairs.data(), words, count, best);
             else wideWindowsEach<2>(m_direct.data(), words, count, best);
             break;
-        default: wideWindowsEach<3>(m_direct.data(), words, count, best); break;
+        default:
+            if (m_chooses) wideWindowsChosenEach(m_direct.data(), m_begins, m_yoBegins, words, count, best);
+            else wideWindowsEach<3>(m_direct.data(), words, count, best);
+            break;
         }
         for (size_t i = 0; i < count; ++i) {
             uint32_t found = best[i];

@@ -69,6 +69,7 @@ private:
     void allocateTables(size_t syllables);
     void findLetterOrder();
     void makePairs();
+    void findBeginnings();
 
     int m_letters = 0;
     // Shift-And filter of the hashed case: bit j of m_allowed[c] is set when letter c occurs at
@@ -79,6 +80,14 @@ private:
     // k = 2 in wide blocks: by three codes, the smaller entry of their two
     // windows (0xFFFF none), so that every other window is looked up.
     std::vector<uint16_t> m_pairs;
+    // k = 3 in wide blocks, where no letter can be both the first and the
+    // second of a syllable: then of two windows in a row at most one can
+    // match, the second exactly when its first letter can begin a syllable,
+    // and only that one is looked up. By letter code (а..я): 0xFFFF where
+    // it can begin one; whether ё can.
+    bool m_chooses = false;
+    uint16_t m_begins[32] = {};
+    bool m_yoBegins = false;
     PackedIndexTable m_hashed;  // k > 3: packed codes -> list index
     uint64_t m_windowMask = 0;
     // One letter a syllable: the letters а..я of the list whose first

@@ -67,6 +67,10 @@ const std::vector<ListCase> kLists = {
     {"one letter, four out of order", {"т", "ш", "р", "ё", "а", "п", "о"}, false},
     {"two letters", {"ра", "ёп", "шо", "тё", "па", "ор", "ат", "ёё", "пя"}, true},
     {"three letters", {"рап", "ёпт", "шор", "тёр", "пап", "оро", "атё", "ёёш", "ррр", "ряа"}, true},
+    // No letter both first and second of a syllable (as in C V C): of two
+    // windows in a row only one can match, and only it is looked up.
+    {"three letters, first and second apart", {"рап", "ёпт", "шор", "тяр", "рот", "ёаш", "тпа"}, true},
+    {"three letters, ё second only", {"аёп", "шот", "тяр", "апр", "шёш"}, true},
     {"four letters", {"рапа", "ёпто", "шорт", "тёрп", "папа"}, false},
 };
 
