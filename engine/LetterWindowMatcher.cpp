@@ -269,28 +269,24 @@ WIDE_TARGET void wideWindowsChosenEach(const int32_t* direct, const uint16_t* be
     }
 }
 
-// The word's letters а..я as bits of their codes, and whether it has ё;
-// false where the stride is not two. A lane's bit is 1 << its letter's
-// index, and a shift by 32 or more (ё, other characters, padding) gives none.
-[[gnu::always_inline]] WIDE_TARGET inline bool wideLetterSet(std::string_view word, uint32_t& letters, bool& yo) {
-    if (word.size() % 2 != 0) return false;
-    const __m256i one = _mm256_set1_epi32(1);
-    __m256i set = _mm256_setzero_si256();
-    __mmask16 yoLanes = 0;
+// One letter a syllable: each lane's first index looked up in registers
+// (а..я by the low five bits of their index, ё apart, anything else none),
+// and the smallest of the word's lanes; kRetry where the stride is not two.
+WIDE_TARGET inline uint32_t wideLetters(__m256i low, __m256i high, __m256i yoIndex, std::string_view word) {
+    if (word.size() % 2 != 0) return kRetry;
+    __m256i best = _mm256_set1_epi16(-1);
     const bool rows = forEachWideBlock<1>(word, [&](__m256i lanes) WIDE_TARGET {
-        const __m256i index = wideRowLetters(lanes);
-        const __m256i low = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(index));
-        const __m256i high = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(index, 1));
-        set = _mm256_or_si256(set, _mm256_or_si256(_mm256_sllv_epi32(one, low), _mm256_sllv_epi32(one, high)));
-        yoLanes |= _mm256_cmpeq_epi16_mask(index, _mm256_set1_epi16(33));
+        const __m256i letters = wideRowLetters(lanes);
+        const __mmask16 plain = _mm256_cmplt_epu16_mask(letters, _mm256_set1_epi16(32));
+        const __mmask16 yo = _mm256_cmpeq_epi16_mask(letters, _mm256_set1_epi16(33));
+        const __m256i index = _mm256_mask_blend_epi16(yo, _mm256_permutex2var_epi16(low, letters, high), yoIndex);
+        best = _mm256_min_epu16(best, _mm256_mask_blend_epi16(plain | yo, _mm256_set1_epi16(-1), index));
         return true;
     });
-    __m128i half = _mm_or_si128(_mm256_castsi256_si128(set), _mm256_extracti128_si256(set, 1));
-    half = _mm_or_si128(half, _mm_shuffle_epi32(half, 0x4E));
-    half = _mm_or_si128(half, _mm_shuffle_epi32(half, 0xB1));
-    letters = uint32_t(_mm_cvtsi128_si32(half));
-    yo = yoLanes != 0;
-    return rows;
+    if (!rows) return kRetry;
+    const __m128i half = _mm_min_epu16(_mm256_castsi256_si128(best), _mm256_extracti128_si256(best, 1));
+    const auto found = uint32_t(_mm_cvtsi128_si32(_mm_minpos_epu16(half)) & 0xFFFF);
+    return found == 0xFFFF ? UINT32_MAX : found;
 }
 
 // The loops over a list of words: inside the AVX-512 code, so that its
@@ -306,14 +302,12 @@ WIDE_TARGET void wideWindowPairsEach(const uint16_t* pairs, const std::string_vi
     for (size_t i = 0; i < count; ++i) out[i] = wideWindowPairs(pairs, words[i]);
 }
 
-// indexOf(letters, yo) turns a word's letter set into its smallest index.
-template <class IndexOf>
-WIDE_TARGET void wideLetterSetsEach(const std::string_view* words, size_t count, uint32_t* out, IndexOf&& indexOf) {
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t letters = 0;
-        bool yo = false;
-        out[i] = wideLetterSet(words[i], letters, yo) ? indexOf(letters, yo) : kRetry;
-    }
+WIDE_TARGET void wideLettersEach(const uint16_t* letterIndex, uint16_t yoIndex, const std::string_view* words,
+                                 size_t count, uint32_t* out) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(letterIndex));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(letterIndex + 16));
+    const __m256i yo = _mm256_set1_epi16(short(yoIndex));
+    for (size_t i = 0; i < count; ++i) out[i] = wideLetters(low, high, yo, words[i]);
 }
 
 WIDE_TARGET bool wideBlocksReadable(std::string_view word) {
@@ -348,7 +342,8 @@ LetterWindowMatcher::LetterWindowMatcher(const std::vector<std::string>& syllabl
     if (m_letters == 1) findLetterOrder();
 #if defined(DICTION_WIDE_BLOCKS)
     // One letter a syllable out of order: the byte loop, as in narrow blocks.
-    m_wide = (m_letters == 2 || m_letters == 3 || m_letterSet) && blocks == Blocks::kWidest && processorHasWideBlocks();
+    m_wide = m_letters <= 3 && blocks == Blocks::kWidest && processorHasWideBlocks();
+    if (m_wide && m_letters == 1) m_wide = indexLetters();
     if (m_wide && m_letters == 2) makePairs();
     if (m_wide && m_letters == 3) findBeginnings();
 #else
@@ -387,6 +382,17 @@ void LetterWindowMatcher::makePairs() {
             const uint32_t smaller = std::min(uint32_t(m_direct[first]), uint32_t(m_direct[second]));
             m_pairs[first * 34 + last] = uint16_t(std::min(smaller, kNone));
         }
+}
+
+// False for a list too long for 16-bit indices.
+bool LetterWindowMatcher::indexLetters() {
+    for (int code = 0; code < 33; ++code) {
+        const uint32_t index = uint32_t(m_direct[size_t(code)]);
+        if (index != UINT32_MAX && index >= 0xFFFF) return false;
+        if (code < 32) m_letterIndex[code] = uint16_t(std::min<uint32_t>(index, 0xFFFF));
+        else m_yoIndex = uint16_t(std::min<uint32_t>(index, 0xFFFF));
+    }
+    return true;
 }
 
 void LetterWindowMatcher::findBeginnings() {
@@ -429,10 +435,7 @@ void LetterWindowMatcher::matchEach(const std::string_view* words, size_t count,
     if (m_wide) {
         auto* best = reinterpret_cast<uint32_t*>(out);
         switch (m_letters) {
-        case 1:
-            wideLetterSetsEach(words, count, best,
-                               [this](uint32_t letters, bool yo) { return indexOfLetters(letters, yo); });
-            break;
+        case 1: wideLettersEach(m_letterIndex, m_yoIndex, words, count, best); break;
         case 2:
             if (!m_pairs.empty()) wideWindowPairsEach(m_pairs.data(), words, count, best);
             else wideWindowsEach<2>(m_direct.data(), words, count, best);

@@ -70,6 +70,7 @@ private:
     void findLetterOrder();
     void makePairs();
     void findBeginnings();
+    bool indexLetters();
 
     int m_letters = 0;
     // Shift-And filter of the hashed case: bit j of m_allowed[c] is set when letter c occurs at
@@ -85,6 +86,10 @@ private:
     // match, the second exactly when its first letter can begin a syllable,
     // and only that one is looked up. By letter code (а..я): 0xFFFF where
     // it can begin one; whether ё can.
+    // k = 1 in wide blocks: the first index of each letter а..я (0xFFFF
+    // none) and of ё, looked up in registers.
+    uint16_t m_letterIndex[32] = {};
+    uint16_t m_yoIndex = 0xFFFF;
     bool m_chooses = false;
     uint16_t m_begins[32] = {};
     bool m_yoBegins = false;

@@ -56,11 +56,13 @@ struct ListCase {
     const char* name;
     std::vector<std::string> syllables;  // one length each, letters only
     bool inBlocks;                       // read eight letters a block
+    bool inWideBlocks = true;            // read sixteen (any list of up to three letters)
 };
 
 const std::vector<ListCase> kLists = {
-    // One letter: gathered as a set where at most three letters besides ё
-    // are out of alphabetical order (as ь and ъ in the list of consonants).
+    // One letter: in 16-byte blocks gathered as a set where at most three
+    // letters besides ё are out of alphabetical order (as ь and ъ in the
+    // list of consonants); in wide blocks looked up in any order.
     {"one letter, alphabetical", {"а", "ё", "о", "п", "р", "т", "ш", "о"}, true},
     {"one letter, ё last", {"о", "п", "р", "т", "ш", "ё"}, true},
     {"one letter, three out of order", {"р", "ё", "а", "п", "ш", "о", "т"}, true},
@@ -71,7 +73,7 @@ const std::vector<ListCase> kLists = {
     // windows in a row only one can match, and only it is looked up.
     {"three letters, first and second apart", {"рап", "ёпт", "шор", "тяр", "рот", "ёаш", "тпа"}, true},
     {"three letters, ё second only", {"аёп", "шот", "тяр", "апр", "шёш"}, true},
-    {"four letters", {"рапа", "ёпто", "шорт", "тёрп", "папа"}, false},
+    {"four letters", {"рапа", "ёпто", "шорт", "тёрп", "папа"}, false, false},
 };
 
 // The word is matched where it lies between copies of the list's first
@@ -105,12 +107,14 @@ TEST(LetterWindowMatcherTest, FindsPlantedSyllablesAtEveryPositionAndLength) {
             SCOPED_TRACE(std::string(list.name) + ", " + nameOf(blocks));
             LetterWindowMatcher matcher(list.syllables, blocks);
             ASSERT_TRUE(matcher.usable());
-            ASSERT_EQ(matcher.readsWideBlocks(), blocks == Blocks::kWidest && list.inBlocks);
+            const bool wide = blocks == Blocks::kWidest;
+            ASSERT_EQ(matcher.readsWideBlocks(), wide && list.inWideBlocks);
             const size_t k = letterCount(list.syllables[0]);
             for (size_t letters = 0; letters <= 40; ++letters) {
                 expectRule(matcher, list.syllables, filler(letters));
                 // The quick path must not quietly give way to the byte loop.
-                ASSERT_EQ(matcher.readsInBlocks(filler(letters) + "ё"), list.inBlocks) << letters << " letters";
+                ASSERT_EQ(matcher.readsInBlocks(filler(letters) + "ё"), wide ? list.inWideBlocks : list.inBlocks)
+                    << letters << " letters";
                 if (letters < k) continue;
                 for (size_t at = 0; at + k <= letters; ++at) {
                     const size_t high = list.syllables.size() - 1 - at % 3;
