@@ -55,7 +55,10 @@ bool strictlyAscending(const std::vector<std::string>& list) {
 // ---- 2. ScanResult: building the pairs and the found syllables
 
 ScanResult::ScanResult(const std::vector<std::string>& syllables)
-    : m_syllables(&syllables), m_matcher(std::in_place, syllables), m_hit(syllables.size()) {}
+    : m_syllables(&syllables),
+      m_matcher(std::in_place, syllables),
+      m_hit(syllables.size()),
+      m_number(new uint32_t[syllables.size()]) {}
 
 ScanResult::ScanResult(const ExtensionMatcher& extension, const std::vector<std::string>& previous,
                        const std::vector<std::string>& alternatives)
@@ -68,18 +71,15 @@ ScanResult::ScanResult(const ExtensionMatcher& extension, const std::vector<std:
     for (const std::string& s : previous) m_previousHeads.push_back(SyllableHead::of(s));
 }
 
-WordList ScanResult::takeLines() {
-    SyllableList syllables = renumberSyllables();
-    if (m_owner) return WordList(m_lines, std::move(m_owner), std::move(m_matches), std::move(syllables));
-    return WordList(std::move(m_text), std::move(m_matches), std::move(syllables));
+void ScanResult::addSyllable(size_t i) {
+    m_hit[i] = 1;
+    m_number[i] = uint32_t(m_foundCount++);
+    char joined[16];
+    m_syllablesFound.push_back(marked(joined, i));
 }
 
-void ScanResult::compactPrevious(WordList& words) {
-    SyllableList syllables = renumberSyllables();
-    words.keepEntries(std::move(m_matches), std::move(syllables));
-}
-
-SyllableList ScanResult::renumberSyllables() {
+void ScanResult::numberCandidates() {
+    if (!m_extension) return;
     // NOTE: filled only where a syllable was found: the candidates of a
     // further press can be a million, and zeroing all of them would fault in
     // pages that are never read.
@@ -91,8 +91,20 @@ SyllableList ScanResult::renumberSyllables() {
             number[i] = uint32_t(syllables.size());
             syllables.push_back(marked(joined, i));
         }
-    for (Match& match : m_matches) match.syllable = number[hitIndex(match.syllable)];
-    return syllables;
+    for (Match& match : m_matches) match.syllable = number[m_extension->denseIndex(int(match.syllable))];
+    m_foundCount = syllables.size();
+    m_syllablesFound = std::move(syllables);
+}
+
+WordList ScanResult::takeLines() {
+    numberCandidates();
+    if (m_owner) return WordList(m_lines, std::move(m_owner), std::move(m_matches), std::move(m_syllablesFound));
+    return WordList(std::move(m_text), std::move(m_matches), std::move(m_syllablesFound));
+}
+
+void ScanResult::compactPrevious(WordList& words) {
+    numberCandidates();
+    words.keepEntries(std::move(m_matches), std::move(m_syllablesFound));
 }
 
 std::vector<std::string> ScanResult::found() const {
@@ -123,7 +135,7 @@ std::vector<std::string> ScanResult::foundInCandidateOrder() const {
     const std::vector<size_t> letters = m_extension->alternativesInByteOrder();
     const size_t previous = m_previous->size();
     std::vector<std::string> out;
-    out.reserve(m_found);
+    out.reserve(m_foundCount);
     char joined[16];
     for (size_t j = 0; j < previous; ++j)
         for (size_t x : letters)
@@ -136,7 +148,7 @@ std::vector<std::string> ScanResult::foundInCandidateOrder() const {
 // bytes are sorted by packed keys instead (see SortKey).
 std::vector<std::string> ScanResult::foundBySortKeys() const {
     std::vector<SortKey> keys;
-    keys.reserve(m_found);
+    keys.reserve(m_foundCount);
     bool packable = true;
     for (size_t i = 0; i < m_hit.size() && packable; ++i)
         if (m_hit[i]) {
@@ -154,7 +166,7 @@ std::vector<std::string> ScanResult::foundBySortKeys() const {
 
 std::vector<std::string> ScanResult::sortedByText() const {
     std::vector<std::string> out;
-    out.reserve(m_found);
+    out.reserve(m_foundCount);
     char joined[16];
     for (size_t i = 0; i < m_hit.size(); ++i)
         if (m_hit[i]) out.emplace_back(marked(joined, i));
@@ -188,9 +200,6 @@ ScanResult::LineCounts ScanResult::scanLines(Lines& reader) {
     });
 }
 
-// NOTE: the loops' state is kept in locals, not in members: the matcher is a
-// call the compiler cannot see into, so every member it touched would be
-// stored and loaded again around each word.
 namespace {
 
 // The words of a chunk matched together: a list's matcher takes them in
@@ -210,6 +219,10 @@ constexpr size_t kChunk = 256;
 
 }  // namespace
 
+// NOTE: one loop for each matcher and progress setting, so that no word pays
+// a branch on either; what a loop needs per word is kept in locals where it
+// can be: the matcher is a call the compiler cannot see into, so a member is
+// stored and loaded again around each word.
 template <bool kReports, bool kRefers, class Matcher, class Lines>
 ScanResult::LineCounts ScanResult::scanLinesWith(Matcher& matcher, Lines& reader) {
     // NOTE: a header count of 0 (or a damaged, negative one) with lines after
@@ -217,7 +230,6 @@ ScanResult::LineCounts ScanResult::scanLinesWith(Matcher& matcher, Lines& reader
     const float percentPerLine = c_totalWords > 0 ? 100.f / float(c_totalWords) : 0.f;
     const char* const lines = m_lines.data();
     LineCounts counts;
-    unsigned long found = m_found;
     auto keep = [&](std::string_view line, int index, unsigned long number) __attribute__((always_inline)) {
         if (index >= 0) {
             uint32_t where;
@@ -230,11 +242,9 @@ ScanResult::LineCounts ScanResult::scanLinesWith(Matcher& matcher, Lines& reader
                 where = uint32_t(m_text.size());
                 m_text.insert(m_text.end(), line.begin(), line.end());
             }
-            m_matches.push_back({where, uint32_t(line.size()), uint32_t(index)});
-            found += markHit<Matcher>(index);
+            m_matches.push_back({where, uint32_t(line.size()), noteSyllable<Matcher, kReports>(index)});
         }
         if constexpr (kReports) {
-            m_found = found;
             reportProgress(float(number) * percentPerLine, line);
         }
     };
@@ -272,7 +282,6 @@ ScanResult::LineCounts ScanResult::scanLinesWith(Matcher& matcher, Lines& reader
         }
     }
     if (held > 0 && !abortRequested()) keepChunk();
-    m_found = found;
     return counts;
 }
 
@@ -331,7 +340,6 @@ void ScanResult::scanPreviousWith(Matcher& matcher, const WordList& words) {
     const char* text = words.text().data();
     const size_t count = words.size();
     const float percentPerPair = 100.f / float(count);
-    unsigned long found = m_found;
     std::string_view chunk[kChunk];
     int index[kChunk];
     for (size_t first = 0; first < count && !abortRequested(); first += kChunk) {
@@ -343,14 +351,11 @@ void ScanResult::scanPreviousWith(Matcher& matcher, const WordList& words) {
             const WordList::Entry pair = entries[first + i];
             // A pair with an empty word is not tested, but still reported.
             if (pair.length != 0 && index[i] >= 0) {
-                m_matches.push_back({pair.word, pair.length, uint32_t(index[i])});
-                found += markHit<Matcher>(index[i]);
+                m_matches.push_back({pair.word, pair.length, noteSyllable<Matcher, kReports>(index[i])});
             }
             if constexpr (kReports) {
-                m_found = found;
                 reportProgress(float(first + i) * percentPerPair, chunk[i]);
             }
         }
     }
-    m_found = found;
 }

@@ -21,12 +21,13 @@
 #include "engine/WordsData.h"
 #include "engine/WorkerHooks.h"
 
-// Collects the matches of one scan. A match is only noted (which word,
-// which syllable); the result is made once the scan has completed, so an
-// aborted scan costs nothing more. A scan of vocabulary lines keeps the
-// matched lines end to end, and that text and the matches become the result
-// as they are; a scan of the previous words keeps a subsequence of them in
-// place.
+// Collects the matches of one scan. A match is noted as the result's entry
+// (where its word lies, which syllable), and a syllable's text is added to the
+// result's syllables when it is first matched; the result is handed over once
+// the scan has completed, so an aborted scan costs nothing more. A scan of
+// vocabulary lines keeps the matched lines end to end (or refers to them), and
+// that text and the matches become the result as they are; a scan of the
+// previous words keeps a subsequence of them in place.
 //
 // The syllables are either a built list (a match is a list index) or the
 // candidates an extension matcher marked (a match is a candidate key, its
@@ -60,7 +61,7 @@ public:
     void scanPrevious(const WordList& words);
 
     void reportProgress(float percent, std::string_view word) const {
-        if (m_reportsProgress) workerHooks().setProgress(percent, m_matches.size(), m_found, word);
+        if (m_reportsProgress) workerHooks().setProgress(percent, m_matches.size(), m_foundCount, word);
     }
 
     // The pairs of a scan of vocabulary lines: the matched lines' text and
@@ -76,29 +77,41 @@ public:
 private:
     // word: the line's offset in m_text (or in m_lines), or the offset of a
     // previous pair's word in its list's text; length: the word's bytes;
-    // syllable: a list index or a candidate key, until the result is made,
-    // then an index into its syllables.
+    // syllable: an index into m_syllablesFound.
     using Match = WordList::Entry;
 
     template <bool kReports, bool kRefers, class Matcher, class Lines>
     LineCounts scanLinesWith(Matcher& matcher, Lines& reader);
     template <bool kReports, class Matcher>
     void scanPreviousWith(Matcher& matcher, const WordList& words);
-    // Marks the syllable of a match; true when it is the first of its text.
-    template <class Matcher>
-    bool markHit(int index) {
-        char& hit = m_hit[std::is_same_v<Matcher, SyllableMatcher> ? size_t(index) : m_extension->denseIndex(index)];
-        const bool first = !hit;
-        hit = 1;
-        return first;
+    // What a match notes of its syllable: a list index is marked and turned
+    // into the index in the result's syllables at once (adding its text the
+    // first time); a candidate key is marked and kept, to be numbered after
+    // the scan (numberCandidates).
+    // NOTE: the candidates can be a million; looking a number up for each
+    // match in so large a table, in between the matching, cost more than one
+    // pass over the matches at the end.
+    // Candidates are counted as they are marked only for the progress reports
+    // (numberCandidates counts them all).
+    template <class Matcher, bool kReports>
+    uint32_t noteSyllable(int index) {
+        if constexpr (std::is_same_v<Matcher, SyllableMatcher>) {
+            if (!m_hit[size_t(index)]) addSyllable(size_t(index));
+            return m_number[size_t(index)];
+        } else {
+            char& hit = m_hit[m_extension->denseIndex(index)];
+            if constexpr (kReports) m_foundCount += !hit;
+            hit = 1;
+            return uint32_t(index);
+        }
     }
-    // The matched syllables, once each, in the order of m_hit; the matches
-    // are changed to name them.
-    SyllableList renumberSyllables();
+    // Marks m_hit[i], numbers it and adds its text to the result's syllables.
+    void addSyllable(size_t i);
+    // The candidates marked, numbered and added in the order of m_hit; the
+    // matches are changed to name them.
+    void numberCandidates();
     // The text of a candidate: P[j] + X[x].
     std::string_view joinCandidate(char (&joined)[16], size_t j, size_t x) const;
-    // Where a match is marked in m_hit.
-    size_t hitIndex(uint32_t index) const { return m_extension ? m_extension->denseIndex(int(index)) : size_t(index); }
     // The text of the syllable marked at m_hit[i].
     std::string_view marked(char (&joined)[16], size_t i) const;
     std::vector<std::string> foundInCandidateOrder() const;
@@ -117,7 +130,14 @@ private:
     std::vector<SyllableHead> m_previousHeads;
     const bool m_reportsProgress = progressReported();
     std::vector<char> m_hit;
-    unsigned long m_found = 0;
+    // A built list's syllables: where m_hit is set, the index of the
+    // syllable in m_syllablesFound (elsewhere not even zeroed).
+    std::unique_ptr<uint32_t[]> m_number;
+    // The matched syllables, once each (handed over with the pairs), and
+    // their number (of candidates: only while progress is reported, until
+    // they are numbered).
+    SyllableList m_syllablesFound;
+    size_t m_foundCount = 0;
     WordList::Entries m_matches;
     WordList::Text m_text;
     // or the text the lines lie in, and what keeps it.
