@@ -254,19 +254,15 @@ template <int K>
     return !rows ? kRetry : best == 0xFFFF ? UINT32_MAX : best;
 }
 
-WIDE_TARGET void wideWindowsChosenEach(const int32_t* direct, const uint16_t* beginsByCode, bool yoBegins,
-                                       const std::string_view* words, size_t count, uint32_t* out) {
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(beginsByCode));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(beginsByCode + 16));
-    for (size_t i = 0; i < count; ++i) {
-        const std::string_view word = words[i];
-        uint32_t best = UINT32_MAX;
-        const bool rows = word.size() % 2 == 0 && forEachWideBlock<3>(word, [&](__m256i lanes) WIDE_TARGET {
-                              best = wideLookUpChosen(direct, low, high, yoBegins, wideRowCodes(lanes), best);
-                              return best > 0;
-                          });
-        out[i] = rows ? best : kRetry;
-    }
+[[gnu::always_inline]] WIDE_TARGET inline uint32_t wideWindowsChosen(const int32_t* direct, __m256i low, __m256i high,
+                                                                     bool yoBegins, std::string_view word) {
+    uint32_t best = UINT32_MAX;
+    if (word.size() % 2 != 0) return kRetry;
+    const bool rows = forEachWideBlock<3>(word, [&](__m256i lanes) WIDE_TARGET {
+        best = wideLookUpChosen(direct, low, high, yoBegins, wideRowCodes(lanes), best);
+        return best > 0;
+    });
+    return rows ? best : kRetry;
 }
 
 // One letter a syllable: each lane's first index looked up in registers
@@ -291,23 +287,52 @@ WIDE_TARGET inline uint32_t wideLetters(__m256i low, __m256i high, __m256i yoInd
 
 // The loops over a list of words: inside the AVX-512 code, so that its
 // constants stay in registers and a word costs no call. out[i] is the
-// smallest entry of words[i], or kRetry.
+// smallest entry of words[i] if below `below`, else UINT32_MAX (-1 as an
+// int); the words to be read byte by byte instead are listed in retry, and
+// their number returned.
+template <class WordBest>
+[[gnu::always_inline]] WIDE_TARGET inline size_t wideEach(const std::string_view* words, size_t count, uint32_t below,
+                                                          uint32_t* out, uint32_t* retry, WordBest&& wordBest) {
+    size_t retries = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t best = wordBest(words[i]);
+        retry[retries] = uint32_t(i);
+        retries += best == kRetry;
+        out[i] = best < below ? best : UINT32_MAX;
+    }
+    return retries;
+}
+
 template <int K>
-WIDE_TARGET void wideWindowsEach(const int32_t* direct, const std::string_view* words, size_t count, uint32_t* out) {
-    for (size_t i = 0; i < count; ++i) out[i] = wideWindows<K>(direct, words[i]);
+WIDE_TARGET size_t wideWindowsEach(const int32_t* direct, const std::string_view* words, size_t count, uint32_t below,
+                                   uint32_t* out, uint32_t* retry) {
+    return wideEach(words, count, below, out, retry,
+                    [&](std::string_view word) WIDE_TARGET { return wideWindows<K>(direct, word); });
 }
 
-WIDE_TARGET void wideWindowPairsEach(const uint16_t* pairs, const std::string_view* words, size_t count,
-                                     uint32_t* out) {
-    for (size_t i = 0; i < count; ++i) out[i] = wideWindowPairs(pairs, words[i]);
+WIDE_TARGET size_t wideWindowPairsEach(const uint16_t* pairs, const std::string_view* words, size_t count,
+                                       uint32_t below, uint32_t* out, uint32_t* retry) {
+    return wideEach(words, count, below, out, retry,
+                    [&](std::string_view word) WIDE_TARGET { return wideWindowPairs(pairs, word); });
 }
 
-WIDE_TARGET void wideLettersEach(const uint16_t* letterIndex, uint16_t yoIndex, const std::string_view* words,
-                                 size_t count, uint32_t* out) {
+WIDE_TARGET size_t wideWindowsChosenEach(const int32_t* direct, const uint16_t* beginsByCode, bool yoBegins,
+                                         const std::string_view* words, size_t count, uint32_t below, uint32_t* out,
+                                         uint32_t* retry) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(beginsByCode));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(beginsByCode + 16));
+    return wideEach(words, count, below, out, retry, [&](std::string_view word) WIDE_TARGET {
+        return wideWindowsChosen(direct, low, high, yoBegins, word);
+    });
+}
+
+WIDE_TARGET size_t wideLettersEach(const uint16_t* letterIndex, uint16_t yoIndex, const std::string_view* words,
+                                   size_t count, uint32_t below, uint32_t* out, uint32_t* retry) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(letterIndex));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(letterIndex + 16));
     const __m256i yo = _mm256_set1_epi16(short(yoIndex));
-    for (size_t i = 0; i < count; ++i) out[i] = wideLetters(low, high, yo, words[i]);
+    return wideEach(words, count, below, out, retry,
+                    [&](std::string_view word) WIDE_TARGET { return wideLetters(low, high, yo, word); });
 }
 
 WIDE_TARGET bool wideBlocksReadable(std::string_view word) {
@@ -433,28 +458,36 @@ int LetterWindowMatcher::match(std::string_view word, int below) const {
 void LetterWindowMatcher::matchEach(const std::string_view* words, size_t count, int below, int* out) const {
 #if defined(DICTION_WIDE_BLOCKS)
     if (m_wide) {
-        auto* best = reinterpret_cast<uint32_t*>(out);
-        switch (m_letters) {
-        case 1: wideLettersEach(m_letterIndex, m_yoIndex, words, count, best); break;
-        case 2:
-            if (!m_pairs.empty()) wideWindowPairsEach(m_pairs.data(), words, count, best);
-            else wideWindowsEach<2>(m_direct.data(), words, count, best);
-            break;
-        default:
-            if (m_chooses) wideWindowsChosenEach(m_direct.data(), m_begins, m_yoBegins, words, count, best);
-            else wideWindowsEach<3>(m_direct.data(), words, count, best);
-            break;
-        }
-        for (size_t i = 0; i < count; ++i) {
-            uint32_t found = best[i];
-            if (found == kRetry) {
-                switch (m_letters) {
-                case 1: found = matchBytes<1>(words[i], uint32_t(below)); break;
-                case 2: found = matchBytes<2>(words[i], uint32_t(below)); break;
-                default: found = matchBytes<3>(words[i], uint32_t(below)); break;
-                }
+        constexpr size_t kSlice = 256;
+        uint32_t retry[kSlice];
+        for (size_t first = 0; first < count; first += kSlice) {
+            const std::string_view* slice = words + first;
+            const size_t n = std::min(kSlice, count - first);
+            auto* best = reinterpret_cast<uint32_t*>(out + first);
+            const auto limit = uint32_t(below);
+            size_t retries;
+            switch (m_letters) {
+            case 1: retries = wideLettersEach(m_letterIndex, m_yoIndex, slice, n, limit, best, retry); break;
+            case 2:
+                retries = m_pairs.empty() ? wideWindowsEach<2>(m_direct.data(), slice, n, limit, best, retry)
+                                          : wideWindowPairsEach(m_pairs.data(), slice, n, limit, best, retry);
+                break;
+            default:
+                retries = m_chooses ? wideWindowsChosenEach(m_direct.data(), m_begins, m_yoBegins, slice, n, limit,
+                                                            best, retry)
+                                    : wideWindowsEach<3>(m_direct.data(), slice, n, limit, best, retry);
+                break;
             }
-            out[i] = found < uint32_t(below) ? int(found) : -1;
+            for (size_t r = 0; r < retries; ++r) {
+                const size_t i = retry[r];
+                uint32_t found;
+                switch (m_letters) {
+                case 1: found = matchBytes<1>(slice[i], limit); break;
+                case 2: found = matchBytes<2>(slice[i], limit); break;
+                default: found = matchBytes<3>(slice[i], limit); break;
+                }
+                best[i] = found < limit ? found : UINT32_MAX;
+            }
         }
         return;
     }
