@@ -1,5 +1,6 @@
 #include "engine/LineReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -7,6 +8,10 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/Utf8.h"
 
@@ -72,6 +77,23 @@ bool LineReader::next(std::string& line) {
         line.append(start, m_end - m_begin);
         m_begin = m_end;
     }
+}
+
+uint64_t MemoryLines::lineEnds(const char* text, size_t size, size_t block) {
+    uint64_t ends = 0;
+#if defined(__SSE2__)
+    if (size - block >= 64) {
+        const __m128i newline = _mm_set1_epi8('\n');
+        for (int part = 0; part < 4; ++part) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + block + 16 * part));
+            ends |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)))) << (16 * part);
+        }
+        return ends;
+    }
+#endif
+    const size_t count = std::min<size_t>(64, size - block);
+    for (size_t i = 0; i < count; ++i) ends |= uint64_t(text[block + i] == '\n') << i;
+    return ends;
 }
 
 MappedText::MappedText(const std::string& path) {

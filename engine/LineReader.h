@@ -3,8 +3,9 @@
 // lines of a text in memory (MemoryLines); a whole file mapped (MappedText).
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,26 +48,47 @@ private:
 };
 
 // The lines of a text held in memory, as LineReader gives those of a file.
+// NOTE: the line ends are found 64 bytes at a time, as the bits of a mask:
+// a call of memchr per line (some 20 bytes) cost more than the rest of a
+// vocabulary scan's loop. Nothing is read outside the text.
 class MemoryLines {
 public:
     // `validUtf8`: the caller checked the whole text (so every line is
     // UTF-8 too: a line end is never part of a longer character).
     explicit MemoryLines(std::string_view text, bool validUtf8 = false)
-        : m_at(text.data()), m_end(text.data() + text.size()), m_validUtf8(validUtf8) {}
+        : m_text(text.data()), m_size(text.size()), m_validUtf8(validUtf8) {
+        m_ends = lineEnds(m_text, m_size, 0);
+    }
     bool next(std::string_view& line) {
-        if (m_at == m_end) return false;
-        const auto* newline = static_cast<const char*>(std::memchr(m_at, '\n', size_t(m_end - m_at)));
-        const char* stop = newline ? newline : m_end;
-        line = std::string_view(m_at, size_t(stop - m_at));
-        m_at = newline ? newline + 1 : m_end;
+        if (m_at == m_size) return false;
+        while (m_ends == 0) {
+            m_block += 64;
+            if (m_block >= m_size) {
+                // The last line, without "\n".
+                line = std::string_view(m_text + m_at, m_size - m_at);
+                m_at = m_size;
+                return true;
+            }
+            m_ends = lineEnds(m_text, m_size, m_block);
+        }
+        const size_t newline = m_block + size_t(std::countr_zero(m_ends));
+        m_ends &= m_ends - 1;
+        line = std::string_view(m_text + m_at, newline - m_at);
+        m_at = newline + 1;
         return true;
     }
     bool readFailed() const { return false; }
     bool validUtf8() const { return m_validUtf8; }
 
 private:
-    const char* m_at;
-    const char* m_end;
+    // Bit i: text[block + i] is a line end (of the bytes before `size`).
+    static uint64_t lineEnds(const char* text, size_t size, size_t block);
+
+    const char* m_text;
+    size_t m_size;
+    size_t m_at = 0;      // where the next line starts
+    size_t m_block = 0;   // the 64-byte block m_ends describes
+    uint64_t m_ends = 0;  // its line ends not taken yet
     bool m_validUtf8;
 };
 

@@ -2,8 +2,10 @@
 // lines cross the end of its 64 KB buffer, read as strings and as views, and
 // the same lines of the text held in memory; the whole file mapped, and the
 // files that cannot be.
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +67,34 @@ TEST_F(LineReaderTest, ReadsTheLinesOfTheText) {
     }
     std::string_view view;
     EXPECT_FALSE(LineReader(m_dir + "missing").next(view));
+}
+
+// Lines in memory are found a block of bytes at a time: line ends at and
+// around every block boundary, lines longer than a block, empty lines and a
+// last line with and without "\n", each text in a heap block of exactly its
+// size (a read past its end is caught by the address sanitizer).
+TEST_F(LineReaderTest, MemoryLinesFindEveryLineEnd) {
+    std::vector<std::string> texts;
+    for (size_t length : {0, 1, 62, 63, 64, 65, 127, 128, 129, 200})
+        for (size_t at : {0, 1, 31, 62, 63, 64, 65, 127, 128, 190})
+            if (at <= length) {
+                std::string text(length, 'x');
+                if (at < length) text[at] = '\n';
+                if (length > 0) text[length - 1] = '\n';
+                texts.push_back(text);
+                texts.push_back(text + "хвост");
+            }
+    texts.push_back(std::string(300, '\n'));
+    texts.push_back(std::string(300, '\n') + "a");
+    for (const std::string& text : texts) {
+        const std::unique_ptr<char[]> exact(new char[text.size()]);
+        std::copy(text.begin(), text.end(), exact.get());
+        MemoryLines lines(std::string_view(exact.get(), text.size()));
+        std::vector<std::string> found;
+        std::string_view line;
+        while (lines.next(line)) found.emplace_back(line);
+        EXPECT_EQ(found, split(text)) << "a text of " << text.size() << " bytes";
+    }
 }
 
 // A FIFO is refused at once (no wait for a writer), so the caller can read it
