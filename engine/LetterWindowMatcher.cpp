@@ -198,6 +198,9 @@ WIDE_TARGET inline uint32_t wideLookUpBlock(const int32_t* direct, __m256i codes
 
 // The same for windows of two letters from the table of pairs: the keys of
 // three letters at every other lane, and lane 13 for the last two windows.
+// NOTE: tried and not quicker: AVX-512 gathers instead of the scalar look-ups
+// (1.24 against 1.12 ms over the vocabulary with the C V list), and choosing
+// one of two windows as for three letters (1.06 against 1.04 ms).
 WIDE_TARGET inline uint32_t wideLookUpPairs(const uint16_t* pairs, __m256i codes, uint32_t best) {
     __m256i keys = _mm256_add_epi16(_mm256_mullo_epi16(codes, _mm256_set1_epi16(34)), wideShiftDown<1>(codes));
     keys = _mm256_add_epi16(_mm256_mullo_epi16(keys, _mm256_set1_epi16(34)), wideShiftDown<2>(codes));

@@ -8,6 +8,13 @@
 // they need concrete letters (a sixth wildcard would make the pattern too
 // long), so their lists stay short.
 //
+// A word made only of two-byte characters of the letters' rows (nearly every
+// vocabulary word) is read in blocks of eight letters (SSE2) or, where the
+// processor has AVX-512, sixteen: the codes of a block at once, then the
+// look-ups; a one-letter list is then looked up in registers, and lists of
+// two or three letters look up about every other window (see m_pairs and
+// m_chooses). Any other word goes through the byte loop.
+//
 // NOTE: this equals a byte substring search because UTF-8 is
 // self-synchronising: a syllable begins with a lead byte, which can never be
 // the second byte of a letter, so every occurrence of the syllable lines up
@@ -47,11 +54,11 @@ public:
     // match for each of `count` words: out[i] for words[i]. Quicker than a
     // call a word.
     void matchEach(const std::string_view* words, size_t count, int below, int* out) const;
-    // Whether match reads the word eight letters a block (two to three
-    // letters a syllable, or one in a list nearly in alphabetical order, and the
-    // word all letters and other two-byte characters of their rows) instead
-    // of byte by byte. Tests use it to see
-    // that the quick path is taken where it should be.
+    // Whether match reads the word in blocks (one to three letters a
+    // syllable - in 16-byte blocks one only in a list nearly in alphabetical
+    // order - and the word all letters and other two-byte characters of
+    // their rows) instead of byte by byte. Tests use it to see that the
+    // quick path is taken where it should be.
     bool readsInBlocks(std::string_view word) const;
     // Whether the blocks are 32 bytes (on a processor with AVX-512).
     bool readsWideBlocks() const { return m_wide; }
@@ -73,9 +80,10 @@ private:
     bool indexLetters();
 
     int m_letters = 0;
-    // Shift-And filter of the hashed case: bit j of m_allowed[c] is set when letter c occurs at
-    // position j of some syllable, so windows of the wrong shape (a vowel
-    // where every syllable has a consonant) are never looked up.
+    // Bit j of m_allowed[c] is set when letter c occurs at position j of
+    // some syllable: the Shift-And filter of the hashed case, so that
+    // windows of the wrong shape (a vowel where every syllable has a
+    // consonant) are never looked up, and what m_chooses is found from.
     uint32_t m_allowed[33] = {};
     std::vector<int32_t> m_direct;  // k <= 3: index by base-34 codes, -1 none
     // k = 2 in wide blocks: by three codes, the smaller entry of their two
@@ -86,13 +94,13 @@ private:
     // match, the second exactly when its first letter can begin a syllable,
     // and only that one is looked up. By letter code (а..я): 0xFFFF where
     // it can begin one; whether ё can.
+    bool m_chooses = false;
+    uint16_t m_begins[32] = {};
+    bool m_yoBegins = false;
     // k = 1 in wide blocks: the first index of each letter а..я (0xFFFF
     // none) and of ё, looked up in registers.
     uint16_t m_letterIndex[32] = {};
     uint16_t m_yoIndex = 0xFFFF;
-    bool m_chooses = false;
-    uint16_t m_begins[32] = {};
-    bool m_yoBegins = false;
     PackedIndexTable m_hashed;  // k > 3: packed codes -> list index
     uint64_t m_windowMask = 0;
     // One letter a syllable: the letters а..я of the list whose first
