@@ -224,7 +224,12 @@ constexpr size_t kChunk = 256;
 // can be: the matcher is a call the compiler cannot see into, so a member is
 // stored and loaded again around each word.
 template <bool kReports, bool kRefers, class Matcher, class Lines>
-ScanResult::LineCounts ScanResult::scanLinesWith(Matcher& matcher, Lines& reader) {
+ScanResult::LineCounts ScanResult::scanLinesWith(Matcher& matcher, Lines& source) {
+    // NOTE: lines in memory are read through a copy of their reader: a local
+    // whose address goes nowhere keeps its position in registers, where the
+    // caller's would be stored and loaded again for every line.
+    constexpr bool kCopied = std::is_copy_constructible_v<Lines>;
+    std::conditional_t<kCopied, Lines, Lines&> reader = source;
     // NOTE: a header count of 0 (or a damaged, negative one) with lines after
     // it would make the percentage infinite; such a file reports 0 percent.
     const float percentPerLine = c_totalWords > 0 ? 100.f / float(c_totalWords) : 0.f;
@@ -282,6 +287,7 @@ ScanResult::LineCounts ScanResult::scanLinesWith(Matcher& matcher, Lines& reader
         }
     }
     if (held > 0 && !abortRequested()) keepChunk();
+    if constexpr (kCopied) source = reader;
     return counts;
 }
 

@@ -81,7 +81,7 @@ private:
     using Match = WordList::Entry;
 
     template <bool kReports, bool kRefers, class Matcher, class Lines>
-    LineCounts scanLinesWith(Matcher& matcher, Lines& reader);
+    LineCounts scanLinesWith(Matcher& matcher, Lines& source);
     template <bool kReports, class Matcher>
     void scanPreviousWith(Matcher& matcher, const WordList& words);
     // What a match notes of its syllable: a list index is marked and turned
