@@ -149,12 +149,14 @@ WIDE_TARGET inline __m256i wideRowCodes(__m256i lanes) {
     return _mm256_mask_blend_epi16(plain, other, letters);
 }
 
-// The lanes moved down by `Lanes` 16-bit lanes across the two halves,
-// zeros coming in at the top.
+// The lanes moved down by `Lanes` 16-bit lanes across the two halves; the
+// top lanes repeat the last one (no window that is looked up reads them).
 template <int Lanes>
 WIDE_TARGET inline __m256i wideShiftDown(__m256i v) {
-    const __m256i high = _mm256_permute2x128_si256(v, v, 0x81);
-    return _mm256_alignr_epi8(high, v, 2 * Lanes);
+    auto at = [](int lane) { return short(std::min(lane + Lanes, 15)); };
+    const __m256i index = _mm256_setr_epi16(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7), at(8), at(9),
+                                            at(10), at(11), at(12), at(13), at(14), at(15));
+    return _mm256_permutexvar_epi16(index, v);
 }
 
 // The bytes of a word from p on, at most 32 of them (`left` the bytes
