@@ -169,15 +169,17 @@ WIDE_TARGET inline __m256i wideLoad(const unsigned char* p, size_t left) {
 
 // Calls onBlock(lanes) for the blocks of sixteen characters of a word of n
 // bytes (n even) whose windows of K letters start at a step of 17 - K
-// letters; the last block is padded, so a word of up to sixteen letters is
-// one block, without a branch on its length. False once a block holds a
-// character that is not of the two rows; onBlock returns false to stop early.
+// letters, from the block at byte `from` on; the last block is padded, so a
+// word of up to sixteen letters is one block, without a branch on its
+// length. False once a block holds a character that is not of the two rows;
+// onBlock returns false to stop early.
 template <int K, class OnBlock>
-[[gnu::always_inline]] WIDE_TARGET inline bool forEachWideBlock(std::string_view word, OnBlock&& onBlock) {
+[[gnu::always_inline]] WIDE_TARGET inline bool forEachWideBlock(std::string_view word, OnBlock&& onBlock,
+                                                                size_t from = 0) {
     constexpr size_t kStep = 2 * (17 - K);
     const auto* p = reinterpret_cast<const unsigned char*>(word.data());
     const size_t n = word.size();
-    for (size_t at = 0;; at += kStep) {
+    for (size_t at = from;; at += kStep) {
         const __m256i lanes = wideLoad(p + at, n - at);
         if (!wideRowCharacters(lanes)) return false;
         if (!onBlock(lanes) || n <= at + 32) return true;
@@ -290,6 +292,64 @@ WIDE_TARGET inline uint32_t wideLetters(__m256i low, __m256i high, __m256i yoInd
     return found == 0xFFFF ? UINT32_MAX : found;
 }
 
+// Two words at a time, one in each half of a 512-bit vector: the codes
+// and keys of both first blocks at once. lookUpTwo(codes) gives the two
+// words' smallest entries (UINT32_MAX none) from their first blocks; rest(word,
+// best) reads a longer word's further blocks, as one word's loop would.
+// Odd lengths and blocks with other characters give kRetry, as above.
+WIDE_TARGET inline __m512i wideRowCodesTwo(__m512i lanes) {
+    const __m512i index = _mm512_or_si512(_mm512_slli_epi16(_mm512_and_si512(lanes, _mm512_set1_epi16(1)), 6),
+                                          _mm512_and_si512(_mm512_srli_epi16(lanes, 8), _mm512_set1_epi16(0x3F)));
+    const __m512i letters = _mm512_sub_epi16(index, _mm512_set1_epi16(0x30));
+    const __mmask32 plain = _mm512_cmplt_epu16_mask(letters, _mm512_set1_epi16(32));
+    const __mmask32 yo = _mm512_cmpeq_epi16_mask(letters, _mm512_set1_epi16(33));
+    const __m512i other = _mm512_mask_blend_epi16(yo, _mm512_set1_epi16(short(kBreak)), _mm512_set1_epi16(32));
+    return _mm512_mask_blend_epi16(plain, other, letters);
+}
+
+// The permute that moves each half's lanes down by `Lanes`, as wideShiftDown.
+template <int Lanes>
+WIDE_TARGET inline __m512i wideShiftIndexTwo() {
+    alignas(64) uint16_t index[32];
+    for (int lane = 0; lane < 32; ++lane) index[lane] = uint16_t((lane & 16) + std::min((lane & 15) + Lanes, 15));
+    return _mm512_load_si512(index);
+}
+
+template <int K, class LookUpTwo, class Rest>
+[[gnu::always_inline]] WIDE_TARGET inline size_t wideEachTwo(const std::string_view* words, size_t count,
+                                                             uint32_t below, uint32_t* out, uint32_t* retry,
+                                                             LookUpTwo&& lookUpTwo, Rest&& rest) {
+    constexpr size_t kStep = 2 * (17 - K);
+    const __m512i padding = _mm512_set1_epi64(int64_t(kPadding));
+    size_t retries = 0;
+    auto put = [&](size_t i, uint32_t best) WIDE_TARGET {
+        retry[retries] = uint32_t(i);
+        retries += best == kRetry;
+        out[i] = best < below ? best : UINT32_MAX;
+    };
+    auto finish = [&](std::string_view word, uint32_t best, bool rows) WIDE_TARGET {
+        if (!rows || word.size() % 2 != 0) return kRetry;
+        return word.size() > 32 && best > 0 ? rest(word, best, kStep) : best;
+    };
+    size_t i = 0;
+    for (; i + 1 < count; i += 2) {
+        const std::string_view a = words[i], b = words[i + 1];
+        // NOTE: not _mm512_inserti64x4, whose "undefined" source GCC 12 warns of.
+        const __m512i first = _mm512_mask_loadu_epi8(
+            padding, __mmask64(_bzhi_u32(~0u, unsigned(std::min<size_t>(a.size(), 32)))), a.data());
+        const __m512i lanes = _mm512_mask_inserti64x4(
+            first, 0xFF, first, wideLoad(reinterpret_cast<const unsigned char*>(b.data()), b.size()), 1);
+        const __mmask32 rows = _mm512_cmpeq_epi16_mask(_mm512_and_si512(lanes, _mm512_set1_epi16(short(0xC0FE))),
+                                                       _mm512_set1_epi16(short(0x80D0)));
+        uint32_t bestA, bestB;
+        lookUpTwo(wideRowCodesTwo(lanes), bestA, bestB);
+        put(i, finish(a, bestA, (rows & 0xFFFF) == 0xFFFF));
+        put(i + 1, finish(b, bestB, (rows >> 16) == 0xFFFF));
+    }
+    if (i < count) put(i, words[i].size() % 2 != 0 ? kRetry : rest(words[i], UINT32_MAX, 0));
+    return retries;
+}
+
 // The loops over a list of words: inside the AVX-512 code, so that its
 // constants stay in registers and a word costs no call. out[i] is the
 // smallest entry of words[i] if below `below`, else UINT32_MAX (-1 as an
@@ -317,8 +377,35 @@ WIDE_TARGET size_t wideWindowsEach(const int32_t* direct, const std::string_view
 
 WIDE_TARGET size_t wideWindowPairsEach(const uint16_t* pairs, const std::string_view* words, size_t count,
                                        uint32_t below, uint32_t* out, uint32_t* retry) {
-    return wideEach(words, count, below, out, retry,
-                    [&](std::string_view word) WIDE_TARGET { return wideWindowPairs(pairs, word); });
+    const __m512i shift1 = wideShiftIndexTwo<1>(), shift2 = wideShiftIndexTwo<2>();
+    const __m512i c34 = _mm512_set1_epi16(34);
+    auto none = [](uint32_t best) { return best == 0xFFFF ? UINT32_MAX : best; };
+    return wideEachTwo<2>(
+        words, count, below, out, retry,
+        [&](__m512i codes, uint32_t& bestA, uint32_t& bestB) WIDE_TARGET {
+            __m512i keys = _mm512_add_epi16(_mm512_mullo_epi16(codes, c34), _mm512_permutexvar_epi16(shift1, codes));
+            keys = _mm512_add_epi16(_mm512_mullo_epi16(keys, c34), _mm512_permutexvar_epi16(shift2, codes));
+            alignas(64) uint16_t key[32];
+            _mm512_store_si512(key, keys);
+            bestA = bestB = 0xFFFF;
+            for (int j : {0, 2, 4, 6, 8, 10, 12, 13}) {
+                bestA = std::min(bestA, uint32_t(pairs[key[j]]));
+                bestB = std::min(bestB, uint32_t(pairs[key[16 + j]]));
+            }
+            bestA = none(bestA);
+            bestB = none(bestB);
+        },
+        [&](std::string_view word, uint32_t best, size_t from) WIDE_TARGET {
+            best = std::min(best, uint32_t(0xFFFF));
+            const bool rows = forEachWideBlock<2>(
+                word,
+                [&](__m256i lanes) WIDE_TARGET {
+                    best = wideLookUpPairs(pairs, wideRowCodes(lanes), best);
+                    return best > 0;
+                },
+                from);
+            return rows ? none(best) : kRetry;
+        });
 }
 
 WIDE_TARGET size_t wideWindowsChosenEach(const int32_t* direct, const uint16_t* beginsByCode, bool yoBegins,
@@ -326,9 +413,41 @@ WIDE_TARGET size_t wideWindowsChosenEach(const int32_t* direct, const uint16_t* 
                                          uint32_t* retry) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(beginsByCode));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(beginsByCode + 16));
-    return wideEach(words, count, below, out, retry, [&](std::string_view word) WIDE_TARGET {
-        return wideWindowsChosen(direct, low, high, yoBegins, word);
-    });
+    // Two words at a time look up all 64 values of a code's low six bits:
+    // the letters, ё at 32, a break at 33 (and nothing else comes there).
+    alignas(64) uint16_t byCode[64] = {};
+    std::copy(beginsByCode, beginsByCode + 32, byCode);
+    byCode[32] = yoBegins ? 0xFFFF : 0;
+    const __m512i beginsTwo0 = _mm512_load_si512(byCode), beginsTwo1 = _mm512_load_si512(byCode + 32);
+    const __m512i shift1 = wideShiftIndexTwo<1>(), shift2 = wideShiftIndexTwo<2>();
+    const __m512i c34 = _mm512_set1_epi16(34);
+    return wideEachTwo<3>(
+        words, count, below, out, retry,
+        [&](__m512i codes, uint32_t& bestA, uint32_t& bestB) WIDE_TARGET {
+            const __m512i next = _mm512_permutexvar_epi16(shift1, codes);
+            __m512i keys = _mm512_add_epi16(_mm512_mullo_epi16(codes, c34), next);
+            keys = _mm512_add_epi16(_mm512_mullo_epi16(keys, c34), _mm512_permutexvar_epi16(shift2, codes));
+            const __m512i member = _mm512_permutex2var_epi16(beginsTwo0, next, beginsTwo1);
+            const __m512i chosen = _mm512_mask_blend_epi16(_mm512_test_epi16_mask(member, member), keys,
+                                                           _mm512_permutexvar_epi16(shift1, keys));
+            alignas(64) uint16_t key[32];
+            _mm512_store_si512(key, chosen);
+            bestA = bestB = UINT32_MAX;
+            for (int j = 0; j < 14; j += 2) {
+                bestA = std::min(bestA, uint32_t(direct[key[j]]));
+                bestB = std::min(bestB, uint32_t(direct[key[16 + j]]));
+            }
+        },
+        [&](std::string_view word, uint32_t best, size_t from) WIDE_TARGET {
+            const bool rows = forEachWideBlock<3>(
+                word,
+                [&](__m256i lanes) WIDE_TARGET {
+                    best = wideLookUpChosen(direct, low, high, yoBegins, wideRowCodes(lanes), best);
+                    return best > 0;
+                },
+                from);
+            return rows ? best : kRetry;
+        });
 }
 
 WIDE_TARGET size_t wideLettersEach(const uint16_t* letterIndex, uint16_t yoIndex, const std::string_view* words,

@@ -159,26 +159,40 @@ TEST(LetterWindowMatcherTest, PiecesThatAreNotLettersBreakWindowsAnywhere) {
 
 // Many words matched in one call give what each gives alone: nothing of one
 // word (its letters, its smallest index, the byte loop it needed) carries
-// over to the next.
+// over to the next, and words read side by side (two to a vector) keep
+// apart. Every kind of word is put next to every other, on either side.
 TEST(LetterWindowMatcherTest, WordsMatchedTogetherAsAlone) {
-    std::vector<std::string> texts;
-    for (size_t letters = 0; letters <= 40; letters += 3) texts.push_back(filler(letters));
-    for (const ListCase& list : kLists) {
-        texts.push_back(filler(5) + list.syllables.back() + filler(14));
-        texts.push_back(list.syllables[1] + "a" + filler(3));   // odd length: the byte loop
-        texts.push_back(filler(17) + "Р" + list.syllables[2]);  // not all letters: the byte loop
-        texts.push_back("ё" + filler(2));
-    }
-    std::vector<std::string_view> words(texts.begin(), texts.end());
     for (Blocks blocks : blockWidths())
         for (const ListCase& list : kLists) {
             SCOPED_TRACE(std::string(list.name) + ", " + nameOf(blocks));
+            const std::vector<std::string> kinds = {
+                "",
+                filler(3),
+                filler(5) + list.syllables.back() + filler(4),                        // one block
+                filler(12) + list.syllables[1] + filler(9),                           // two blocks
+                filler(30) + list.syllables[2],                                       // three blocks, the syllable last
+                filler(17 - letterCount(list.syllables[0])) + list.syllables.back(),  // 17 letters
+                list.syllables[1] + "a" + filler(3),                                  // odd length: the byte loop
+                filler(6) + "a" + list.syllables.back() + "b",    // letters off the stride: the byte loop
+                filler(20) + "Р" + list.syllables[2] + filler(2)  // a row character that is no letter
+            };
+            std::vector<std::string> texts;
+            for (const std::string& left : kinds)
+                for (const std::string& right : kinds) {
+                    texts.push_back(left);
+                    texts.push_back(right);
+                }
+            std::vector<std::string_view> words(texts.begin(), texts.end());
             LetterWindowMatcher matcher(list.syllables, blocks);
             for (int below : {1 << 30, 2}) {
                 std::vector<int> together(words.size());
                 matcher.matchEach(words.data(), words.size(), below, together.data());
                 for (size_t i = 0; i < words.size(); ++i)
-                    EXPECT_EQ(together[i], literalMatch(list.syllables, texts[i], below)) << texts[i];
+                    ASSERT_EQ(together[i], literalMatch(list.syllables, texts[i], below)) << i << ": " << texts[i];
+                // An odd count leaves the last word on its own.
+                matcher.matchEach(words.data() + 1, words.size() - 1, below, together.data());
+                for (size_t i = 1; i < words.size(); ++i)
+                    ASSERT_EQ(together[i - 1], literalMatch(list.syllables, texts[i], below)) << i << ": " << texts[i];
             }
         }
 }
