@@ -193,7 +193,12 @@ template <class Lines>
 ScanResult::LineCounts ScanResult::scanLines(Lines& reader) {
     const size_t reserve = size_t(std::max<int32_t>(VocabularyReserveLines(), 0));
     m_matches.reserve(reserve);
-    if (!m_owner) m_text.reserve(reserve * 24);
+    if (!m_owner) {
+        // The matched lines of a text in memory are never more than it.
+        size_t bytes = reserve * 24;
+        if (const std::string_view* text = VocabularyInMemory()) bytes = std::min(bytes, text->size());
+        m_text.reserve(bytes);
+    }
     return withFlags(m_reportsProgress, m_owner != nullptr, [&](auto reports, auto refers) {
         if (m_matcher) return scanLinesWith<reports(), refers()>(*m_matcher, reader);
         return scanLinesWith<reports(), refers()>(*m_sequence, reader);

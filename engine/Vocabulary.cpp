@@ -68,8 +68,10 @@ size_t countNewlines(std::string_view text) {
 
 // Reads the header of a vocabulary's text (line 1 the date, line 2 the word
 // count) into c_timeStamp and c_totalWords and leaves the words in `text`.
+// g_workingLines is the words' lines counted, or with `countLines` false a
+// bound on them: one a byte (each line has one at least, or is the last).
 // False, with no words, when there is no line end at all.
-bool takeHeader(std::string_view& text) {
+bool takeHeader(std::string_view& text, bool countLines = true) {
     auto number = [](std::string_view line) { return std::atoi(std::string(line).c_str()); };
     size_t first = text.find('\n');
     if (first == std::string_view::npos) {
@@ -84,7 +86,7 @@ bool takeHeader(std::string_view& text) {
     c_totalWords =
         number(text.substr(first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1));
     if (second != std::string_view::npos) text.remove_prefix(second + 1);
-    const size_t lines = countNewlines(text) + (!text.empty() && text.back() != '\n');
+    const size_t lines = countLines ? countNewlines(text) + (!text.empty() && text.back() != '\n') : text.size();
     g_workingLines = int32_t(std::min<size_t>(lines, size_t(std::numeric_limits<int32_t>::max())));
     return true;
 }
@@ -145,7 +147,11 @@ void PrepareVocabulary(bool firstLaunch) {
 void UseVocabularyInMemory(std::string_view text, const std::string& path, std::shared_ptr<const void> owner) {
     g_inMemory = text;
     g_inMemoryOwner = std::move(owner);
-    takeHeader(g_inMemory);
+    // NOTE: the lines are not counted: the count only bounds what a scan
+    // reserves, a scan of a text in memory reserves nothing but its matches
+    // (untouched until written), and the pass over a whole vocabulary cost
+    // more than the bound saves.
+    takeHeader(g_inMemory, false);
     g_inMemoryValid = isValidUtf8(g_inMemory);
     g_useInMemory = true;
     c_work_vocabulary_path = path;

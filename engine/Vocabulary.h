@@ -35,8 +35,9 @@ std::shared_ptr<const void> VocabularyInMemoryOwner();
 bool VocabularyInMemoryIsValidUtf8();
 
 // How many entries a scan of the working vocabulary may reserve: the header's
-// count, but never more than the lines the working file was written with,
-// so a damaged header cannot ask for gigabytes.
+// count, but never more than the lines the working file was written with (a
+// vocabulary in memory: than its bytes), so a damaged header cannot ask for
+// gigabytes.
 int32_t VocabularyReserveLines();
 
 // A copy of c_patternsFolder.

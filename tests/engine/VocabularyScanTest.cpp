@@ -10,6 +10,8 @@
 
 #include "EngineFixture.h"
 #include "engine/EngineEvents.h"
+#include "engine/Letters.h"
+#include "engine/PatternSearch.h"
 #include "engine/ResultCache.h"
 #include "engine/Utf8.h"
 #include "engine/Vocabulary.h"
@@ -111,6 +113,24 @@ TEST_F(VocabularyScanTest, AHeaderCountBeyondTheLinesReservesOnlyForTheLines) {
         PrepareVocabulary(false);
         EXPECT_EQ(VocabularyReserveLines(), 9000) << "lines of " << std::string(line).size() << " bytes";
     }
+    // A vocabulary searched in memory is not counted line by line: its
+    // bytes bound what is reserved, and the header's count below them holds.
+    const std::string words = "рама\nмир\nрак\n";
+    const struct {
+        std::string header;
+        int32_t reserve;
+    } inMemory[] = {{"1\n2147483647\n", int32_t(words.size())}, {"1\n2\n", 2}, {"1\n-5\n", 0}};
+    for (const auto& c : inMemory) {
+        const std::string text = c.header + words;
+        UseVocabularyInMemory(text, "in memory");
+        EXPECT_EQ(VocabularyReserveLines(), c.reserve) << c.header;
+        WordsData found;
+        makePatternName(found, elementKind("р"), "р");
+        found.elementAlternatives = getPatternsForType(elementKind("р"), "р");
+        ASSERT_TRUE(runSearch(found)) << c.header;
+        EXPECT_EQ(found.words.size(), 3u) << c.header;
+    }
+    c_work_vocabulary_path.clear();  // the next test prepares its own
 }
 
 TEST_F(VocabularyScanTest, CarriageReturnsAreDroppedAndLinesThatAreNotUtf8Skipped) {
