@@ -193,7 +193,8 @@ TEST(Utf8Validation, FindsAFaultAtEveryOffsetOfALongText) {
         letters += "абвгдежзийклмнопрстуфхцчшщъыьэюяё";
         mixed += "слово-слово 12 ещё\nслово \xe2\x82\xac \xf3\xa0\x80\x81 конец\n";  // U+20AC, U+E0001
     }
-    for (const std::string& text : {letters, mixed}) {
+    // One byte in front: every block boundary then splits a letter.
+    for (const std::string& text : {letters, " " + letters, mixed}) {
         ASSERT_TRUE(isValidUtf8(text));
         for (size_t at = 0; at < text.size(); ++at) {
             const bool continuation = (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
