@@ -14,6 +14,8 @@
 #define DICTION_UTF8_WIDE 1
 #endif
 
+#include "engine/ProcessorFeatures.h"
+
 const std::u32string LOWER_LETTERS = U"оеаинтсрвлкмдпуяыьгзбчйхжшюцщэфъё";
 const std::u32string UPPER_LETTERS = U"ОЕАИНТСРВЛКМДПУЯЫЬГЗБЧЙХЖШЮЦЩЭФЪЁ";
 
@@ -195,7 +197,7 @@ __attribute__((target("avx512f,avx512bw"))) const unsigned char* skipPlainWideBl
 }
 
 bool processorHasWideBlocks() {
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    static const bool has = processorHasAvx512bw();
     return has;
 }
 #endif

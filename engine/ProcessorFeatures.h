@@ -1,0 +1,20 @@
+// What the processor can run, for the code paths chosen at run time.
+//
+// NOTE: read from what the C library found at start-up, not asked with
+// __builtin_cpu_supports: that links the compiler runtime's own detection,
+// which runs at every start of every program linked with it (cpuid after
+// cpuid, slow in a virtual machine: some 40 us, a hundredth of a
+// command-line search).
+#pragma once
+
+#if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+
+// AVX-512 foundation and byte/word instructions, usable (the system saves
+// their registers).
+inline bool processorHasAvx512bw() { return CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512BW); }
+#elif defined(__x86_64__) && defined(__GNUC__)
+inline bool processorHasAvx512bw() { return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"); }
+#else
+inline bool processorHasAvx512bw() { return false; }
+#endif
