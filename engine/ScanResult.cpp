@@ -147,6 +147,33 @@ std::vector<std::string> ScanResult::foundInCandidateOrder() const {
 // strings costs a library compare per step, so syllables of up to 16
 // bytes are sorted by packed keys instead (see SortKey).
 std::vector<std::string> ScanResult::foundBySortKeys() const {
+    // NOTE: up to seven bytes (three letters), the bytes and the length are
+    // one integer in the same order (see SortKey), and integers sort several
+    // times quicker than keys of three parts; their texts are made from them.
+    std::vector<uint64_t> shortKeys;
+    shortKeys.reserve(m_foundCount);
+    bool allShort = true;
+    for (size_t i = 0; i < m_hit.size() && allShort; ++i)
+        if (m_hit[i]) {
+            const std::string& text = (*m_syllables)[i];
+            allShort = text.size() <= 7;
+            unsigned char bytes[8] = {};
+            std::memcpy(bytes, text.data(), std::min<size_t>(text.size(), 7));
+            shortKeys.push_back(SortKey::bigEndian(bytes) | text.size());
+        }
+    if (allShort) {
+        std::sort(shortKeys.begin(), shortKeys.end());
+        shortKeys.erase(std::unique(shortKeys.begin(), shortKeys.end()), shortKeys.end());
+        std::vector<std::string> out;
+        out.reserve(shortKeys.size());
+        for (const uint64_t key : shortKeys) {
+            char bytes[7];
+            const size_t length = key & 0xFF;
+            for (size_t b = 0; b < length; ++b) bytes[b] = char(key >> (56 - 8 * b));
+            out.emplace_back(bytes, length);
+        }
+        return out;
+    }
     std::vector<SortKey> keys;
     keys.reserve(m_foundCount);
     bool packable = true;
