@@ -16,6 +16,7 @@
 #endif
 
 #include "engine/LetterCodes.h"
+#include "engine/ProcessorFeatures.h"
 
 namespace {
 
@@ -123,8 +124,7 @@ inline __m128i loadShort(const unsigned char* p, size_t n) {
 
 #if defined(DICTION_WIDE_BLOCKS)
 bool processorHasWideBlocks() {
-    static const bool has =
-        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2");
+    static const bool has = processorHasAvx512bwVlBmi2();
     return has;
 }
 

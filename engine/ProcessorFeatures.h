@@ -13,8 +13,16 @@
 // AVX-512 foundation and byte/word instructions, usable (the system saves
 // their registers).
 inline bool processorHasAvx512bw() { return CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512BW); }
+// And the 256-bit forms of those (VL) and the bit-field instructions (BMI2).
+inline bool processorHasAvx512bwVlBmi2() {
+    return processorHasAvx512bw() && CPU_FEATURE_ACTIVE(AVX512VL) && CPU_FEATURE_ACTIVE(BMI2);
+}
 #elif defined(__x86_64__) && defined(__GNUC__)
 inline bool processorHasAvx512bw() { return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"); }
+inline bool processorHasAvx512bwVlBmi2() {
+    return processorHasAvx512bw() && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2");
+}
 #else
 inline bool processorHasAvx512bw() { return false; }
+inline bool processorHasAvx512bwVlBmi2() { return false; }
 #endif

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/LetterWindowMatcher.h"
+#include "engine/ProcessorFeatures.h"
 
 namespace {
 
@@ -37,16 +38,8 @@ size_t letterCount(const std::string& syllable) { return syllable.size() / 2; }
 
 using Blocks = LetterWindowMatcher::Blocks;
 
-bool processorHasWideBlocks() {
-#if defined(__x86_64__) && defined(__GNUC__)
-    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2");
-#else
-    return false;
-#endif
-}
-
 std::vector<Blocks> blockWidths() {
-    if (processorHasWideBlocks()) return {Blocks::kWidest, Blocks::kSixteenBytes};
+    if (processorHasAvx512bwVlBmi2()) return {Blocks::kWidest, Blocks::kSixteenBytes};
     return {Blocks::kSixteenBytes};
 }
 
