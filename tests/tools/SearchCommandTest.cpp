@@ -124,6 +124,29 @@ TEST_F(SearchCommandTest, PrintsTheWordsFiltersCountsAndSyllablesOfAPattern) {
     }
 }
 
+// Output larger than the program's write buffer, lines across its ends, and
+// a word longer than the whole buffer (first, in the middle or last in the
+// vocabulary, where the text ends right after it).
+TEST_F(SearchCommandTest, PrintsLongOutputAndWordsLongerThanItsBuffer) {
+    const std::string huge = std::string(300000, 'x') + "р";
+    for (size_t at : {size_t(0), size_t(15000), size_t(30000)}) {
+        std::vector<std::string> words;
+        for (int i = 0; i < 30000; ++i) words.push_back(i % 7 == 3 ? "дом" : "р" + std::string(size_t(i % 41), 'a'));
+        words.insert(words.begin() + std::ptrdiff_t(at), huge);
+        std::string text = "20240101\n" + std::to_string(words.size()) + "\n", expected;
+        for (const std::string& word : words) {
+            text += word + "\n";
+            if (word != "дом") expected += word + "\tр\n";
+        }
+        const std::string path = env().tempPath("long.txt");
+        ASSERT_TRUE(pf::FileUtils::getInstance().writeStringToFile(text, path));
+        const harness::ProcessResult result = run({"--vocabulary", path, "р"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out.size(), expected.size()) << "the long word at " << at;
+        EXPECT_TRUE(result.out == expected) << "the long word at " << at;
+    }
+}
+
 // The vocabulary file is the user's: a relative name is found from the
 // current directory, as a shell user means it, not among the asset folders.
 TEST_F(SearchCommandTest, ARelativeVocabularyIsReadFromTheCurrentDirectory) {

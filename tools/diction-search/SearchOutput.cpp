@@ -2,10 +2,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <string_view>
 
 #include "engine/CacheText.h"
 
 namespace {
+
+bool written(std::FILE* out, std::string_view text) {
+    return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+}
 
 // With a filter asked for, the filtered list is the answer, as in the
 // builder, which trains filteredWords whenever a filter is on.
@@ -38,7 +44,7 @@ const char* repetitionName(int filter) {
 
 // The pattern as the user typed it and the filters in the options' own words
 // come first, so a reader needs no knowledge of the internal name beside them.
-std::string formatJson(const WordsData& request, const SearchOptions& options, WordsData& named) {
+bool writeJson(std::FILE* out, const WordsData& request, const SearchOptions& options, WordsData& named) {
     CacheText json;
     json.raw("{\"pattern\":");
     json.string(options.typedPattern);
@@ -74,48 +80,110 @@ std::string formatJson(const WordsData& request, const SearchOptions& options, W
         appendWordPairs(json, words);
     }
     json.raw("}\n");
-    return std::string(json.view());
+    return written(out, json.view());
 }
 
-std::string formatLines(const WordsData& request, const SearchOptions& options) {
+// Copies n bytes as 16-byte blocks; `from` must have readable bytes up to
+// the next multiple of 16 past n, and `to` room for them.
+inline void copyBlocks(char* to, const char* from, size_t n) {
+    for (size_t k = 0; k < n; k += 16) std::memcpy(to + k, from + k, 16);
+}
+
+// NOTE: the lines go out through one buffer of a quarter megabyte, filled
+// and written in turn: the whole text of 140,000 pairs (3.4 MB) made first
+// was fresh memory, faulted in page by page, and took as long as the search.
+class LineWriter {
+public:
+    explicit LineWriter(std::FILE* out) : m_out(out), m_buffer(new char[kBuffer]), m_at(m_buffer.get()) {}
+    // Room for `bytes` (and the blocks' overrun), made by writing what is
+    // held: false when there is none (a line longer than the buffer) or a
+    // write failed (`failed`).
+    bool reserve(size_t bytes, bool& failed) {
+        if (bytes + kOverrun <= left()) return true;
+        failed = !flush();
+        return !failed && bytes + kOverrun <= left();
+    }
+    char* at() { return m_at; }
+    void advance(size_t bytes) { m_at += bytes; }
+    // A line too long for the buffer, in pieces (the buffer is empty).
+    bool writeLong(std::string_view a, char between, std::string_view b) {
+        return written(m_out, a) && (between == 0 || written(m_out, std::string_view(&between, 1))) &&
+               written(m_out, b) && written(m_out, "\n");
+    }
+    bool flush() {
+        const std::string_view text(m_buffer.get(), size_t(m_at - m_buffer.get()));
+        m_at = m_buffer.get();
+        return written(m_out, text);
+    }
+
+private:
+    static constexpr size_t kBuffer = size_t(1) << 18;
+    static constexpr size_t kOverrun = 32;
+    size_t left() const { return kBuffer - size_t(m_at - m_buffer.get()); }
+
+    std::FILE* m_out;
+    std::unique_ptr<char[]> m_buffer;
+    char* m_at;
+};
+
+bool writeLines(std::FILE* out, const WordsData& request, const SearchOptions& options) {
     const WordList& words = shownWords(request, options);
-    if (options.count) return std::to_string(options.syllables ? request.fullPatterns.size() : words.size()) + "\n";
-    // NOTE: sized first: grown append by append, the text of 140,000 pairs
-    // (3.4 MB) was copied over and over and took longer than the search.
-    std::string text;
+    if (options.count)
+        return written(out, std::to_string(options.syllables ? request.fullPatterns.size() : words.size()) + "\n");
+    LineWriter lines(out);
     if (options.syllables) {
-        size_t size = 0;
-        for (std::string_view syllable : request.fullPatterns) size += syllable.size() + 1;
-        text.reserve(size);
-        for (std::string_view syllable : request.fullPatterns) text.append(syllable).push_back('\n');
-        return text;
+        for (std::string_view syllable : request.fullPatterns) {
+            bool failed = false;
+            if (!lines.reserve(syllable.size() + 1, failed)) {
+                if (failed || !lines.writeLong(syllable, 0, {})) return false;
+                continue;
+            }
+            std::memcpy(lines.at(), syllable.data(), syllable.size());
+            lines.at()[syllable.size()] = '\n';
+            lines.advance(syllable.size() + 1);
+        }
+        return lines.flush();
     }
-    size_t size = 0;
-    for (const WordView pair : words) size += pair.word.size() + pair.syllable.size() + 2;
-    text.reserve(size);
+    // A word is copied in blocks where its list's text goes on far enough
+    // after it (all but the last few words); a syllable of up to 16 bytes as
+    // one block (a SyllableList keeps 16 bytes free after its last text).
+    const std::string_view text = words.text();
+    const char* const textEnd = text.data() + text.size();
     for (const WordView pair : words) {
-        text.append(pair.word).push_back('\t');
-        text.append(pair.syllable).push_back('\n');
+        const size_t n = pair.word.size(), m = pair.syllable.size();
+        bool failed = false;
+        if (!lines.reserve(n + m + 2, failed)) {
+            if (failed || !lines.writeLong(pair.word, '\t', pair.syllable)) return false;
+            continue;
+        }
+        char* p = lines.at();
+        if (pair.word.data() + ((n + 15) & ~size_t(15)) <= textEnd) copyBlocks(p, pair.word.data(), n);
+        else std::memcpy(p, pair.word.data(), n);
+        p[n] = '\t';
+        if (m <= 16) std::memcpy(p + n + 1, pair.syllable.data(), 16);
+        else std::memcpy(p + n + 1, pair.syllable.data(), m);
+        p[n + 1 + m] = '\n';
+        lines.advance(n + m + 2);
     }
-    return text;
+    return lines.flush();
 }
 
 }  // namespace
 
-std::string formatSearchResult(const WordsData& request, const SearchOptions& options) {
-    if (!options.json) return formatLines(request, options);
-    // generatePath writes displayName, so it runs on a copy of the names.
-    WordsData named;
-    named.name = request.name;
-    named.positionFilter = options.positionFilter;
-    named.repetitionFilter = options.repetitionFilter;
-    named.excludedSound = options.excludedSound;
-    return formatJson(request, options, named);
-}
-
-bool writeSearchResult(std::FILE* out, const std::string& text, std::string& error) {
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (written && std::fflush(out) == 0) return true;
+bool writeSearchResult(std::FILE* out, const WordsData& request, const SearchOptions& options, std::string& error) {
+    bool ok;
+    if (options.json) {
+        // generatePath writes displayName, so it runs on a copy of the names.
+        WordsData named;
+        named.name = request.name;
+        named.positionFilter = options.positionFilter;
+        named.repetitionFilter = options.repetitionFilter;
+        named.excludedSound = options.excludedSound;
+        ok = writeJson(out, request, options, named);
+    } else {
+        ok = writeLines(out, request, options);
+    }
+    if (ok && std::fflush(out) == 0) return true;
     error = std::string("cannot write the output: ") + std::strerror(errno);
     return false;
 }

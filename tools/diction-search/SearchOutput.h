@@ -8,8 +8,7 @@
 #include "engine/WordsData.h"
 #include "tools/diction-search/SearchOptions.h"
 
-// The request after the search (and the filters, when any were asked for).
-std::string formatSearchResult(const WordsData& request, const SearchOptions& options);
-
-// Writes the whole text; false with the reason (ENOSPC, EIO ...) in `error`.
-bool writeSearchResult(std::FILE* out, const std::string& text, std::string& error);
+// Writes what is printed for the request after the search (and the filters,
+// when any were asked for); false with the reason (ENOSPC, EIO ...) in
+// `error`.
+bool writeSearchResult(std::FILE* out, const WordsData& request, const SearchOptions& options, std::string& error);

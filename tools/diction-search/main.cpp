@@ -44,6 +44,6 @@ int main(int argc, char** argv) {
     // (even when the parent left SIGPIPE ignored); any other failed write
     // says so and ends with code 1.
     std::signal(SIGPIPE, SIG_DFL);
-    if (!writeSearchResult(stdout, formatSearchResult(session.request(), options), error)) return fail(1, error);
+    if (!writeSearchResult(stdout, session.request(), options, error)) return fail(1, error);
     return 0;
 }
