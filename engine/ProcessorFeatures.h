@@ -8,7 +8,17 @@
 #pragma once
 
 #if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
+// NOTE: the header is C: its inline functions return _Bool, which clang's
+// C++ knows only in the GNU dialect (the project builds standard C++).
+#if defined(__clang__) && !defined(_Bool)
+#define _Bool bool
+#define DICTION_BOOL_FOR_C_HEADER
+#endif
 #include <sys/platform/x86.h>
+#if defined(DICTION_BOOL_FOR_C_HEADER)
+#undef _Bool
+#undef DICTION_BOOL_FOR_C_HEADER
+#endif
 
 // AVX-512 foundation and byte/word instructions, usable (the system saves
 // their registers).
