@@ -1,7 +1,10 @@
 // The vocabulary scan and the filters on an arbitrary vocabulary asset: the
-// first byte chooses the pattern element and the filters, the rest is the
-// asset. No crash; every found word is valid UTF-8 not ending in "\r", contains
-// its syllable, and the filtered words are found words with their syllable.
+// first byte chooses the first pattern element and the filters, the rest is
+// the asset. Two further elements (the other wildcard, then the first element
+// again) search the found words, as the letter windows of two and three
+// letters read them. No crash; after every element each found word is valid
+// UTF-8 not ending in "\r" and contains its syllable, and the filtered words
+// are found words with their syllable.
 #include <algorithm>
 #include <cstdint>
 
@@ -32,12 +35,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     makePatternName(*request, kind, letter);
     request->elementAlternatives = getPatternsForType(kind, letter);
     m_abortParseAsync.store(false);
-    if (runSearch(*request)) {
+    auto foundWordsAreClean = [&request] {
         for (const WordView pair : request->words) {
             if (!isValidUtf8(pair.word) || (!pair.word.empty() && pair.word.back() == '\r'))
                 fuzz::fail("a found word is not clean UTF-8");
             if (pair.word.find(pair.syllable) == std::string::npos) fuzz::fail("a word without its syllable");
         }
+    };
+    bool searched = runSearch(*request);
+    if (searched) foundWordsAreClean();
+    const int other = kind == SYLLABLE_ELEMENT_VOWEL ? SYLLABLE_ELEMENT_CONSONANT : SYLLABLE_ELEMENT_VOWEL;
+    for (const int further : {other, kind}) {
+        if (!searched || request->words.empty()) break;
+        makePatternName(*request, further, letter);
+        request->elementAlternatives = getPatternsForType(further, letter);
+        searched = runSearch(*request);
+        if (searched) foundWordsAreClean();
+    }
+    if (searched) {
         request->positionFilter = (choice >> 4) % 4;
         request->repetitionFilter = (choice >> 6) % 3;
         request->excludedSound = choice & 1 ? "л" : "";
