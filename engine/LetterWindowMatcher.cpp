@@ -251,27 +251,6 @@ template <int K>
     return rows ? best : kRetry;
 }
 
-[[gnu::always_inline]] WIDE_TARGET inline uint32_t wideWindowPairs(const uint16_t* pairs, std::string_view word) {
-    uint32_t best = 0xFFFF;
-    if (word.size() % 2 != 0) return kRetry;
-    const bool rows = forEachWideBlock<2>(word, [&](__m256i lanes) WIDE_TARGET {
-        best = wideLookUpPairs(pairs, wideRowCodes(lanes), best);
-        return best > 0;
-    });
-    return !rows ? kRetry : best == 0xFFFF ? UINT32_MAX : best;
-}
-
-[[gnu::always_inline]] WIDE_TARGET inline uint32_t wideWindowsChosen(const int32_t* direct, __m256i low, __m256i high,
-                                                                     bool yoBegins, std::string_view word) {
-    uint32_t best = UINT32_MAX;
-    if (word.size() % 2 != 0) return kRetry;
-    const bool rows = forEachWideBlock<3>(word, [&](__m256i lanes) WIDE_TARGET {
-        best = wideLookUpChosen(direct, low, high, yoBegins, wideRowCodes(lanes), best);
-        return best > 0;
-    });
-    return rows ? best : kRetry;
-}
-
 // One letter a syllable: each lane's first index looked up in registers
 // (а..я by the low five bits of their index, ё apart, anything else none),
 // and the smallest of the word's lanes; kRetry where the stride is not two.
