@@ -103,7 +103,7 @@ private:
     uint16_t m_yoIndex = 0xFFFF;
     PackedIndexTable m_hashed;  // k > 3: packed codes -> list index
     uint64_t m_windowMask = 0;
-    // One letter a syllable: the letters а..я of the list whose first
+    // One letter a syllable in 16-byte blocks: the letters а..я of the list whose first
     // indices grow with their codes, as bits of the codes, and the others.
     static constexpr int kMaxOutOfOrder = 3;
     struct OutOfOrder {
