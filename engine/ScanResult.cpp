@@ -378,6 +378,21 @@ void ScanResult::scanPreviousWith(Matcher& matcher, const WordList& words) {
     const char* text = words.text().data();
     const size_t count = words.size();
     const float percentPerPair = 100.f / float(count);
+    if constexpr (!std::is_same_v<Matcher, SyllableMatcher>) {
+        // NOTE: the extension matcher takes its words one by one anyway; a
+        // chunk's views and results, made and read in turn, made the fourth
+        // and fifth presses of C V C V C some 4 % slower.
+        for (size_t i = 0; i < count && !abortRequested(); ++i) {
+            const WordList::Entry pair = entries[i];
+            const std::string_view word(text + pair.word, pair.length);
+            // A pair with an empty word is not tested, but still reported.
+            if (pair.length != 0)
+                if (const int index = matcher.match(word); index >= 0)
+                    m_matches.push_back({pair.word, pair.length, noteSyllable<Matcher, kReports>(index)});
+            if constexpr (kReports) reportProgress(float(i) * percentPerPair, word);
+        }
+        return;
+    }
     std::string_view chunk[kChunk];
     int index[kChunk];
     for (size_t first = 0; first < count && !abortRequested(); first += kChunk) {
