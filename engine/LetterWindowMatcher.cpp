@@ -240,15 +240,28 @@ WIDE_TARGET inline uint32_t wideLookUpChosen(const int32_t* direct, __m256i begi
 // the word; a real entry is a list index, far below kRetry).
 constexpr uint32_t kRetry = UINT32_MAX - 1;
 
+// The blocks of a word (n even) from byte `from` on, each lowering best
+// through lookUp(codes, best) until it is 0; kRetry where a block holds
+// another character.
+template <int K, class LookUp>
+[[gnu::always_inline]] WIDE_TARGET inline uint32_t wideBlocksFrom(std::string_view word, size_t from, uint32_t best,
+                                                                  LookUp&& lookUp) {
+    const bool rows = forEachWideBlock<K>(
+        word,
+        [&](__m256i lanes) WIDE_TARGET {
+            best = lookUp(wideRowCodes(lanes), best);
+            return best > 0;
+        },
+        from);
+    return rows ? best : kRetry;
+}
+
 template <int K>
 [[gnu::always_inline]] WIDE_TARGET inline uint32_t wideWindows(const int32_t* direct, std::string_view word) {
-    uint32_t best = UINT32_MAX;
     if (word.size() % 2 != 0) return kRetry;
-    const bool rows = forEachWideBlock<K>(word, [&](__m256i lanes) WIDE_TARGET {
-        best = wideLookUpBlock<K>(direct, wideRowCodes(lanes), best);
-        return best > 0;
+    return wideBlocksFrom<K>(word, 0, UINT32_MAX, [&](__m256i codes, uint32_t best) WIDE_TARGET {
+        return wideLookUpBlock<K>(direct, codes, best);
     });
-    return rows ? best : kRetry;
 }
 
 // One letter a syllable: each lane's first index looked up in registers
@@ -375,15 +388,10 @@ WIDE_TARGET size_t wideWindowPairsEach(const uint16_t* pairs, const std::string_
             bestB = none(bestB);
         },
         [&](std::string_view word, uint32_t best, size_t from) WIDE_TARGET {
-            best = std::min(best, uint32_t(0xFFFF));
-            const bool rows = forEachWideBlock<2>(
-                word,
-                [&](__m256i lanes) WIDE_TARGET {
-                    best = wideLookUpPairs(pairs, wideRowCodes(lanes), best);
-                    return best > 0;
-                },
-                from);
-            return rows ? none(best) : kRetry;
+            best = wideBlocksFrom<2>(word, from, std::min(best, uint32_t(0xFFFF)),
+                                     [&](__m256i codes, uint32_t b)
+                                         WIDE_TARGET { return wideLookUpPairs(pairs, codes, b); });
+            return best == kRetry ? kRetry : none(best);
         });
 }
 
@@ -418,14 +426,9 @@ WIDE_TARGET size_t wideWindowsChosenEach(const int32_t* direct, const uint16_t* 
             }
         },
         [&](std::string_view word, uint32_t best, size_t from) WIDE_TARGET {
-            const bool rows = forEachWideBlock<3>(
-                word,
-                [&](__m256i lanes) WIDE_TARGET {
-                    best = wideLookUpChosen(direct, low, high, yoBegins, wideRowCodes(lanes), best);
-                    return best > 0;
-                },
-                from);
-            return rows ? best : kRetry;
+            return wideBlocksFrom<3>(word, from, best, [&](__m256i codes, uint32_t b) WIDE_TARGET {
+                return wideLookUpChosen(direct, low, high, yoBegins, codes, b);
+            });
         });
 }
 
