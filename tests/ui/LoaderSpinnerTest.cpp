@@ -82,12 +82,18 @@ TEST_F(LoaderSpinnerThreadTest, AWordShownWhileWordsArriveIsNeverTorn) {
     const std::vector<std::string> words = {"абвгдеж", "xy", "ёёё", "щ"};
     const std::set<std::string> allowed = {"Поиск новых шаблонов", "абвг...", "xy...", "ёёё...", "щ..."};
     std::atomic<bool> done{false};
+    std::atomic<size_t> frames{0};
+    // The reports go on until frames have been drawn among them: on a loaded
+    // machine the worker could otherwise be done before the first frame.
+    const std::vector<std::string> shownAs = {"абвг...", "xy...", "ёёё...", "щ..."};
+    size_t last = 0;
     std::thread worker([&] {
-        for (unsigned long i = 0; i < 400000; ++i) LoaderSpinner::setProgress(1.f, i, i, words[i % words.size()]);
+        unsigned long i = 0;
+        for (; i < 400000 || frames.load() < 20; ++i) LoaderSpinner::setProgress(1.f, i, i, words[i % words.size()]);
+        last = (i - 1) % words.size();
         done = true;
     });
     std::set<std::string> torn;
-    size_t frames = 0;
     while (!done.load()) {
         driver().step();
         ++frames;
@@ -97,8 +103,8 @@ TEST_F(LoaderSpinnerThreadTest, AWordShownWhileWordsArriveIsNeverTorn) {
     worker.join();
     driver().step();
     EXPECT_TRUE(torn.empty()) << torn.size() << " torn words, e.g. " << *torn.begin();
-    EXPECT_EQ(spinner->getStatusLabel()->getString(), "щ...") << "the last word wins";
-    EXPECT_GT(frames, 1u);
+    EXPECT_EQ(spinner->getStatusLabel()->getString(), shownAs[last]) << "the last word wins";
+    EXPECT_GE(frames.load(), 20u);
 }
 
 // The worker tests for a ready overlay while the main thread builds and
