@@ -32,7 +32,8 @@ void printUsage(std::ostream& out, const std::string& program, const std::string
     out << program << ": " << description << "\n"
         << "Usage: " << program << " [options]\n"
         << "  --data-dir DIR          keep data, settings and logs below DIR\n"
-        << "  --frame WIDTHxHEIGHT    frame size in pixels (default: a window that fits the screen)\n"
+        << "  --frame WIDTHxHEIGHT    frame size in pixels, 200x200 to 8192x8192\n"
+        << "                          (default: a window that fits the screen)\n"
         << "  --headless              draw offscreen, without a window\n"
         << "  --script FILE           run the commands of FILE (with --headless)\n"
         << "  --speech-not-ready      run as if speech were unavailable\n"
@@ -42,13 +43,24 @@ void printUsage(std::ostream& out, const std::string& program, const std::string
         << "Options that take a value also take it as --option=VALUE.\n";
 }
 
-bool parseFrame(const std::string& text, Size& frame) {
+// The smallest frame still shows the builder's keyboard legibly; the largest
+// keeps a frame's pixels (4 bytes each) well inside what a renderer accepts.
+constexpr int kMinFrameSide = 200;
+constexpr int kMaxFrameSide = 8192;
+
+// Empty when the text is a usable frame size, otherwise what is wrong with it.
+std::string parseFrame(const std::string& text, Size& frame) {
     int w = 0, h = 0;
     char x = 0, extra = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
-    if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X'))
+        return "bad frame size \"" + text + "\" (use WIDTHxHEIGHT, for example 1080x1920)";
+    if (w < kMinFrameSide || h < kMinFrameSide || w > kMaxFrameSide || h > kMaxFrameSide) {
+        const std::string min = std::to_string(kMinFrameSide), max = std::to_string(kMaxFrameSide);
+        return "frame size " + text + " is out of range: the frame must be at least " + min + "x" + min +
+               " and at most " + max + "x" + max;
+    }
     frame = Size(float(w), float(h));
-    return true;
+    return "";
 }
 
 }  // namespace
@@ -97,7 +109,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, RunOptions& options, 
             if (value.empty()) return fail("--data-dir needs a folder");
             options.dataDir = value;
         } else if (arg == "--frame") {
-            if (!parseFrame(value, options.frame)) return fail("bad frame size \"" + value + "\" (use WIDTHxHEIGHT)");
+            if (const std::string error = parseFrame(value, options.frame); !error.empty()) return fail(error);
             options.frameGiven = true;
         } else if (arg == "--script") {
             if (value.empty()) return fail("--script needs a file");

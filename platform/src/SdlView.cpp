@@ -80,12 +80,24 @@ bool SdlView::open(bool sizeGiven) {
     int w = 0, h = 0;
     SDL_GetWindowSize(m_window, &w, &h);
     setFrameSize(Size(float(w), float(h)));
-    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    // SDL's own software renderer draws the scenes: a frame of these few
+    // pictures and texts costs about 2 ms at 1080x1920, and only changes are
+    // drawn. An OpenGL renderer would bring the graphics driver into the
+    // process (on a machine without a graphics card Mesa's llvmpipe: about
+    // 75 MB of LLVM and driver code resident and a thread per core), and the
+    // window surface is shown through X shared memory instead of a texture
+    // for the same reason. Both are defaults: SDL_RENDER_DRIVER=opengl and
+    // SDL_FRAMEBUFFER_ACCELERATION=1 in the environment still win.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, 0);
     if (!m_renderer) {
         log("SdlView: cannot make a renderer: %s", SDL_GetError());
         return false;
     }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(m_renderer, &info) == 0) log("SdlView: drawing with the %s renderer", info.name);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     m_canvas.setRenderer(m_renderer);
     return true;

@@ -82,6 +82,37 @@ TEST(ApplicationCommandLineTest, HelpVersionAndBadOptionsStopWithTheirCodes) {
     }
 }
 
+TEST(ApplicationCommandLineTest, AFrameOutsideTheLimitsIsRefusedNamingThem) {
+    struct Case {
+        const char* frame;
+        const char* message;  // part of standard error; empty: accepted
+    };
+    const Case cases[] = {
+        {"10x10", "the frame must be at least 200x200 and at most 8192x8192"},
+        {"199x960", "at least 200x200"},
+        {"8193x8192", "at most 8192x8192"},
+        {"200x8192", ""},
+        {"8192x200", ""},
+        {"tenxten", "use WIDTHxHEIGHT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        std::vector<std::string> args = {"diction", "--frame", c.frame};
+        std::vector<char*> argv = {args[0].data(), args[1].data(), args[2].data()};
+        pf::RunOptions options;
+        testing::internal::CaptureStderr();
+        const std::optional<int> code = pf::parseCommandLine(3, argv.data(), options, "diction", "1", "");
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (*c.message == '\0') {
+            EXPECT_FALSE(code.has_value()) << err;
+            continue;
+        }
+        EXPECT_EQ(code, std::optional<int>(2));
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_NE(err.find(c.frame), std::string::npos) << err;
+    }
+}
+
 TEST(ApplicationCommandLineTest, ShortFormsPrintWhatTheLongOnesDo) {
     for (const auto& [shortForm, longForm] : {std::pair{"-h", "--help"}, std::pair{"-V", "--version"}}) {
         std::vector<std::string> args = {"diction", shortForm, longForm};
