@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -146,6 +147,18 @@ bool startSdl(bool headless) {
     return true;
 }
 
+// Whether a window can be shown at all. NOTE: without a display SDL does
+// not fail: it falls back to a driver that draws nowhere, and the program
+// then runs unseen until killed. A driver named in SDL_VIDEODRIVER is the
+// user's choice and is tried as it is.
+bool displayAvailable() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(variable);
+        if (value && value[0] != '\0') return true;
+    }
+    return false;
+}
+
 void stopSdl() {
     Director::reset();
     Font::clearCache();
@@ -244,6 +257,11 @@ int Application::run(AppDelegate& delegate, const RunOptions& options) {
         for (const std::string& path : files.getSearchPaths()) looked += "\n  " + path;
         std::cerr << options.appName << ": cannot find the application's files (res/ and fonts/); looked in:" << looked
                   << "\n";
+        m_delegate = nullptr;
+        return 1;
+    }
+    if (!options.headless && !displayAvailable()) {
+        std::cerr << options.appName << ": cannot open a window: no display (use --headless for scripts)\n";
         m_delegate = nullptr;
         return 1;
     }

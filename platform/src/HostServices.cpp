@@ -14,6 +14,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "JournalFile.h"
 #include "platform/Application.h"
 #include "platform/Director.h"
 #include "platform/Files.h"
@@ -63,13 +64,13 @@ void appendEventLine(const std::string& line) {
         return;
     }
     std::lock_guard lock(g_analyticsMutex);
-    std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (!file) {
-        log("analytics: cannot open %s; event dropped", path.c_str());
+    JournalFile file;
+    std::string error;
+    if (!file.open(path, error)) {
+        log("analytics: cannot open %s (%s); event dropped", path.c_str(), error.c_str());
         return;
     }
-    const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
-    if (std::fclose(file) != 0 || !written) log("analytics: writing %s failed", path.c_str());
+    if (!file.append(line)) log("analytics: writing %s failed", path.c_str());
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <mutex>
 #include <vector>
 
+#include "JournalFile.h"
+
 namespace pf {
 namespace {
 
 struct LogState {
     std::mutex mutex;
-    FILE* file = nullptr;
+    JournalFile file;
     bool toStderr = true;
     std::function<void(const std::string&)> observer;
 };
@@ -47,11 +49,8 @@ void log(const char* format, ...) {
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (s.toStderr) std::fprintf(stderr, "%s\n", line.c_str());
-        if (s.file) {
-            // The file gets the same lines as standard error, byte for byte.
-            std::fprintf(s.file, "%s\n", line.c_str());
-            std::fflush(s.file);
-        }
+        // The file gets the same lines as standard error, byte for byte.
+        if (s.file.isOpen()) s.file.append(line + "\n");
         observer = s.observer;
     }
     // Called outside the lock so an observer may log itself without deadlock.
@@ -61,11 +60,11 @@ void log(const char* format, ...) {
 void setLogFile(const std::string& path) {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.file) std::fclose(s.file);
-    s.file = nullptr;
+    s.file.close();
     if (path.empty()) return;
-    s.file = std::fopen(path.c_str(), "a");
-    if (!s.file) std::fprintf(stderr, "Cannot open the log file %s\n", path.c_str());
+    std::string error;
+    if (!s.file.open(path, error))
+        std::fprintf(stderr, "Cannot open the log file %s: %s\n", path.c_str(), error.c_str());
 }
 
 void setLogToStderr(bool enabled) {

@@ -1,6 +1,9 @@
 // The application's own command line, run as a user runs it: where the log
 // goes, the short forms, and an option missing its value.
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,6 +62,29 @@ TEST_F(DictionCommandTest, ShortFormsAndAMissingValueAnswerAsTheLongForms) {
         EXPECT_NE(result.out.find(c.out), std::string::npos) << result.out;
         EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
     }
+}
+
+// Without a display SDL would fall back to a driver that draws nowhere and
+// the program would run unseen; it says so instead, before it writes anything.
+TEST_F(DictionCommandTest, WithoutADisplayAWindowedRunSaysSoAndEnds) {
+    struct SavedVariable {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<SavedVariable> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+        ::unsetenv(name);
+    }
+    const std::string data = env().tempPath("no-display");
+    const harness::ProcessResult result = run({"--data-dir", data});
+    for (const SavedVariable& variable : saved)
+        if (variable.value) ::setenv(variable.name, variable.value->c_str(), 1);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("cannot open a window: no display (use --headless for scripts)"), std::string::npos)
+        << result.err;
+    EXPECT_FALSE(std::filesystem::exists(data));
 }
 
 }  // namespace

@@ -10,7 +10,9 @@ namespace pf {
 // Writes one line (a trailing line break is added when missing).
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Appends every later line to this file (empty path: stop). Creates the file.
+// Appends every later line to this file (empty path: stop). Creates the file;
+// a symbolic link in its place is replaced by a regular file, and at 1 MB the
+// file is rotated to "<path>.1" (one previous file is kept).
 void setLogFile(const std::string& path);
 
 // Turns the copy to standard error off or on (tests keep their output short).
