@@ -382,9 +382,70 @@ void TrainerScene::onTouchEnded(pf::Touch* touch) {
     case 2: updatePage(SCROLL_BACKWARD); return;
     default: break;
     }
-    if (m_sceneType != SCENE_WORDS || !m_speechAvailable) return;
+    if (!m_speechAvailable) return;
+    if (m_sceneType == SCENE_TWISTERS) {
+        twisterTapped(touch->getLocation());
+        return;
+    }
+    if (m_sceneType != SCENE_WORDS) return;
     const WordContainer* cell = cellAt(touch->getLocation());
-    if (cell && !cell->word.empty() && cell->word == m_touchedWord) pf::SpeachWords::speak(cell->word);
+    if (cell && !cell->word.empty() && cell->word == m_touchedWord) speakAndLight(cell->word, cell->text.get());
+}
+
+void TrainerScene::twisterTapped(const pf::Vec2& point) {
+    if (!m_twisterBlock || m_page.start() >= m_page.itemCount()) return;
+    const pf::Vec2 local = m_twisterBlock->convertToNodeSpace(point);
+    const pf::Size size = m_twisterBlock->getContentSize();
+    if (local.x < 0 || local.y < 0 || local.x > size.width || local.y > size.height) return;
+    speakAndLight(m_items[static_cast<size_t>(m_page.start())], m_twisterBlock.get());
+}
+
+void TrainerScene::liguriaLineTapped() {
+    if (isBusy()) return;
+    if (!m_speechAvailable) readSpeechState();
+    if (!m_speechAvailable || !m_liguriaList) return;
+    const long index = m_liguriaList->getCurrentSelectedIndex();
+    if (index < 0 || static_cast<size_t>(index) >= m_liguriaLines.size()) return;
+    speakAndLight(ws2s(m_liguriaLines[static_cast<size_t>(index)]), m_liguriaList->getItem(static_cast<size_t>(index)));
+}
+
+void TrainerScene::speakAndLight(const std::string& text, pf::Node* lit) {
+    pf::SpeachWords::speak(text);
+    if (pf::SpeachWords::soundUnavailable()) {
+        if (m_soundNoticeShown) return;
+        m_soundNoticeShown = true;
+        auto notice = InfoPopUp::create("Звук недоступен", Common::getInstance()->popupFontSize,
+                                        pf::Size(0.8f * m_visible.width, 0));
+        if (!notice) return;
+        notice->setName("TrainerNoSound");
+        notice->setupAutoClose(2.5f);
+        addChild(notice);
+        return;
+    }
+    const double seconds = pf::SpeachWords::lastDuration();
+    if (!lit || seconds <= 0) return;
+    if (!m_speechLight) {
+        m_speechLight = pf::DrawNode::create();
+        m_speechLight->setName("TrainerSpeechLight");
+        addChild(m_speechLight, -1);
+    }
+    // The light is drawn in the scene's space behind the page, from the lit
+    // node's box: a list line that scrolls away takes its light along only
+    // until the sound ends, which is short.
+    const pf::Rect box = lit->getBoundingBox();
+    const pf::Vec2 origin = convertToNodeSpace(lit->getParent()->convertToWorldSpace(box.origin));
+    const pf::Vec2 corner =
+        convertToNodeSpace(lit->getParent()->convertToWorldSpace(pf::Vec2(box.getMaxX(), box.getMaxY())));
+    const float pad = 0.15f * m_wordFontSize;
+    const pf::Size size(corner.x - origin.x + 2 * pad, corner.y - origin.y + 2 * pad);
+    m_speechLight->clear();
+    m_speechLight->setContentSize(size);
+    m_speechLight->setPosition(origin.x - pad, origin.y - pad);
+    m_speechLight->drawSolidRect(pf::Vec2::ZERO, pf::Vec2(size.width, size.height),
+                                 pf::Color4F(1.f, 0.86f, 0.45f, 0.55f));
+    m_speechLight->setVisible(true);
+    unschedule("speechLight");
+    scheduleOnce([this](float) { m_speechLight->setVisible(false); }, static_cast<float>(seconds), "speechLight");
 }
 
 const TrainerScene::WordContainer* TrainerScene::cellAt(const pf::Vec2& point) const {
@@ -543,8 +604,12 @@ void TrainerScene::setupListView() {
     for (const WString& line : m_liguriaLines) {
         auto text = makeLine(line, width, m_cachedAlignment == 0, mark);
         text->setName("TrainerLiguriaLine");
+        text->setTouchEnabled(true);  // a tap on a line speaks it
         m_liguriaList->pushBackCustomItem(text);
     }
+    m_liguriaList->addEventListener([this](pf::ListView*, pf::ListView::EventType type) {
+        if (type == pf::ListView::EventType::ON_SELECTED_ITEM_END) liguriaLineTapped();
+    });
 }
 
 // --- The clock ------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "app/Constants.h"
 #include "app/TextUtils.h"
 #include "engine/WordList.h"
+#include "platform/DrawNode.h"
 #include "platform/Events.h"
 #include "platform/Label.h"
 #include "platform/ListView.h"
@@ -73,6 +74,8 @@ class TrainerScene : public Screen<TrainerScene> {
     const std::vector<WString>& liguriaLines() const { return m_liguriaLines; }
     pf::Label* getTimerLabel() const { return m_timerLabel.get(); }
     pf::Label* getProgressLabel() const { return m_progressLabel.get(); }
+    // The light behind what is being spoken; hidden when nothing is.
+    pf::DrawNode* getSpeechLight() const { return m_speechLight.get(); }
 
 protected:
     TrainerScene() = default;
@@ -120,6 +123,12 @@ private:
     pf::Ptr<pf::RichText> makeLine(const WString& line, float width, bool leftAligned, const WString& mark) const;
     float measure(const WString& text) const;
 
+    // Speech: speaks the text and lights `lit` while it sounds; the first
+    // tap of a screen that finds no sound device says so once.
+    void speakAndLight(const std::string& text, pf::Node* lit);
+    void twisterTapped(const pf::Vec2& point);
+    void liguriaLineTapped();
+
     int m_sceneType = SCENE_WORDS;
     bool m_speechAvailable = false;
     float m_wordFontSize = 0.f;
@@ -146,4 +155,6 @@ private:
     int m_cachedTwisterType = 0;
     int m_cachedAlignment = -1;
     bool m_cachedMarkPattern = false;
+    bool m_soundNoticeShown = false;
+    pf::Ptr<pf::DrawNode> m_speechLight;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "AudioDevices.h"
 #include "Canvas.h"
 #include "DirectorAccess.h"
 #include "platform/Clock.h"
@@ -163,6 +164,8 @@ void Director::reset() {
 }
 
 void Director::tearDown() {
+    // First, so that no audio thread posts into a director on its way out.
+    closeAudioDevices();
     m_letterbox = nullptr;
     m_letterboxFill = nullptr;
     m_next = nullptr;

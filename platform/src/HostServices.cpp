@@ -1,6 +1,7 @@
 // Host service stand-ins. Sections: analytics, speech, utility.
 #include "platform/HostServices.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -9,14 +10,13 @@
 #include <thread>
 #include <vector>
 
-#include <SDL.h>
 #include <espeak-ng/speak_lib.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include "JournalFile.h"
 #include "platform/Application.h"
-#include "platform/Director.h"
+#include "platform/Audio.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 
@@ -119,13 +119,17 @@ std::atomic<int> g_speechState{SPEECH_IDLE};
 std::atomic<int> g_sampleRate{0};
 std::atomic<bool> g_forcedNotReady{false};
 
+constexpr int kDefaultRate = 175;  // espeak-ng's own default, words per minute
+
 // Main thread only (speak and the tests' readers).
 struct SpeechOutput {
     std::mutex mutex;
     std::vector<short> samples;
     std::string lastWord;
-    SDL_AudioDeviceID device = 0;
-    bool deviceFailed = false;
+    double lastSeconds = 0;
+    bool soundFailed = false;
+    int rate = kDefaultRate;
+    int appliedRate = 0;
 };
 
 SpeechOutput& output() {
@@ -156,36 +160,6 @@ void startSpeechEngine() {
     log("speech: ready, %d Hz", rate);
 }
 
-bool hasWindow() {
-    View* view = Director::getInstance()->getOpenGLView();
-    return view && !view->isHeadless();
-}
-
-void playSamples(SpeechOutput& out) {
-    if (out.deviceFailed || out.samples.empty()) return;
-    if (!out.device) {
-        if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            log("speech: no audio (%s)", SDL_GetError());
-            out.deviceFailed = true;
-            return;
-        }
-        SDL_AudioSpec want{};
-        want.freq = g_sampleRate.load();
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 1024;
-        out.device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-        if (!out.device) {
-            log("speech: cannot open an audio device (%s)", SDL_GetError());
-            out.deviceFailed = true;
-            return;
-        }
-    }
-    SDL_ClearQueuedAudio(out.device);  // a new tap cuts the previous word short
-    SDL_QueueAudio(out.device, out.samples.data(), static_cast<Uint32>(out.samples.size() * sizeof(short)));
-    SDL_PauseAudioDevice(out.device, 0);
-}
-
 }  // namespace
 
 void SpeachWords::init() {
@@ -198,7 +172,25 @@ bool SpeachWords::getState() { return !g_forcedNotReady.load() && g_speechState.
 
 void SpeachWords::setForcedNotReady(bool notReady) { g_forcedNotReady.store(notReady); }
 
-// NOTE: synthesis runs on the calling (main) thread; a single word takes a
+namespace {
+
+// NOTE: the caller holds the output's mutex; espeak-ng is not reentrant.
+bool synthesizeLocked(SpeechOutput& out, const std::string& text, int wordsPerMinute) {
+    out.samples.clear();
+    if (wordsPerMinute != out.appliedRate) {
+        espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
+        out.appliedRate = wordsPerMinute;
+    }
+    const espeak_ERROR result =
+        espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+    if (result == EE_OK) return true;
+    log("speech: synthesis of \"%s\" failed (%d)", text.c_str(), static_cast<int>(result));
+    return false;
+}
+
+}  // namespace
+
+// NOTE: synthesis runs on the calling (main) thread; a word or a line takes a
 // few milliseconds with espeak-ng, short enough not to warrant a queue.
 void SpeachWords::speak(const std::string& word) {
     if (!getState()) {
@@ -207,12 +199,43 @@ void SpeachWords::speak(const std::string& word) {
     }
     SpeechOutput& out = output();
     std::lock_guard lock(out.mutex);
-    out.samples.clear();
-    const espeak_ERROR result =
-        espeak_Synth(word.c_str(), word.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
-    if (result != EE_OK) log("speech: synthesis of \"%s\" failed (%d)", word.c_str(), static_cast<int>(result));
+    synthesizeLocked(out, word, out.rate);
     out.lastWord = word;
-    if (hasWindow()) playSamples(out);
+    const int rate = g_sampleRate.load();
+    out.lastSeconds = rate > 0 ? static_cast<double>(out.samples.size()) / rate : 0;
+    out.soundFailed = false;
+    if (AudioPlayer::enabled())
+        out.soundFailed = !AudioPlayer::play(std::vector<int16_t>(out.samples.begin(), out.samples.end()), rate);
+}
+
+bool SpeachWords::soundUnavailable() {
+    std::lock_guard lock(output().mutex);
+    return output().soundFailed;
+}
+
+double SpeachWords::lastDuration() {
+    std::lock_guard lock(output().mutex);
+    return output().lastSeconds;
+}
+
+void SpeachWords::setRate(int wordsPerMinute) {
+    std::lock_guard lock(output().mutex);
+    output().rate = std::clamp(wordsPerMinute, kMinimumRate, kMaximumRate);
+}
+
+int SpeachWords::rate() {
+    std::lock_guard lock(output().mutex);
+    return output().rate;
+}
+
+int SpeachWords::synthesize(const std::string& text, int wordsPerMinute, std::vector<int16_t>& samples) {
+    samples.clear();
+    if (!getState()) return 0;
+    SpeechOutput& out = output();
+    std::lock_guard lock(out.mutex);
+    if (!synthesizeLocked(out, text, std::clamp(wordsPerMinute, kMinimumRate, kMaximumRate))) return 0;
+    samples.assign(out.samples.begin(), out.samples.end());
+    return g_sampleRate.load();
 }
 
 std::string SpeachWords::lastSpokenWord() {

@@ -180,7 +180,7 @@ TEST_F(TrainerTest, ATapSpeaksExactlyTheTappedWordAlsoOnTheShortLastPage) {
     EXPECT_EQ(pf::SpeachWords::lastSpokenWord(), "слово" + std::to_string(rows));
 }
 
-TEST_F(TrainerTest, SyllablesAndTwistersNeverSpeak) {
+TEST_F(TrainerTest, SyllablesNeverSpeak) {
     if (!startSpeech()) GTEST_SKIP() << "espeak-ng's Russian voice is not available";
     pf::SpeachWords::speak("тишина");
     auto data = std::make_shared<WordsData>();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,13 +29,27 @@ public:
 // Speech through espeak-ng's Russian voice. init() starts the engine on a
 // background thread; getState() turns true once it is ready and stays false
 // when espeak-ng or its Russian voice is missing. speak() synthesises the
-// word and, when a window is open, plays it through SDL audio; headless runs
-// keep the samples in memory only.
+// text at the speech rate and plays it through AudioPlayer where sound is
+// enabled (a window; headless only with SDL_AUDIODRIVER set); otherwise the
+// samples stay in memory only.
 class SpeachWords {
 public:
     static void init();
     static bool getState();
     static void speak(const std::string& word);
+    // True when the last speak() had sound enabled but no device opened: the
+    // caller tells the user that there is no sound.
+    static bool soundUnavailable();
+    // Seconds of sound the last speak() produced.
+    static double lastDuration();
+    // Words per minute for speak(), clamped to 80..450 (espeak-ng's range).
+    static void setRate(int wordsPerMinute);
+    static int rate();
+    static constexpr int kMinimumRate = 80;
+    static constexpr int kMaximumRate = 450;
+    // The text spoken at the rate into samples, nothing played; the sample
+    // rate, or 0 when speech is not ready or the synthesis failed.
+    static int synthesize(const std::string& text, int wordsPerMinute, std::vector<int16_t>& samples);
     // Makes getState() false for the rest of the run, whatever the engine
     // does (--speech-not-ready, scripts and tests of what depends on speech).
     static void setForcedNotReady(bool notReady);
