@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kOneTwister = R"({"objects":[
 {"text": "Карл у Клары украл кораллы.", "letters": ["К", "Р", "Л"]}]})";
 
-class TrainerSpeechTest : public TrainerTest {
+class TrainerSpeechThreadTest : public TrainerTest {
 protected:
     void TearDown() override {
         TrainerTest::TearDown();
@@ -39,7 +39,7 @@ protected:
     }
 };
 
-TEST_F(TrainerSpeechTest, TheSpokenWordLightsUntilItsSoundEnds) {
+TEST_F(TrainerSpeechThreadTest, TheSpokenWordLightsUntilItsSoundEnds) {
     if (!startSpeech()) GTEST_SKIP() << "espeak-ng's Russian voice is not available";
     TrainerScene* trainer = openWords(numberedWords(3));
     tapCell(trainer, 1);
@@ -58,7 +58,7 @@ TEST_F(TrainerSpeechTest, TheSpokenWordLightsUntilItsSoundEnds) {
     EXPECT_FALSE(light->isVisible());
 }
 
-TEST_F(TrainerSpeechTest, ATapOnTheTwisterOrOnALiguriaLineSpeaksIt) {
+TEST_F(TrainerSpeechThreadTest, ATapOnTheTwisterOrOnALiguriaLineSpeaksIt) {
     if (!startSpeech()) GTEST_SKIP() << "espeak-ng's Russian voice is not available";
     useTwisters(kOneTwister);
     TrainerScene* trainer = open(SCENE_TWISTERS, nullptr, OpenMode::REPLACE, SCENE_MAIN_MENU);
@@ -73,7 +73,7 @@ TEST_F(TrainerSpeechTest, ATapOnTheTwisterOrOnALiguriaLineSpeaksIt) {
     EXPECT_EQ(pf::SpeachWords::lastSpokenWord(), ws2s(trainer->liguriaLines()[1]));
 }
 
-TEST_F(TrainerSpeechTest, WithoutASoundDeviceTheFirstTapOfAScreenSaysSo) {
+TEST_F(TrainerSpeechThreadTest, WithoutASoundDeviceTheFirstTapOfAScreenSaysSo) {
     if (!startSpeech()) GTEST_SKIP() << "espeak-ng's Russian voice is not available";
     useDiskSound(env().tempPath("no-such-folder/out.raw"));
     TrainerScene* trainer = openWords(numberedWords(3));
@@ -94,7 +94,7 @@ TEST_F(TrainerSpeechTest, WithoutASoundDeviceTheFirstTapOfAScreenSaysSo) {
     EXPECT_TRUE(driver().isTextVisible("Звук недоступен")) << "a new screen says it again";
 }
 
-TEST_F(TrainerSpeechTest, AfterAWordTheDeviceClosesAndNoSilenceIsStreamed) {
+TEST_F(TrainerSpeechThreadTest, AfterAWordTheDeviceClosesAndNoSilenceIsStreamed) {
     if (!startSpeech()) GTEST_SKIP() << "espeak-ng's Russian voice is not available";
     const std::string path = env().tempPath("out.raw");
     useDiskSound(path, true);
