@@ -100,9 +100,17 @@ void prepareWorkVocabulary() {
     // NOTE: no delete first: the write replaces the file atomically, and a
     // write that fails (a full disk) then leaves the previous copy instead
     // of none.
-    const std::string asset = files.getStringFromFile(files.fullPathForFilename(kVocabularyAsset));
+    const pf::FileUtils::ReadResult read =
+        files.readFile(files.fullPathForFilename(kVocabularyAsset), kMaxVocabularyBytes);
+    const std::string& asset = read.text;
     std::string_view text = asset;
-    if (!takeHeader(text)) {
+    if (read.tooLarge) {
+        pf::log("vocabulary asset %s is larger than %llu MB and is not read; searches will fail", kVocabularyAsset,
+                static_cast<unsigned long long>(kMaxVocabularyBytes >> 20));
+        text = {};
+        takeHeader(text);
+        files.removeFile(c_work_vocabulary_path);
+    } else if (!takeHeader(text)) {
         // Missing, empty or single-line asset: nothing to search. No working
         // file is left either (not even an old one), so every search fails
         // instead of finding, and caching, no words.

@@ -12,9 +12,15 @@ extern std::string c_patternsFolder;        // full path of the patterns folder,
 extern int32_t c_timeStamp;                 // first line of the vocabulary asset
 extern int32_t c_totalWords;                // second line of the vocabulary asset
 
+// The largest vocabulary file read (the shipped one is some 3 MB): a larger
+// one is refused before it is read, so a wrong or hostile file cannot cost
+// gigabytes of memory.
+inline constexpr uint64_t kMaxVocabularyBytes = uint64_t(256) << 20;
+
 // Writes the working vocabulary from "res/all_words.txt" and creates the
 // patterns folder (seeding it with "res/result_2_р_ы" on the first launch).
-// Each stage runs only while its global is still empty.
+// Each stage runs only while its global is still empty. An asset larger
+// than kMaxVocabularyBytes is refused like a malformed one.
 void PrepareVocabulary(bool firstLaunch);
 
 // For a search without files (the command line): `text`, a vocabulary read

@@ -206,7 +206,7 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
 
 bool FileUtils::isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
 
-FileUtils::ReadResult FileUtils::readFile(const std::string& path) const {
+FileUtils::ReadResult FileUtils::readFile(const std::string& path, uint64_t maxBytes) const {
     ReadResult result;
     std::string full = fullPathForFilename(path);
     // NOTE: O_NONBLOCK: a named pipe in the file's place would otherwise
@@ -224,6 +224,9 @@ FileUtils::ReadResult FileUtils::readFile(const std::string& path) const {
         result.error = std::strerror(errno);
     } else if (!S_ISREG(st.st_mode)) {
         result.error = S_ISDIR(st.st_mode) ? "a directory is in its place" : "not a regular file";
+    } else if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+        result.tooLarge = true;
+        result.error = "larger than " + std::to_string(maxBytes) + " bytes";
     } else {
         result.text.reserve(static_cast<size_t>(st.st_size));
         char buffer[64 * 1024];

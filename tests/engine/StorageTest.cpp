@@ -12,6 +12,7 @@
 #include "engine/WorkerState.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
+#include "support/LogCapture.h"
 
 using StorageTest = EngineFixture;
 
@@ -44,6 +45,21 @@ TEST_F(StorageTest, VocabularyAssetEdgeForms) {
         EXPECT_EQ(c_totalWords, c.total) << c.asset;
         EXPECT_EQ(readFile(c_work_vocabulary_path), c.working) << c.asset;
     }
+}
+
+// A sparse file past the bound: refused before it is read (a read would cost
+// its whole size in memory), and no working copy is left to search.
+TEST_F(StorageTest, AVocabularyAssetLargerThanTheBoundIsNotRead) {
+    writeFile("res/all_words.txt", "12\n3\nа\nаба\nабажур\n");
+    PrepareVocabulary(false);
+    ASSERT_TRUE(std::filesystem::exists(c_work_vocabulary_path));
+    std::filesystem::resize_file(m_dir + "res/all_words.txt", kMaxVocabularyBytes + 1);
+    c_work_vocabulary_path.clear();
+    harness::LogCapture capture(true);
+    PrepareVocabulary(false);
+    EXPECT_TRUE(capture.contains("is larger than 256 MB and is not read"));
+    EXPECT_EQ(c_totalWords, 0);
+    EXPECT_FALSE(std::filesystem::exists(c_work_vocabulary_path));
 }
 
 TEST_F(StorageTest, PatternsFolderIsSeededOnlyOnTheFirstLaunchOfANewFolder) {

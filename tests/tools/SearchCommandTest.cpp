@@ -52,6 +52,12 @@ TEST_F(SearchCommandTest, RefusesBadArgumentsWithAMessageAndCodeTwo) {
     const std::string missing = env().tempPath("no-such-file");
     const std::string headless = env().tempPath("plain-list.txt");
     ASSERT_TRUE(pf::FileUtils::getInstance().writeStringToFile("рама\nрыба\n", headless));
+    // Sparse 2 GB files: refused before they are read, by header or by size.
+    const std::string huge = env().tempPath("huge.txt"), hugeHeadless = env().tempPath("huge-headless.txt");
+    ASSERT_TRUE(pf::FileUtils::getInstance().writeStringToFile("20240101\n3\nрама\n", huge));
+    std::filesystem::resize_file(huge, uintmax_t(2) << 30);
+    std::ofstream(hugeHeadless).close();
+    std::filesystem::resize_file(hugeHeadless, uintmax_t(2) << 30);
     const ErrorCase cases[] = {
         {{}, "no pattern given"},
         {{"--start"}, "no pattern given"},
@@ -75,6 +81,8 @@ TEST_F(SearchCommandTest, RefusesBadArgumentsWithAMessageAndCodeTwo) {
         {{"--vocabulary"}, "--vocabulary needs a file name"},
         {{"--vocabulary", missing, "р"}, "cannot read the vocabulary file"},
         {{"--vocabulary", headless, "р"}, "is not a vocabulary file"},
+        {{"--vocabulary", hugeHeadless, "р"}, "is not a vocabulary file"},
+        {{"--vocabulary", huge, "р"}, "is too large for a vocabulary file: 2048 MB (at most 256 MB)"},
     };
     for (const ErrorCase& c : cases) {
         std::string shown;

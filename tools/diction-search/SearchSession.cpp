@@ -37,8 +37,11 @@ const char* const kVocabularyAsset = "res/all_words.txt";
 
 // Line 1 the date and line 2 the word count, both numbers. A plain word list
 // would otherwise lose its first two words to the header without a word.
+// Looks at the first bytes only: a date line is a few digits, and a search
+// for the line end through a large file that has none would read all of it.
 bool hasVocabularyHeader(std::string_view text) {
-    size_t first = text.find('\n');
+    constexpr size_t kLongestDateLine = 64;
+    size_t first = text.substr(0, kLongestDateLine).find('\n');
     if (first == std::string_view::npos || first == 0 || first + 1 >= text.size()) return false;
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     return isDigit(text[0]) && isDigit(text[first + 1]);
@@ -63,7 +66,12 @@ bool SearchSession::prepare(const std::string& vocabulary, std::string& error) {
     std::string_view text = mapped->text();
     std::shared_ptr<const void> owner = mapped;
     if (!mapped->isMapped()) {
-        pf::FileUtils::ReadResult read = files.readFile(path);
+        pf::FileUtils::ReadResult read = files.readFile(path, kMaxVocabularyBytes);
+        if (read.tooLarge) {
+            error = "'" + (vocabulary.empty() ? path : vocabulary) + "' is too large for a vocabulary file (at most " +
+                    std::to_string(kMaxVocabularyBytes >> 20) + " MB)";
+            return false;
+        }
         if (!read.ok()) {
             error = vocabulary.empty() ? std::string("cannot find the vocabulary ") + kVocabularyAsset +
                                              " (give one with --vocabulary FILE)"
@@ -74,10 +82,18 @@ bool SearchSession::prepare(const std::string& vocabulary, std::string& error) {
         text = *copy;
         owner = copy;
     }
+    // The header first (a look at the first bytes), then the size: nothing
+    // of a file that is no vocabulary, or too large for one, is read further.
     if (!vocabulary.empty() && !hasVocabularyHeader(text)) {
         error = "'" + vocabulary +
                 "' is not a vocabulary file: line 1 must be its date (YYYYMMDD), "
                 "line 2 its word count, then one word per line";
+        return false;
+    }
+    if (text.size() > kMaxVocabularyBytes) {
+        error = "'" + (vocabulary.empty() ? path : vocabulary) +
+                "' is too large for a vocabulary file: " + std::to_string(text.size() >> 20) + " MB (at most " +
+                std::to_string(kMaxVocabularyBytes >> 20) + " MB)";
         return false;
     }
     // The found words of a first element refer to this text (no copy); the

@@ -3,6 +3,7 @@
 // the new one is complete on disk.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,11 +76,13 @@ public:
             FAILED
         };
         Status status = Status::MISSING;
-        std::string text;   // READ: the whole content
-        std::string error;  // MISSING or FAILED: the reason
+        std::string text;       // READ: the whole content
+        std::string error;      // MISSING or FAILED: the reason
+        bool tooLarge = false;  // FAILED: larger than the bound asked for
         bool ok() const { return status == Status::READ; }
     };
-    ReadResult readFile(const std::string& path) const;
+    // A file larger than maxBytes is refused before any of it is read.
+    ReadResult readFile(const std::string& path, uint64_t maxBytes = UINT64_MAX) const;
     // Missing or unreadable file: empty text.
     std::string getStringFromFile(const std::string& path) const;
     // Temporary file in the same directory, written, fsync-ed, renamed over
