@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#if defined(__SSE2__)
+
+#include "engine/ProcessorFeatures.h"
+
+#if defined(DICTION_SIXTEEN_BYTE_BLOCKS)
 #include <emmintrin.h>
 #endif
 
@@ -52,7 +55,7 @@ inline bool copyPlain(char* to, const char* from, size_t n) {
 bool plainText(std::string_view text) {
     const char* p = text.data();
     size_t n = text.size(), i = 0;
-#if defined(__SSE2__)
+#if defined(DICTION_SIXTEEN_BYTE_BLOCKS)
     const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), control = _mm_set1_epi8(0x1f);
     __m128i bad = _mm_setzero_si128();
     for (; i + 16 <= n; i += 16) {

@@ -1,22 +1,26 @@
 #include "engine/LetterWindowMatcher.h"
 
+// Sections:
+//   1. Syllables    a syllable's letter codes
+//   2. 16-byte lanes  eight characters to letter codes (SSE2)
+//   3. Building     the tables, and those of the wide blocks
+//   4. Matching     match and matchEach: the wide blocks where they run,
+//                   else the 16-byte blocks, else the byte loop
+//   5. Byte loop, 16-byte blocks, letter set, hashed windows
+//
+// The wide blocks are in LetterWindowMatcherWide.cpp.
+
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#if defined(__SSE2__)
+#include "engine/LetterCodes.h"
+#include "engine/LetterWindowMatcherWide.h"
+#include "engine/ProcessorFeatures.h"
+
+#if defined(DICTION_SIXTEEN_BYTE_BLOCKS)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define DICTION_WIDE_BLOCKS 1
-// Functions built for AVX-512 (byte-masked loads, 16-bit lanes, 256-bit
-// vectors), called only where the processor has it.
-#define WIDE_TARGET __attribute__((target("avx2,bmi2,avx512f,avx512bw,avx512vl")))
-#endif
-
-#include "engine/LetterCodes.h"
-#include "engine/ProcessorFeatures.h"
 
 namespace {
 
@@ -26,6 +30,7 @@ constexpr uint32_t kBreak = letter_codes::kNoLetter;
 constexpr uint32_t kPow34[] = {1, 34, 34 * 34, 34 * 34 * 34};
 
 using letter_codes::forEachLetter;
+using letter_windows::kPadding;
 
 // The letters of a syllable made only of the 33 letters, with their codes
 // packed in base 34 and six bits each; letters is 0 for any other text.
@@ -52,7 +57,7 @@ SyllableCodes codesOf(const std::string& syllable) {
     return codes;
 }
 
-#if defined(__SSE2__)
+#if defined(DICTION_SIXTEEN_BYTE_BLOCKS)
 // Eight two-byte characters at a time, each a 16-bit lane (lead | trail << 8).
 // Whether all eight are characters of the two rows: only then do letters sit
 // at a stride of two.
@@ -84,10 +89,6 @@ inline __m128i rowCodes(__m128i lanes) {
     const __m128i other = _mm_add_epi16(_mm_set1_epi16(short(kBreak)), _mm_cmpeq_epi16(letters, _mm_set1_epi16(33)));
     return _mm_or_si128(_mm_and_si128(plain, letters), _mm_andnot_si128(plain, other));
 }
-
-// The padding of a short word's block: upper-case А, a row character that
-// is no letter, so the windows that reach into it find nothing.
-constexpr uint64_t kPadding = 0x90D090D090D090D0ull;
 
 // The 2, 4, 6 or 8 bytes at p, in the low bytes of the result; two
 // overlapping loads instead of a library call for a length that varies.
@@ -122,330 +123,6 @@ inline __m128i loadShort(const unsigned char* p, size_t n) {
 
 #endif
 
-#if defined(DICTION_WIDE_BLOCKS)
-bool processorHasWideBlocks() {
-    static const bool has = processorHasAvx512bwVlBmi2();
-    return has;
-}
-
-// The 16-lane forms of the helpers above: sixteen two-byte characters.
-WIDE_TARGET inline bool wideRowCharacters(__m256i lanes) {
-    return _mm256_cmpeq_epi16_mask(_mm256_and_si256(lanes, _mm256_set1_epi16(short(0xC0FE))),
-                                   _mm256_set1_epi16(short(0x80D0))) == 0xFFFF;
-}
-
-WIDE_TARGET inline __m256i wideRowLetters(__m256i lanes) {
-    const __m256i index = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(lanes, _mm256_set1_epi16(1)), 6),
-                                          _mm256_and_si256(_mm256_srli_epi16(lanes, 8), _mm256_set1_epi16(0x3F)));
-    return _mm256_sub_epi16(index, _mm256_set1_epi16(0x30));
-}
-
-WIDE_TARGET inline __m256i wideRowCodes(__m256i lanes) {
-    const __m256i letters = wideRowLetters(lanes);
-    // а..я keep their index; ё (33) becomes 32, every other lane kBreak.
-    const __mmask16 plain = _mm256_cmplt_epu16_mask(letters, _mm256_set1_epi16(32));
-    const __mmask16 yo = _mm256_cmpeq_epi16_mask(letters, _mm256_set1_epi16(33));
-    const __m256i other = _mm256_mask_blend_epi16(yo, _mm256_set1_epi16(short(kBreak)), _mm256_set1_epi16(32));
-    return _mm256_mask_blend_epi16(plain, other, letters);
-}
-
-// The lanes moved down by `Lanes` 16-bit lanes across the two halves; the
-// top lanes repeat the last one (no window that is looked up reads them).
-template <int Lanes>
-WIDE_TARGET inline __m256i wideShiftDown(__m256i v) {
-    auto at = [](int lane) { return short(std::min(lane + Lanes, 15)); };
-    const __m256i index = _mm256_setr_epi16(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7), at(8), at(9),
-                                            at(10), at(11), at(12), at(13), at(14), at(15));
-    return _mm256_permutexvar_epi16(index, v);
-}
-
-// The bytes of a word from p on, at most 32 of them (`left` the bytes
-// that remain), padded as a short word's block. Masked-out bytes are never
-// read, so nothing past the word is touched.
-WIDE_TARGET inline __m256i wideLoad(const unsigned char* p, size_t left) {
-    const auto inside = __mmask32(_bzhi_u32(~0u, unsigned(std::min<size_t>(left, 32))));
-    return _mm256_mask_loadu_epi8(_mm256_set1_epi64x(int64_t(kPadding)), inside, p);
-}
-
-// Calls onBlock(lanes) for the blocks of sixteen characters of a word of n
-// bytes (n even) whose windows of K letters start at a step of 17 - K
-// letters, from the block at byte `from` on; the last block is padded, so a
-// word of up to sixteen letters is one block, without a branch on its
-// length. False once a block holds a character that is not of the two rows;
-// onBlock returns false to stop early.
-template <int K, class OnBlock>
-[[gnu::always_inline]] WIDE_TARGET inline bool forEachWideBlock(std::string_view word, OnBlock&& onBlock,
-                                                                size_t from = 0) {
-    constexpr size_t kStep = 2 * (17 - K);
-    const auto* p = reinterpret_cast<const unsigned char*>(word.data());
-    const size_t n = word.size();
-    for (size_t at = from;; at += kStep) {
-        const __m256i lanes = wideLoad(p + at, n - at);
-        if (!wideRowCharacters(lanes)) return false;
-        if (!onBlock(lanes) || n <= at + 32) return true;
-    }
-}
-
-// The 17 - K windows that lie inside a block of sixteen codes, looked up.
-template <int K>
-WIDE_TARGET inline uint32_t wideLookUpBlock(const int32_t* direct, __m256i codes, uint32_t best) {
-    __m256i keys = codes;
-    if constexpr (K >= 2)
-        keys = _mm256_add_epi16(_mm256_mullo_epi16(keys, _mm256_set1_epi16(34)), wideShiftDown<1>(codes));
-    if constexpr (K >= 3)
-        keys = _mm256_add_epi16(_mm256_mullo_epi16(keys, _mm256_set1_epi16(34)), wideShiftDown<2>(codes));
-    alignas(32) uint16_t key[16];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(key), keys);
-    for (int j = 0; j < 17 - K; ++j) best = std::min(best, uint32_t(direct[key[j]]));
-    return best;
-}
-
-// The same for windows of two letters from the table of pairs: the keys of
-// three letters at every other lane, and lane 13 for the last two windows.
-// NOTE: tried and not quicker: AVX-512 gathers instead of the scalar look-ups
-// (1.24 against 1.12 ms over the vocabulary with the C V list), and choosing
-// one of two windows as for three letters (1.06 against 1.04 ms).
-WIDE_TARGET inline uint32_t wideLookUpPairs(const uint16_t* pairs, __m256i codes, uint32_t best) {
-    __m256i keys = _mm256_add_epi16(_mm256_mullo_epi16(codes, _mm256_set1_epi16(34)), wideShiftDown<1>(codes));
-    keys = _mm256_add_epi16(_mm256_mullo_epi16(keys, _mm256_set1_epi16(34)), wideShiftDown<2>(codes));
-    alignas(32) uint16_t key[16];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(key), keys);
-    for (int j : {0, 2, 4, 6, 8, 10, 12, 13}) best = std::min(best, uint32_t(pairs[key[j]]));
-    return best;
-}
-
-// Windows of three letters, of which the list lets at most one of two in a
-// row match (see m_chooses): for each pair of lanes the window that can,
-// seven look-ups a block instead of fourteen. A break or padding in either
-// window makes both find nothing, whichever is chosen.
-WIDE_TARGET inline uint32_t wideLookUpChosen(const int32_t* direct, __m256i beginsLow, __m256i beginsHigh,
-                                             bool yoBegins, __m256i codes, uint32_t best) {
-    const __m256i next = wideShiftDown<1>(codes);
-    __m256i keys = _mm256_add_epi16(_mm256_mullo_epi16(codes, _mm256_set1_epi16(34)), next);
-    keys = _mm256_add_epi16(_mm256_mullo_epi16(keys, _mm256_set1_epi16(34)), wideShiftDown<2>(codes));
-    // Lane j: whether letter j + 1 can begin a syllable (the look-up takes
-    // the code's low five bits, so ё's 32 is put right apart).
-    const __m256i member = _mm256_permutex2var_epi16(beginsLow, next, beginsHigh);
-    const __mmask16 yo = _mm256_cmpeq_epi16_mask(next, _mm256_set1_epi16(32));
-    const __mmask16 begins = (_mm256_test_epi16_mask(member, member) & ~yo) | (yoBegins ? yo : 0);
-    const __m256i chosen = _mm256_mask_blend_epi16(begins, keys, wideShiftDown<1>(keys));
-    alignas(32) uint16_t key[16];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(key), chosen);
-    for (int j = 0; j < 14; j += 2) best = std::min(best, uint32_t(direct[key[j]]));
-    return best;
-}
-
-// The smallest table entry of a word's windows, looked up block by block,
-// or kRetry where the stride is not two (then the caller's byte loop reads
-// the word; a real entry is a list index, far below kRetry).
-constexpr uint32_t kRetry = UINT32_MAX - 1;
-
-// The blocks of a word (n even) from byte `from` on, each lowering best
-// through lookUp(codes, best) until it is 0; kRetry where a block holds
-// another character.
-template <int K, class LookUp>
-[[gnu::always_inline]] WIDE_TARGET inline uint32_t wideBlocksFrom(std::string_view word, size_t from, uint32_t best,
-                                                                  LookUp&& lookUp) {
-    const bool rows = forEachWideBlock<K>(
-        word,
-        [&](__m256i lanes) WIDE_TARGET {
-            best = lookUp(wideRowCodes(lanes), best);
-            return best > 0;
-        },
-        from);
-    return rows ? best : kRetry;
-}
-
-template <int K>
-[[gnu::always_inline]] WIDE_TARGET inline uint32_t wideWindows(const int32_t* direct, std::string_view word) {
-    if (word.size() % 2 != 0) return kRetry;
-    return wideBlocksFrom<K>(word, 0, UINT32_MAX, [&](__m256i codes, uint32_t best) WIDE_TARGET {
-        return wideLookUpBlock<K>(direct, codes, best);
-    });
-}
-
-// One letter a syllable: each lane's first index looked up in registers
-// (а..я by the low five bits of their index, ё apart, anything else none),
-// and the smallest of the word's lanes; kRetry where the stride is not two.
-WIDE_TARGET inline uint32_t wideLetters(__m256i low, __m256i high, __m256i yoIndex, std::string_view word) {
-    if (word.size() % 2 != 0) return kRetry;
-    __m256i best = _mm256_set1_epi16(-1);
-    const bool rows = forEachWideBlock<1>(word, [&](__m256i lanes) WIDE_TARGET {
-        const __m256i letters = wideRowLetters(lanes);
-        const __mmask16 plain = _mm256_cmplt_epu16_mask(letters, _mm256_set1_epi16(32));
-        const __mmask16 yo = _mm256_cmpeq_epi16_mask(letters, _mm256_set1_epi16(33));
-        const __m256i index = _mm256_mask_blend_epi16(yo, _mm256_permutex2var_epi16(low, letters, high), yoIndex);
-        best = _mm256_min_epu16(best, _mm256_mask_blend_epi16(plain | yo, _mm256_set1_epi16(-1), index));
-        return true;
-    });
-    if (!rows) return kRetry;
-    const __m128i half = _mm_min_epu16(_mm256_castsi256_si128(best), _mm256_extracti128_si256(best, 1));
-    const auto found = uint32_t(_mm_cvtsi128_si32(_mm_minpos_epu16(half)) & 0xFFFF);
-    return found == 0xFFFF ? UINT32_MAX : found;
-}
-
-// Two words at a time, one in each half of a 512-bit vector: the codes
-// and keys of both first blocks at once. lookUpTwo(codes) gives the two
-// words' smallest entries (UINT32_MAX none) from their first blocks; rest(word,
-// best) reads a longer word's further blocks, as one word's loop would.
-// Odd lengths and blocks with other characters give kRetry, as above.
-WIDE_TARGET inline __m512i wideRowCodesTwo(__m512i lanes) {
-    const __m512i index = _mm512_or_si512(_mm512_slli_epi16(_mm512_and_si512(lanes, _mm512_set1_epi16(1)), 6),
-                                          _mm512_and_si512(_mm512_srli_epi16(lanes, 8), _mm512_set1_epi16(0x3F)));
-    const __m512i letters = _mm512_sub_epi16(index, _mm512_set1_epi16(0x30));
-    const __mmask32 plain = _mm512_cmplt_epu16_mask(letters, _mm512_set1_epi16(32));
-    const __mmask32 yo = _mm512_cmpeq_epi16_mask(letters, _mm512_set1_epi16(33));
-    const __m512i other = _mm512_mask_blend_epi16(yo, _mm512_set1_epi16(short(kBreak)), _mm512_set1_epi16(32));
-    return _mm512_mask_blend_epi16(plain, other, letters);
-}
-
-// The permute that moves each half's lanes down by `Lanes`, as wideShiftDown.
-template <int Lanes>
-WIDE_TARGET inline __m512i wideShiftIndexTwo() {
-    alignas(64) uint16_t index[32];
-    for (int lane = 0; lane < 32; ++lane) index[lane] = uint16_t((lane & 16) + std::min((lane & 15) + Lanes, 15));
-    return _mm512_load_si512(index);
-}
-
-template <int K, class LookUpTwo, class Rest>
-[[gnu::always_inline]] WIDE_TARGET inline size_t wideEachTwo(const std::string_view* words, size_t count,
-                                                             uint32_t below, uint32_t* out, uint32_t* retry,
-                                                             LookUpTwo&& lookUpTwo, Rest&& rest) {
-    constexpr size_t kStep = 2 * (17 - K);
-    const __m512i padding = _mm512_set1_epi64(int64_t(kPadding));
-    size_t retries = 0;
-    auto put = [&](size_t i, uint32_t best) WIDE_TARGET {
-        retry[retries] = uint32_t(i);
-        retries += best == kRetry;
-        out[i] = best < below ? best : UINT32_MAX;
-    };
-    auto finish = [&](std::string_view word, uint32_t best, bool rows) WIDE_TARGET {
-        if (!rows || word.size() % 2 != 0) return kRetry;
-        return word.size() > 32 && best > 0 ? rest(word, best, kStep) : best;
-    };
-    size_t i = 0;
-    for (; i + 1 < count; i += 2) {
-        const std::string_view a = words[i], b = words[i + 1];
-        // NOTE: not _mm512_inserti64x4, whose "undefined" source GCC 12 warns of.
-        const __m512i first = _mm512_mask_loadu_epi8(
-            padding, __mmask64(_bzhi_u32(~0u, unsigned(std::min<size_t>(a.size(), 32)))), a.data());
-        const __m512i lanes = _mm512_mask_inserti64x4(
-            first, 0xFF, first, wideLoad(reinterpret_cast<const unsigned char*>(b.data()), b.size()), 1);
-        const __mmask32 rows = _mm512_cmpeq_epi16_mask(_mm512_and_si512(lanes, _mm512_set1_epi16(short(0xC0FE))),
-                                                       _mm512_set1_epi16(short(0x80D0)));
-        uint32_t bestA, bestB;
-        lookUpTwo(wideRowCodesTwo(lanes), bestA, bestB);
-        put(i, finish(a, bestA, (rows & 0xFFFF) == 0xFFFF));
-        put(i + 1, finish(b, bestB, (rows >> 16) == 0xFFFF));
-    }
-    if (i < count) put(i, words[i].size() % 2 != 0 ? kRetry : rest(words[i], UINT32_MAX, 0));
-    return retries;
-}
-
-// The loops over a list of words: inside the AVX-512 code, so that its
-// constants stay in registers and a word costs no call. out[i] is the
-// smallest entry of words[i] if below `below`, else UINT32_MAX (-1 as an
-// int); the words to be read byte by byte instead are listed in retry, and
-// their number returned.
-template <class WordBest>
-[[gnu::always_inline]] WIDE_TARGET inline size_t wideEach(const std::string_view* words, size_t count, uint32_t below,
-                                                          uint32_t* out, uint32_t* retry, WordBest&& wordBest) {
-    size_t retries = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t best = wordBest(words[i]);
-        retry[retries] = uint32_t(i);
-        retries += best == kRetry;
-        out[i] = best < below ? best : UINT32_MAX;
-    }
-    return retries;
-}
-
-template <int K>
-WIDE_TARGET size_t wideWindowsEach(const int32_t* direct, const std::string_view* words, size_t count, uint32_t below,
-                                   uint32_t* out, uint32_t* retry) {
-    return wideEach(words, count, below, out, retry,
-                    [&](std::string_view word) WIDE_TARGET { return wideWindows<K>(direct, word); });
-}
-
-WIDE_TARGET size_t wideWindowPairsEach(const uint16_t* pairs, const std::string_view* words, size_t count,
-                                       uint32_t below, uint32_t* out, uint32_t* retry) {
-    const __m512i shift1 = wideShiftIndexTwo<1>(), shift2 = wideShiftIndexTwo<2>();
-    const __m512i c34 = _mm512_set1_epi16(34);
-    auto none = [](uint32_t best) { return best == 0xFFFF ? UINT32_MAX : best; };
-    return wideEachTwo<2>(
-        words, count, below, out, retry,
-        [&](__m512i codes, uint32_t& bestA, uint32_t& bestB) WIDE_TARGET {
-            __m512i keys = _mm512_add_epi16(_mm512_mullo_epi16(codes, c34), _mm512_permutexvar_epi16(shift1, codes));
-            keys = _mm512_add_epi16(_mm512_mullo_epi16(keys, c34), _mm512_permutexvar_epi16(shift2, codes));
-            alignas(64) uint16_t key[32];
-            _mm512_store_si512(key, keys);
-            bestA = bestB = 0xFFFF;
-            for (int j : {0, 2, 4, 6, 8, 10, 12, 13}) {
-                bestA = std::min(bestA, uint32_t(pairs[key[j]]));
-                bestB = std::min(bestB, uint32_t(pairs[key[16 + j]]));
-            }
-            bestA = none(bestA);
-            bestB = none(bestB);
-        },
-        [&](std::string_view word, uint32_t best, size_t from) WIDE_TARGET {
-            best = wideBlocksFrom<2>(word, from, std::min(best, uint32_t(0xFFFF)),
-                                     [&](__m256i codes, uint32_t b)
-                                         WIDE_TARGET { return wideLookUpPairs(pairs, codes, b); });
-            return best == kRetry ? kRetry : none(best);
-        });
-}
-
-WIDE_TARGET size_t wideWindowsChosenEach(const int32_t* direct, const uint16_t* beginsByCode, bool yoBegins,
-                                         const std::string_view* words, size_t count, uint32_t below, uint32_t* out,
-                                         uint32_t* retry) {
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(beginsByCode));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(beginsByCode + 16));
-    // Two words at a time look up all 64 values of a code's low six bits:
-    // the letters, ё at 32, a break at 33 (and nothing else comes there).
-    alignas(64) uint16_t byCode[64] = {};
-    std::copy(beginsByCode, beginsByCode + 32, byCode);
-    byCode[32] = yoBegins ? 0xFFFF : 0;
-    const __m512i beginsTwo0 = _mm512_load_si512(byCode), beginsTwo1 = _mm512_load_si512(byCode + 32);
-    const __m512i shift1 = wideShiftIndexTwo<1>(), shift2 = wideShiftIndexTwo<2>();
-    const __m512i c34 = _mm512_set1_epi16(34);
-    return wideEachTwo<3>(
-        words, count, below, out, retry,
-        [&](__m512i codes, uint32_t& bestA, uint32_t& bestB) WIDE_TARGET {
-            const __m512i next = _mm512_permutexvar_epi16(shift1, codes);
-            __m512i keys = _mm512_add_epi16(_mm512_mullo_epi16(codes, c34), next);
-            keys = _mm512_add_epi16(_mm512_mullo_epi16(keys, c34), _mm512_permutexvar_epi16(shift2, codes));
-            const __m512i member = _mm512_permutex2var_epi16(beginsTwo0, next, beginsTwo1);
-            const __m512i chosen = _mm512_mask_blend_epi16(_mm512_test_epi16_mask(member, member), keys,
-                                                           _mm512_permutexvar_epi16(shift1, keys));
-            alignas(64) uint16_t key[32];
-            _mm512_store_si512(key, chosen);
-            bestA = bestB = UINT32_MAX;
-            for (int j = 0; j < 14; j += 2) {
-                bestA = std::min(bestA, uint32_t(direct[key[j]]));
-                bestB = std::min(bestB, uint32_t(direct[key[16 + j]]));
-            }
-        },
-        [&](std::string_view word, uint32_t best, size_t from) WIDE_TARGET {
-            return wideBlocksFrom<3>(word, from, best, [&](__m256i codes, uint32_t b) WIDE_TARGET {
-                return wideLookUpChosen(direct, low, high, yoBegins, codes, b);
-            });
-        });
-}
-
-WIDE_TARGET size_t wideLettersEach(const uint16_t* letterIndex, uint16_t yoIndex, const std::string_view* words,
-                                   size_t count, uint32_t below, uint32_t* out, uint32_t* retry) {
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(letterIndex));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(letterIndex + 16));
-    const __m256i yo = _mm256_set1_epi16(short(yoIndex));
-    return wideEach(words, count, below, out, retry,
-                    [&](std::string_view word) WIDE_TARGET { return wideLetters(low, high, yo, word); });
-}
-
-WIDE_TARGET bool wideBlocksReadable(std::string_view word) {
-    return forEachWideBlock<1>(word, [](__m256i) WIDE_TARGET { return true; });
-}
-#endif
-
 }  // namespace
 
 // One pass: the tables are made for the length of the first syllable and
@@ -471,15 +148,10 @@ LetterWindowMatcher::LetterWindowMatcher(const std::vector<std::string>& syllabl
         }
     }
     if (m_letters == 1) findLetterOrder();
-#if defined(DICTION_WIDE_BLOCKS)
-    // One letter a syllable out of order: the byte loop, as in narrow blocks.
-    m_wide = m_letters <= 3 && blocks == Blocks::kWidest && processorHasWideBlocks();
+    m_wide = m_letters <= 3 && blocks == Blocks::kWidest && wideBlocksRun(WideBlocks::kAvx512bwVlBmi2);
     if (m_wide && m_letters == 1) m_wide = indexLetters();
     if (m_wide && m_letters == 2) makePairs();
     if (m_wide && m_letters == 3) findBeginnings();
-#else
-    (void)blocks;
-#endif
 }
 
 // The letters а..я of a one-letter list whose first indices grow with their
@@ -545,14 +217,22 @@ void LetterWindowMatcher::allocateTables(size_t syllables) {
     m_windowMask = (uint64_t(1) << (6 * m_letters)) - 1;
 }
 
+bool LetterWindowMatcher::wideBlocksAvailable() { return wideBlocksRun(WideBlocks::kAvx512bwVlBmi2); }
+
+bool LetterWindowMatcher::sixteenByteBlocksBuilt() {
+#if defined(DICTION_SIXTEEN_BYTE_BLOCKS)
+    return true;
+#else
+    return false;
+#endif
+}
+
 int LetterWindowMatcher::match(std::string_view word, int below) const {
-#if defined(DICTION_WIDE_BLOCKS)
     if (m_wide) {
         int index;
         matchEach(&word, 1, below, &index);
         return index;
     }
-#endif
     switch (m_letters) {
     case 1: return matchDirect<1>(word, below);
     case 2: return matchDirect<2>(word, below);
@@ -564,56 +244,55 @@ int LetterWindowMatcher::match(std::string_view word, int below) const {
 void LetterWindowMatcher::matchEach(const std::string_view* words, size_t count, int below, int* out) const {
 #if defined(DICTION_WIDE_BLOCKS)
     if (m_wide) {
-        constexpr size_t kSlice = 256;
-        uint32_t retry[kSlice];
-        for (size_t first = 0; first < count; first += kSlice) {
-            const std::string_view* slice = words + first;
-            const size_t n = std::min(kSlice, count - first);
-            auto* best = reinterpret_cast<uint32_t*>(out + first);
-            const auto limit = uint32_t(below);
-            size_t retries;
-            switch (m_letters) {
-            case 1: retries = wideLettersEach(m_letterIndex, m_yoIndex, slice, n, limit, best, retry); break;
-            case 2:
-                retries = m_pairs.empty() ? wideWindowsEach<2>(m_direct.data(), slice, n, limit, best, retry)
-                                          : wideWindowPairsEach(m_pairs.data(), slice, n, limit, best, retry);
-                break;
-            default:
-                retries = m_chooses ? wideWindowsChosenEach(m_direct.data(), m_begins, m_yoBegins, slice, n, limit,
-                                                            best, retry)
-                                    : wideWindowsEach<3>(m_direct.data(), slice, n, limit, best, retry);
-                break;
-            }
-            for (size_t r = 0; r < retries; ++r) {
-                const size_t i = retry[r];
-                uint32_t found;
-                switch (m_letters) {
-                case 1: found = matchBytes<1>(slice[i], limit); break;
-                case 2: found = matchBytes<2>(slice[i], limit); break;
-                default: found = matchBytes<3>(slice[i], limit); break;
-                }
-                best[i] = found < limit ? found : UINT32_MAX;
-            }
-        }
+        matchEachWide(words, count, uint32_t(below), reinterpret_cast<uint32_t*>(out));
         return;
     }
 #endif
     for (size_t i = 0; i < count; ++i) out[i] = match(words[i], below);
 }
 
-bool LetterWindowMatcher::readsInBlocks(std::string_view word) const {
-#if defined(__SSE2__)
-    uint32_t best = UINT32_MAX;
-    if (word.size() % 2 != 0) return false;
 #if defined(DICTION_WIDE_BLOCKS)
-    if (m_wide) {
-        switch (m_letters) {
-        case 1: return wideBlocksReadable(word);
-        // The step does not change which characters the blocks see.
-        default: return wideBlocksReadable(word);
+// The words go to the wide blocks in slices; the few they cannot read come
+// back and go through the byte loop. A miss is UINT32_MAX, -1 as an int.
+void LetterWindowMatcher::matchEachWide(const std::string_view* words, size_t count, uint32_t below,
+                                        uint32_t* out) const {
+    letter_windows::wide::Tables tables;
+    tables.letters = m_letters;
+    tables.direct = m_direct.data();
+    tables.pairs = m_pairs.empty() ? nullptr : m_pairs.data();
+    tables.begins = m_chooses ? m_begins : nullptr;
+    tables.yoBegins = m_yoBegins;
+    tables.letterIndex = m_letterIndex;
+    tables.yoIndex = m_yoIndex;
+    constexpr size_t kSlice = 256;
+    uint32_t retry[kSlice];
+    for (size_t first = 0; first < count; first += kSlice) {
+        const std::string_view* slice = words + first;
+        uint32_t* best = out + first;
+        const size_t retries =
+            letter_windows::wide::matchEach(tables, slice, std::min(kSlice, count - first), below, best, retry);
+        for (size_t r = 0; r < retries; ++r) {
+            const size_t i = retry[r];
+            uint32_t found;
+            switch (m_letters) {
+            case 1: found = matchBytes<1>(slice[i], below); break;
+            case 2: found = matchBytes<2>(slice[i], below); break;
+            default: found = matchBytes<3>(slice[i], below); break;
+            }
+            best[i] = found < below ? found : UINT32_MAX;
         }
     }
+}
 #endif
+
+bool LetterWindowMatcher::readsInBlocks(std::string_view word) const {
+#if defined(DICTION_WIDE_BLOCKS)
+    // The step of the blocks does not change which characters they see.
+    if (m_wide) return letter_windows::wide::readsInBlocks(word);
+#endif
+#if defined(DICTION_SIXTEEN_BYTE_BLOCKS)
+    uint32_t best = UINT32_MAX;
+    if (word.size() % 2 != 0) return false;
     switch (m_letters) {
     case 1: return m_letterSet && matchLetterSet(word, best);
     case 2: return matchLetterBlocks<2>(word, best);
@@ -626,18 +305,17 @@ bool LetterWindowMatcher::readsInBlocks(std::string_view word) const {
 #endif
 }
 
-// NOTE: inlined into match: a second call per word made the further presses
-// 3-5 % longer.
+// NOTE: inlined into match: a second call per word costs about as much as
+// the look-ups of a short word.
 template <int K>
 [[gnu::always_inline]] inline int LetterWindowMatcher::matchDirect(std::string_view word, int below) const {
     uint32_t best = uint32_t(below);
-#if defined(__SSE2__)
+#if defined(DICTION_SIXTEEN_BYTE_BLOCKS)
     // Most words are letters only, and their letters sit at a stride of two.
     // Anything else in the word: the windows looked up so far stay looked up
     // (a minimum does not mind seeing a window twice).
-    // NOTE: one letter a syllable looked up in blocks was slower than the
-    // byte loop (1.57 against 1.45 ms over the vocabulary); its letter set is
-    // quicker.
+    // NOTE: one letter a syllable is not looked up in blocks (that was
+    // slower than the byte loop) but gathered as a letter set.
     bool done = false;
     if (word.size() % 2 == 0) {
         if constexpr (K == 1) done = m_letterSet && matchLetterSet(word, best);
@@ -659,10 +337,9 @@ uint32_t LetterWindowMatcher::matchBytes(std::string_view word, uint32_t best) c
     // the one before (a rolling key with a modulo makes a long chain).
     uint32_t codes[K];
     for (uint32_t& code : codes) code = kBreak;
-    // NOTE: a plain loop over the bytes. Through forEachLetter's callback the
-    // -O2 build took about twice as long over the vocabulary (measured with
-    // the single-letter syllables of a first key press), and the letter's two
-    // bytes decoded with tests took a third longer than the one look-up.
+    // NOTE: a plain loop over the bytes with one table look-up a letter:
+    // forEachLetter's callback, or decoding the two bytes with tests, keeps
+    // the compiler from making this loop tight.
     const int32_t* direct = m_direct.data();
     const auto* p = reinterpret_cast<const unsigned char*>(word.data());
     const auto* end = p + word.size();
@@ -680,7 +357,7 @@ uint32_t LetterWindowMatcher::matchBytes(std::string_view word, uint32_t best) c
     return best;
 }
 
-#if defined(__SSE2__)
+#if defined(DICTION_SIXTEEN_BYTE_BLOCKS)
 // The windows of a block of eight codes (lane j: the letters j .. j + K - 1
 // in base 34, at most 34^3 - 1, so 16 bits hold it) looked up: the 9 - K
 // that lie inside the block lower best.
@@ -704,10 +381,8 @@ inline uint32_t lookUpBlock(const int32_t* direct, __m128i codes, uint32_t best)
 // word is one block, padded. False once a block holds a character that is
 // not of the two rows (then the stride is not two); onBlock returns false to
 // stop early (true is then returned).
-// NOTE: tried and slower: the first and last 16 bytes of most words without
-// a loop (a branch-free load of a short head), and a tree of minimums.
-// NOTE: inlined into matchDirect on purpose: as a call it set up its
-// constants and saved registers for every word, 10-15 % of its time.
+// NOTE: inlined into matchDirect on purpose: as a call it would set up its
+// constants and save registers for every word.
 template <int K, class OnBlock>
 [[gnu::always_inline]] inline bool forEachBlock(std::string_view word, OnBlock&& onBlock) {
     constexpr size_t kStep = 2 * (9 - K);

@@ -36,11 +36,18 @@ public:
 
     // How words are read: in the widest blocks this processor has (32 bytes
     // with AVX-512's masked loads), or 16 bytes a block, as every x86-64 can
-    // (tests cover both).
+    // (tests cover both). A build without vector code reads every word byte
+    // by byte (DICTION_VECTOR_CODE=OFF).
     enum class Blocks {
         kWidest,
         kSixteenBytes
     };
+    // Whether kWidest means the wide blocks here: they are built, the
+    // processor has AVX-512 and DICTION_NO_WIDE_BLOCKS does not switch them
+    // off (see engine/ProcessorFeatures.h).
+    static bool wideBlocksAvailable();
+    // Whether the 16-byte blocks are built.
+    static bool sixteenByteBlocksBuilt();
 
     // Builds the tables when the non-empty syllables (at least one) all have
     // the same length of 1..kMaxLetters lower-case Russian letters; otherwise
@@ -60,10 +67,12 @@ public:
     // their rows) instead of byte by byte. Tests use it to see that the
     // quick path is taken where it should be.
     bool readsInBlocks(std::string_view word) const;
-    // Whether the blocks are 32 bytes (on a processor with AVX-512).
+    // Whether the blocks are 32 bytes (wideBlocksAvailable and a list of up
+    // to three letters a syllable).
     bool readsWideBlocks() const { return m_wide; }
 
 private:
+    void matchEachWide(const std::string_view* words, size_t count, uint32_t below, uint32_t* out) const;
     template <int K>
     int matchDirect(std::string_view word, int below) const;
     template <int K>

@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__SSE2__)
+#include "engine/ProcessorFeatures.h"
+
+#if defined(DICTION_SIXTEEN_BYTE_BLOCKS)
 #include <emmintrin.h>
 #endif
 
@@ -81,7 +83,7 @@ bool LineReader::next(std::string& line) {
 
 uint64_t MemoryLines::lineEnds(const char* text, size_t size, size_t block) {
     uint64_t ends = 0;
-#if defined(__SSE2__)
+#if defined(DICTION_SIXTEEN_BYTE_BLOCKS)
     if (size - block >= 64) {
         const __m128i newline = _mm_set1_epi8('\n');
         for (int part = 0; part < 4; ++part) {

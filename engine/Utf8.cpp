@@ -6,15 +6,14 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+#include "engine/ProcessorFeatures.h"
+
+#if defined(DICTION_SIXTEEN_BYTE_BLOCKS)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(DICTION_WIDE_BLOCKS)
 #include <immintrin.h>
-#define DICTION_UTF8_WIDE 1
 #endif
-
-#include "engine/ProcessorFeatures.h"
 
 const std::u32string LOWER_LETTERS = U"оеаинтсрвлкмдпуяыьгзбчйхжшюцщэфъё";
 const std::u32string UPPER_LETTERS = U"ОЕАИНТСРВЛКМДПУЯЫЬГЗБЧЙХЖШЮЦЩЭФЪЁ";
@@ -152,7 +151,7 @@ void utf8ToUpperU32(std::string_view text, std::u32string& out) {
 
 namespace {
 
-#if defined(__SSE2__)
+#if defined(DICTION_SIXTEEN_BYTE_BLOCKS)
 // Skips the 16-byte blocks from p on that hold only ASCII and whole letters
 // of the D0/D1 rows: every continuation byte right after a lead, every lead
 // right before one, no other byte above 0x7F. A letter may straddle two
@@ -176,9 +175,9 @@ const unsigned char* skipPlainBlocks(const unsigned char* p, const unsigned char
 }
 #endif
 
-#if defined(DICTION_UTF8_WIDE)
+#if defined(DICTION_WIDE_BLOCKS)
 // The same, 64 bytes a block with AVX-512 compares into bit masks, where the
-// processor has them: a vocabulary's check took a third of the time.
+// processor has them.
 __attribute__((target("avx512f,avx512bw"))) const unsigned char* skipPlainWideBlocks(const unsigned char* p,
                                                                                      const unsigned char* end) {
     uint64_t carry = 0;
@@ -195,11 +194,6 @@ __attribute__((target("avx512f,avx512bw"))) const unsigned char* skipPlainWideBl
     }
     return p - carry;
 }
-
-bool processorHasWideBlocks() {
-    static const bool has = processorHasAvx512bw();
-    return has;
-}
 #endif
 
 }  // namespace
@@ -208,13 +202,13 @@ bool isValidUtf8(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     while (p < end) {
-#if defined(__SSE2__)
+#if defined(DICTION_SIXTEEN_BYTE_BLOCKS)
         // A whole vocabulary (its words and line ends) goes sixteen bytes a
         // step. NOTE: not a word or a line: for a text of a few blocks the
         // steps below were quicker (measured over the vocabulary's lines).
         if (end - p >= 64) {
-#if defined(DICTION_UTF8_WIDE)
-            p = processorHasWideBlocks() ? skipPlainWideBlocks(p, end) : skipPlainBlocks(p, end);
+#if defined(DICTION_WIDE_BLOCKS)
+            p = wideBlocksRun(WideBlocks::kAvx512bw) ? skipPlainWideBlocks(p, end) : skipPlainBlocks(p, end);
 #else
             p = skipPlainBlocks(p, end);
 #endif

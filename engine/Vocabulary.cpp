@@ -5,7 +5,9 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__SSE2__)
+#include "engine/ProcessorFeatures.h"
+
+#if defined(DICTION_SIXTEEN_BYTE_BLOCKS)
 #include <emmintrin.h>
 #endif
 
@@ -40,7 +42,7 @@ const char* const kPreparedResultAsset = "res/result_2_р_ы";
 // byte of x ^ "\n\n..." is a line end, found exactly without a borrow).
 size_t countNewlines(std::string_view text) {
     size_t count = 0, i = 0;
-#if defined(__SSE2__)
+#if defined(DICTION_SIXTEEN_BYTE_BLOCKS)
     const __m128i newline = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
     while (i + 16 <= text.size()) {
         __m128i lanes = zero;

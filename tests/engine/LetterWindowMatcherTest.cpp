@@ -5,8 +5,9 @@
 // overlapping the blocks), with syllables planted at every position, and
 // with pieces that are not letters (which send the word to the byte loop)
 // anywhere. Each word lies between syllables it does not hold, to catch
-// reads past it. Both block widths are tested wherever the processor has
-// the wide one.
+// reads past it. Both block widths are tested wherever the wide one runs;
+// a build without vector code tests the byte loop, and the quick paths
+// only where they are built.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -15,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/LetterWindowMatcher.h"
-#include "engine/ProcessorFeatures.h"
 
 namespace {
 
@@ -39,8 +39,15 @@ size_t letterCount(const std::string& syllable) { return syllable.size() / 2; }
 using Blocks = LetterWindowMatcher::Blocks;
 
 std::vector<Blocks> blockWidths() {
-    if (processorHasAvx512bwVlBmi2()) return {Blocks::kWidest, Blocks::kSixteenBytes};
+    if (LetterWindowMatcher::wideBlocksAvailable()) return {Blocks::kWidest, Blocks::kSixteenBytes};
     return {Blocks::kSixteenBytes};
+}
+
+// Whether the matcher reads the list's letters-only words in blocks: only
+// where the blocks of that width are built and run.
+bool expectBlocks(Blocks blocks, bool inBlocks, bool inWideBlocks) {
+    if (blocks == Blocks::kWidest) return inWideBlocks;
+    return LetterWindowMatcher::sixteenByteBlocksBuilt() && inBlocks;
 }
 
 const char* nameOf(Blocks blocks) { return blocks == Blocks::kWidest ? "widest blocks" : "16-byte blocks"; }
@@ -106,7 +113,8 @@ TEST(LetterWindowMatcherTest, FindsPlantedSyllablesAtEveryPositionAndLength) {
             for (size_t letters = 0; letters <= 40; ++letters) {
                 expectRule(matcher, list.syllables, filler(letters));
                 // The quick path must not quietly give way to the byte loop.
-                ASSERT_EQ(matcher.readsInBlocks(filler(letters) + "ё"), wide ? list.inWideBlocks : list.inBlocks)
+                ASSERT_EQ(matcher.readsInBlocks(filler(letters) + "ё"),
+                          expectBlocks(blocks, list.inBlocks, list.inWideBlocks))
                     << letters << " letters";
                 if (letters < k) continue;
                 for (size_t at = 0; at + k <= letters; ++at) {
