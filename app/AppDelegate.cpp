@@ -7,6 +7,7 @@
 #include "app/ScreenMetrics.h"
 #include "app/TextUtils.h"
 #include "engine/PatternSearch.h"
+#include "engine/WordStress.h"
 #include "engine/WorkerHooks.h"
 #include "engine/WorkerState.h"
 #include "menu/MainScene.h"
@@ -45,6 +46,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setClearColor(pf::Color4F(1.f, 1.f, 1.f, 1.f));
     pf::log("content scale factor is %.3f", director->getContentScaleFactor());
     loadConfig();
+    WordStress::LoadShared();
     registerScenes();
     startFirstScene(*common);
     reportLaunch();
