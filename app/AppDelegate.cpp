@@ -10,10 +10,14 @@
 #include "engine/WordStress.h"
 #include "engine/WorkerHooks.h"
 #include "engine/WorkerState.h"
+#include "history/History.h"
 #include "menu/MainScene.h"
 #include "platform/Director.h"
+#include "platform/Files.h"
 #include "platform/Label.h"
 #include "platform/Log.h"
+#include "platform/Scheduler.h"
+#include "ui/InfoPopUp.h"
 #include "ui/LoaderSpinner.h"
 #include "ui/Navigation.h"
 
@@ -40,6 +44,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0f / 60);
     const ResolutionBucket bucket = chooseResolution();
     connectEngine();
+    openHistory();
     Common* common = Common::getInstance();
     fillScreenMetrics(*common, bucket, director->getVisibleSize());
     logScreenGeometry();
@@ -60,6 +65,35 @@ void AppDelegate::reportMissingFonts() {
         const std::string problem = pf::fontProblem(font);
         if (!problem.empty()) pf::log("font %s cannot be used (%s); texts in it stay blank", font, problem.c_str());
     }
+}
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate() {
+    pf::Application::getInstance().setBusyProbe(workerBusy);
+    m_history.reset();
+}
+
+void AppDelegate::openHistory() {
+    auto post = [](std::function<void()> task) {
+        pf::Director::getInstance()->getScheduler()->performFunctionInMainThread(std::move(task));
+    };
+    auto notice = [](const std::string& text) {
+        pf::log("history notice: %s", text.c_str());
+        pf::Scene* scene = pf::Director::getInstance()->getRunningScene();
+        if (!scene) return;
+        auto info = InfoPopUp::create(text, Common::getInstance()->popupFontSize, pf::Size::ZERO);
+        if (!info) return;
+        info->setName("HistoryNotice");
+        info->setupAutoClose(6);
+        scene->addChild(info);
+    };
+    m_history = std::make_unique<History>(pf::FileUtils::getInstance().getWritablePath() + "history.sqlite3",
+                                          std::move(post), std::move(notice));
+    History::setCurrent(m_history.get());
+    // wait-idle in scripts also waits for the history's writes.
+    pf::Application::getInstance().setBusyProbe(
+        [history = m_history.get()] { return workerBusy() || history->busy(); });
 }
 
 void AppDelegate::applicationDidEnterBackground() {
@@ -138,7 +172,6 @@ void AppDelegate::connectEngine() {
     hooks.setFiltresApplying = &LoaderSpinner::setFiltresApplying;
     setWorkerHooks(std::move(hooks));
     LoaderSpinner::setAbortHook(&AbortParseAsync);
-    pf::Application::getInstance().setBusyProbe(workerBusy);
 }
 
 // The very first launch opens the pattern builder, as if from the main

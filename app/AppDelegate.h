@@ -3,20 +3,26 @@
 // background and foreground notifications.
 #pragma once
 
+#include <memory>
+
 #include "app/ScreenMetrics.h"
 #include "platform/Application.h"
 #include "platform/Scene.h"
 
 class Common;
+class History;
 
 class AppDelegate : public pf::AppDelegate {
 public:
+    AppDelegate();
     void initSurfaceAttributes() override;
     bool applicationDidFinishLaunching() override;
     // Pauses every named timer, then the frame loop; the foreground resumes
     // both in the same order.
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // Finishes the history's queued writes.
+    ~AppDelegate() override;
 
 private:
     static bool setUpView();
@@ -25,4 +31,9 @@ private:
     static void reportMissingFonts();
     static void connectEngine();
     static void startFirstScene(Common& common);
+    // The practice history in the data folder, written on its own thread;
+    // its notices appear over the running scene.
+    void openHistory();
+
+    std::unique_ptr<History> m_history;
 };

@@ -324,6 +324,12 @@ void SceneSyllableBuilder::openTrainer(int type) {
         training->words = *wordsToTrain();
         training->fullPatterns = m_request->fullPatterns;
         training->activePatterns = m_request->activePatterns;
+        // The filters travel along for the name the history keeps.
+        if (isFilterActive()) {
+            training->positionFilter = m_request->positionFilter;
+            training->repetitionFilter = m_request->repetitionFilter;
+            training->excludedSound = m_request->excludedSound;
+        }
         return Navigation::open(SceneRequest(type, training), OpenMode::PUSH);
     });
 }

@@ -1,12 +1,17 @@
 #include "trainer/TrainerScene.h"
 
 #include <algorithm>
+#include <ctime>
 #include <random>
 
 #include "app/Common.h"
 #include "app/LogEvent.h"
 #include "engine/Twisters.h"
+#include "engine/Vocabulary.h"
 #include "engine/WordsData.h"
+#include "history/History.h"
+#include "history/ProgressStats.h"
+#include "platform/Clock.h"
 #include "platform/Director.h"
 #include "platform/HostServices.h"
 #include "platform/Log.h"
@@ -43,6 +48,28 @@ std::string soundOfType(int type) {
     return kLetters[type - 3];
 }
 
+// The request's pattern as the history stores it: the names of the merged
+// saved patterns (their cache files are named after them), else the name
+// with its filter pieces.
+std::string patternNameOf(const WordsData& data) {
+    if (data.savedPaths.empty()) return WordsData(data).generatePath();
+    std::string names;
+    for (const std::string& path : data.savedPaths) {
+        if (!names.empty()) names += ",";
+        names += path.substr(path.rfind('/') + 1);
+    }
+    return names;
+}
+
+const char* modeName(int sceneType) {
+    switch (sceneType) {
+    case SCENE_WORDS: return kModeWords;
+    case SCENE_SYLLABLES: return kModeSyllables;
+    case SCENE_TWISTERS: return kModeTwisters;
+    default: return kModeLiguria;
+    }
+}
+
 }  // namespace
 
 // --- Opening and set-up ---------------------------------------------------------
@@ -57,6 +84,7 @@ pf::Ptr<pf::Scene> TrainerScene::createForRequest(const SceneRequest& request) {
     // coloured, twisters and liguria too; syllables never are.
     trainer->markingAllowed = request.type != SCENE_SYLLABLES;
     const WordsData* data = request.words.get();
+    if (data) trainer->setPatternName(patternNameOf(*data));
     switch (request.type) {
     case SCENE_WORDS: trainer->setupWordsTraining(data ? data->words : WordList{}); break;
     case SCENE_SYLLABLES: {
@@ -205,6 +233,11 @@ void TrainerScene::startTraining(const char* event, bool withOpener) {
         common->initTimerInstance(timer, false);
     }
     schedule([this](float dt) { updateTimer(dt); }, 1.0f, "updateTimer");
+    m_startedAt = static_cast<int64_t>(std::time(nullptr));
+    m_startedOnClock = pf::nowSeconds();
+    m_pagesShown = 0;
+    m_itemsShown = 0;
+    countPage();
     if (!withOpener) {
         LogEvent(event);
         return;
@@ -220,6 +253,7 @@ void TrainerScene::closeScene() {
     navigate([this] {
         const int seconds = static_cast<int>(Common::getInstance()->tickTimerInstance(kRealTimer, false));
         pf::log("Training duration %s", toTime(seconds).c_str());
+        if (History* history = History::current()) history->record(trainingRecord());
         // NOTE: whether to pop comes from how this scene was opened, not from
         // previousScene: after a trip through the favorites previousScene can
         // name the builder while the trainer replaced the favorites, and a pop
@@ -258,6 +292,7 @@ void TrainerScene::shuffle() {
     else std::shuffle(m_items.begin(), m_items.end(), shuffleGenerator());
     m_page.restart();
     updatePage(SCROLL_NONE);
+    countPage();  // a new set of items
     Common::getInstance()->resetTimerInstance(kShownTimer, false);
 }
 
@@ -353,6 +388,29 @@ void TrainerScene::updatePage(e_scrollDirection direction) {
     if (m_sceneType == SCENE_TWISTERS) updateTwistersUI();
     else updateWordsUI();
     showProgress();
+    if (direction != SCROLL_NONE) countPage();
+}
+
+void TrainerScene::countPage() {
+    ++m_pagesShown;
+    if (m_sceneType == SCENE_LIGURIA) return;
+    m_itemsShown += m_page.end() - m_page.start();
+}
+
+TrainingRecord TrainerScene::trainingRecord() const {
+    TrainingRecord record;
+    record.startedAt = m_startedAt;
+    // The end is the start moved on by the application's clock, the one the
+    // training clock reads (stepped time in a headless run).
+    record.endedAt = m_startedAt + static_cast<int64_t>(std::max(0.0, pf::nowSeconds() - m_startedOnClock));
+    record.utcOffset = systemUtcOffset(m_startedAt);
+    record.duration = static_cast<int32_t>(Common::getInstance()->tickTimerInstance(kRealTimer, false));
+    record.mode = modeName(m_sceneType);
+    if (m_sceneType == SCENE_WORDS || m_sceneType == SCENE_SYLLABLES) record.pattern = m_patternName;
+    else if (!m_sounds.empty()) record.sound = m_sounds.front();
+    record.pages = m_pagesShown;
+    record.words = m_itemsShown;
+    return record;
 }
 
 void TrainerScene::showProgress() { m_progressLabel->setString(m_page.progressText()); }

@@ -21,6 +21,7 @@
 #include "app/Constants.h"
 #include "app/TextUtils.h"
 #include "engine/WordList.h"
+#include "history/TrainingRecord.h"
 #include "platform/DrawNode.h"
 #include "platform/Events.h"
 #include "platform/Label.h"
@@ -59,6 +60,13 @@ class TrainerScene : public Screen<TrainerScene> {
     void showTutorial();
     void updatePage(e_scrollDirection direction);
     void updateTimer(float);
+    // What the history names this training by: pattern names with their
+    // filter pieces (several joined by ","); set by createForRequest.
+    void setPatternName(std::string name) { m_patternName = std::move(name); }
+
+    // The history row this training would get if it ended now (its end and
+    // duration from the clock).
+    TrainingRecord trainingRecord() const;
 
     // --- For tests and scripts ---------------------------------------------
     const PageWindow& page() const { return m_page; }
@@ -108,6 +116,8 @@ private:
     // The cell whose text contains the scene point, or nothing.
     const WordContainer* cellAt(const pf::Vec2& point) const;
     void showProgress();
+    // The history's counts: a page more, with the items it shows.
+    void countPage();
 
     // Words and syllables.
     void updateWordsUI();
@@ -157,4 +167,11 @@ private:
     bool m_cachedMarkPattern = false;
     bool m_soundNoticeShown = false;
     pf::Ptr<pf::DrawNode> m_speechLight;
+
+    // For the history: when the training started and what it showed.
+    std::string m_patternName;
+    int64_t m_startedAt = 0;      // seconds since 1970
+    double m_startedOnClock = 0;  // pf::nowSeconds() then
+    int m_pagesShown = 0;
+    int m_itemsShown = 0;
 };
