@@ -177,8 +177,12 @@ bool SdlView::isMaximized() const { return m_window && (SDL_GetWindowFlags(m_win
 void SdlView::toggleFullscreen() {
     if (!m_window) return;
     const bool leave = isFullscreen();
-    if (SDL_SetWindowFullscreen(m_window, leave ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    if (!leave) m_maximizedBeforeFullscreen = isMaximized();
+    if (SDL_SetWindowFullscreen(m_window, leave ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         log("SdlView: cannot %s fullscreen: %s", leave ? "leave" : "enter", SDL_GetError());
+        return;
+    }
+    if (leave && m_maximizedBeforeFullscreen) SDL_MaximizeWindow(m_window);
 }
 
 void SdlView::noteWindowEvent(const SDL_Event& event) {

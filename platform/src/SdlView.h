@@ -52,6 +52,9 @@ private:
     SdlCanvas m_canvas;
     WindowRect m_normalRect;
     int m_titleBar = 0;
+    // Whether the window was maximised when it went fullscreen: leaving
+    // fullscreen returns there, not to the size it had before maximising.
+    bool m_maximizedBeforeFullscreen = false;
 };
 
 }  // namespace pf

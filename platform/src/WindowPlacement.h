@@ -35,9 +35,10 @@ struct PlacementRequest {
     int titleBar = 32;
 };
 
-// Smallest client area the window may be resized to.
-constexpr int kMinWindowWidth = 180;
-constexpr int kMinWindowHeight = 320;
+// Smallest client area the window may be resized to: below it the texts
+// of the upright design fall under a readable size.
+constexpr int kMinWindowWidth = 360;
+constexpr int kMinWindowHeight = 480;
 // A first window takes at most this share of the usable height.
 constexpr double kFirstWindowHeightShare = 0.9;
 
