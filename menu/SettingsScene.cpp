@@ -100,7 +100,7 @@ void SettingsScene::addTwisterRows() {
 }
 
 void SettingsScene::addLinkRows() {
-    addLinkRow(PRIVACY_POLICY_URL, "Политика конфидециальности", "tap_read_policy");
+    addLinkRow(PRIVACY_POLICY_URL, "Политика конфиденциальности", "tap_read_policy");
     addLinkRow(STORE_PAGE_URL, "Оценить приложение", "tap_rate_us");
 }
 

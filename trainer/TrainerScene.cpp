@@ -26,7 +26,7 @@ namespace {
 
 constexpr const char* kShownTimer = "TrainerScene";     // the label; restarts on shuffle
 constexpr const char* kRealTimer = "realTrainingTime";  // the logged duration
-constexpr const char* kSwipeTip = "Смахните влево или право для перехода к другой странице";
+constexpr const char* kSwipeTip = "Смахните влево или вправо для перехода к другой странице";
 constexpr float kTextShare = 0.98f;  // twister and liguria lines take this share of the width
 
 int setting(const char* key, int defaultValue) {
@@ -306,19 +306,19 @@ void TrainerScene::onSettingsClosed() {
 
 void TrainerScene::onHelp() {
     static const std::vector<std::string> kWords = {
-        "^^^Смахните влево или право для перехода к другой странице",
-        "^^^Встроенный синтезатор звуков произнесет слово если нажать на него",
+        "^^^Смахните влево или вправо для перехода к другой странице",
+        "^^^Встроенный синтезатор звуков произнесет слово, если нажать на него",
         "^^^Озвучку можно отключить в настройках", KEYBOARD_PAGES_HELP_PAGE, KEYBOARD_HELP_PAGE};
     static const std::vector<std::string> kSyllables = {
-        "^^^Смахните влево или право для перехода к другой странице",
+        "^^^Смахните влево или вправо для перехода к другой странице",
         "^^^В настройках можно включить добавление обратного (зеркального) слога", KEYBOARD_PAGES_HELP_PAGE,
         KEYBOARD_HELP_PAGE};
     static const std::vector<std::string> kTwisters = {
-        "^^^Смахните влево или право для перехода к другой странице",
+        "^^^Смахните влево или вправо для перехода к другой странице",
         "^^^В настройках можно выбрать определенный звук для тренировки скороговорок", KEYBOARD_PAGES_HELP_PAGE,
         KEYBOARD_HELP_PAGE};
     static const std::vector<std::string> kLiguria = {
-        "^^^В настройках можно выбрать определенный звук для тренировки скороговороки", KEYBOARD_SCROLL_HELP_PAGE,
+        "^^^В настройках можно выбрать определенный звук для тренировки скороговорки", KEYBOARD_SCROLL_HELP_PAGE,
         KEYBOARD_HELP_PAGE};
     auto help = HelpPopUp::create("test", 24, pf::Size(0, 0));
     if (!help) return;

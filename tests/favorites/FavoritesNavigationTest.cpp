@@ -47,7 +47,7 @@ TEST_F(FavoritesNavigationTest, MainMenuOpensTheFavoritesTheirSettingsAndBack) {
     tapNode("FavoritesMenu");
     ASSERT_NE(SettingsScene::getInstance(), nullptr);
     EXPECT_EQ(SettingsScene::getInstance()->getOpener(), SCENE_FAVORITES);
-    EXPECT_TRUE(env->driver().isTextVisible("Политика конфидециальности"));
+    EXPECT_TRUE(env->driver().isTextVisible("Политика конфиденциальности"));
     env->driver().keyBack();
     settle();
     EXPECT_EQ(SettingsScene::getInstance(), nullptr);

@@ -64,7 +64,7 @@ protected:
 // names that screen. Word training offers speech only when the speech service
 // is ready.
 TEST_F(SettingsSceneTest, RowsAndSceneNameFollowTheOpener) {
-    const std::vector<std::string> links = {"Политика конфидециальности", "Оценить приложение"};
+    const std::vector<std::string> links = {"Политика конфиденциальности", "Оценить приложение"};
     std::vector<std::string> twisters = {"Выделять шаблон цветом", "Выравнивать по центру"};
     twisters.insert(twisters.end(), TWISTER_LETTERS.begin(), TWISTER_LETTERS.end());
     std::vector<std::string> words = {"Выделять шаблон цветом", "Первая буква слова - заглавная",
