@@ -46,7 +46,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "app/AppDelegate.h"
 #include "app/EventNames.h"
 #include "builder/BaseHolder.h"
 #include "builder/SceneSyllableBuilder.h"
@@ -54,6 +53,7 @@
 #include "engine/Vocabulary.h"
 #include "engine/WorkerHooks.h"
 #include "engine/WorkerState.h"
+#include "launch/AppDelegate.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Director.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "AnalyticsLines.h"
 #include "app/AppConfig.h"
 #include "app/Common.h"
 #include "platform/Settings.h"
+#include "support/AnalyticsLines.h"
 #include "support/HeadlessTest.h"
 #include "support/LogCapture.h"
 

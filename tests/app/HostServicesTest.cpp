@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "AnalyticsLines.h"
 #include "app/LogEvent.h"
 #include "platform/Application.h"
 #include "platform/Director.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
+#include "support/AnalyticsLines.h"
 #include "support/HeadlessTest.h"
 #include "support/LogCapture.h"
 

@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppDelegate.h"
 #include "app/Common.h"
 #include "builder/SceneSyllableBuilder.h"
 #include "engine/WordsData.h"
+#include "launch/AppDelegate.h"
 #include "support/TestEnvironment.h"
 #include "ui/Navigation.h"
 

@@ -2,10 +2,10 @@
 // from the main menu through the launch code's registry.
 #include <gtest/gtest.h>
 
-#include "app/AppDelegate.h"
 #include "app/Common.h"
 #include "app/Constants.h"
 #include "favorites/SceneChoosePatterns.h"
+#include "launch/AppDelegate.h"
 #include "menu/MainScene.h"
 #include "menu/SettingsScene.h"
 #include "platform/Director.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppDelegate.h"
 #include "app/Common.h"
+#include "launch/AppDelegate.h"
 #include "menu/MainScene.h"
 #include "platform/Application.h"
 #include "platform/Director.h"

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppDelegate.h"
 #include "app/Common.h"
 #include "app/EventNames.h"
+#include "launch/AppDelegate.h"
 #include "platform/Director.h"
 #include "platform/HostServices.h"
 #include "platform/Settings.h"

@@ -1,6 +1,6 @@
 // The diction trainer: a window by default, headless with --headless (and a
 // --script to drive it).
-#include "app/AppDelegate.h"
+#include "launch/AppDelegate.h"
 #include "platform/Application.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "AnalyticsLines.h"
+#include "support/AnalyticsLines.h"
 
 #include <sstream>
 

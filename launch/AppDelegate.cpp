@@ -1,9 +1,8 @@
-#include "app/AppDelegate.h"
+#include "launch/AppDelegate.h"
 
 #include "app/AppConfig.h"
 #include "app/Common.h"
 #include "app/Constants.h"
-#include "app/SceneRegistry.h"
 #include "app/ScreenMetrics.h"
 #include "app/TextUtils.h"
 #include "engine/PatternSearch.h"
@@ -11,6 +10,7 @@
 #include "engine/WorkerHooks.h"
 #include "engine/WorkerState.h"
 #include "history/History.h"
+#include "launch/SceneRegistry.h"
 #include "menu/MainScene.h"
 #include "platform/Director.h"
 #include "platform/Files.h"

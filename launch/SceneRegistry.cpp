@@ -1,4 +1,4 @@
-#include "app/SceneRegistry.h"
+#include "launch/SceneRegistry.h"
 
 #include "app/Constants.h"
 #include "builder/SceneSyllableBuilder.h"

@@ -5,16 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include "AnalyticsLines.h"
-#include "app/AppDelegate.h"
 #include "app/Common.h"
 #include "app/Constants.h"
 #include "engine/WorkerHooks.h"
 #include "engine/WorkerState.h"
+#include "launch/AppDelegate.h"
 #include "platform/Director.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "platform/Settings.h"
+#include "support/AnalyticsLines.h"
 #include "support/HeadlessTest.h"
 #include "support/LogCapture.h"
 #include "ui/LoaderSpinner.h"

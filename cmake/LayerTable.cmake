@@ -1,0 +1,23 @@
+# The layers, bottom first: each folder is one layer, and a file in it may
+# include only its own folder and the folders named on its line (ANY: every
+# folder; only the launch, which names every scene). Adding a folder is one
+# line here, placed where its layer sits (see ARCHITECTURE.md, "Layers").
+# A folder that is not listed (tools/, tests/, bench/, fuzz/) is no layer:
+# it is not checked, and no layer may include it.
+#
+# Read by cmake/CheckLayers.cmake, at every build that changed a source.
+macro(layer folder)
+    list(APPEND DICTION_LAYER_FOLDERS ${folder})
+    set(DICTION_LAYER_MAY_INCLUDE_${folder} ${ARGN})
+endmacro()
+
+layer(platform)
+layer(history   platform)
+layer(engine    platform)
+layer(app       engine platform)
+layer(ui        app platform)
+layer(menu      ui app engine platform)
+layer(builder   menu ui app engine platform)
+layer(favorites menu ui app engine platform)
+layer(trainer   menu ui app engine history platform)
+layer(launch    ANY)
