@@ -60,7 +60,6 @@ bool SceneSyllableBuilder::init() {
     // before the switch is recorded finds its opener in currentScene.)
     const Common* common = Common::getInstance();
     m_opener = common->currentScene == SCENE_BUILDER ? common->previousScene : common->currentScene;
-    m_exclusionState = 0;
     m_page = m_previousPage = 1;
     addPages();
 
@@ -75,7 +74,7 @@ bool SceneSyllableBuilder::init() {
     addListeners();
     if (!addButtons()) return false;
     initWordsOptions();
-    return m_startOption != nullptr;
+    return m_filterOptions.size() + 1 == std::size(FILTER_KINDS);
 }
 
 void SceneSyllableBuilder::addPages() {
@@ -289,9 +288,6 @@ void SceneSyllableBuilder::dropPressedElement() {
 }
 
 void SceneSyllableBuilder::onClearPatterns() {
-    // Dropping an exclusion here must not take a run off the slot: it has
-    // just been reset and shows its prompt.
-    m_exclusionState = 0;
     clearWordData();
     m_toTrainingsButton->setEnabled(false);
     m_wordsCountLabel->setVisible(false);
@@ -299,10 +295,8 @@ void SceneSyllableBuilder::onClearPatterns() {
     // Nothing on the filter page may act on the request that just went.
     changeButtonState(false);
     if (m_page == 2) moveKeyboardLeftRight(false);
-    m_exclusionState = 0;
+    // A lock for a pattern that found nothing ends with the pattern.
     lockKeyboard(false);
-    lockMultiKeys(false);
-    returnExcludeOptionToPage();
 }
 
 void SceneSyllableBuilder::onUnlockKeyboard() { lockKeyboard(false); }

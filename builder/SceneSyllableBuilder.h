@@ -27,6 +27,7 @@
 #include "app/ImagePaths.h"
 #include "builder/BaseHolder.h"
 #include "builder/SyllablePlaceholder.h"
+#include "engine/FilterTable.h"
 #include "engine/WordList.h"
 #include "menu/OptionWithCheckBox.h"
 #include "platform/Label.h"
@@ -34,6 +35,15 @@
 #include "ui/Screen.h"
 
 struct WordsData;
+
+// The choice of a sound to exclude: the keyboard is shown to pick it
+// (CHOOSING), then it is applied and the keys stay locked (APPLIED).
+// endExclusion() is the one way back to NONE.
+enum class ExclusionState {
+    NONE,
+    CHOOSING,
+    APPLIED,
+};
 
 class SceneSyllableBuilder : public Screen<SceneSyllableBuilder> {
     PF_NODE_TYPE(SceneSyllableBuilder)
@@ -78,7 +88,7 @@ class SceneSyllableBuilder : public Screen<SceneSyllableBuilder> {
 
     // --- State, for tests and scripts ----------------------------------------
     int getPage() const { return m_page; }
-    int getExclusionState() const { return m_exclusionState; }
+    ExclusionState getExclusionState() const { return m_exclusion; }
     int getKeyboardType() const { return m_keyboardType; }
     int getOpener() const { return m_opener; }
     const std::shared_ptr<WordsData>& getRequest() const { return m_request; }
@@ -92,8 +102,11 @@ class SceneSyllableBuilder : public Screen<SceneSyllableBuilder> {
     pf::Button* getToTrainingsButton() const { return m_toTrainingsButton.get(); }
     pf::Node* getKeyboardPage() const { return m_keyboardPage.get(); }
     pf::Node* getFiltersPage() const { return m_filtersPage.get(); }
-    // The six options in the order of the filter page.
+    // The options in the order of the filter page: the excluded sound, then
+    // the others in the order of FILTER_KINDS.
     std::vector<OptionWithCheckBox*> getOptions() const;
+    // The option of a filter kind, or null.
+    OptionWithCheckBox* getOption(const FilterKind& kind) const;
     OptionWithCheckBox* getExcludeSoundOption() const { return m_excludeSoundOption.get(); }
 
     // The help pages shown by onHelp.
@@ -141,24 +154,14 @@ private:
     void placeToTrainingsButton();
     void onKeyPressed(pf::EventCustom* event);
     void transitionCompleted();
-    void cancelExclusionChoice();
     BaseHolder* findKey(e_syllable_element_type kind, const std::string& text) const;
 
     // Filters.
     void initWordsOptions();
     pf::Ptr<OptionWithCheckBox> addOption(const char* caption, const pf::Vec2& position);
     void initExcludeAny();
-    void initExcludeDouble();
-    void initOnlyDouble();
-    void initStartFromTemplate();
-    void initTemplateOnMiddle();
-    void initEndOnTemplate();
-    enum class FilterField {
-        REPETITION,
-        POSITION
-    };
-    void onFilterOption(OptionWithCheckBox* option, pf::CheckBox::EventType type, FilterField field, int value,
-                        std::vector<OptionWithCheckBox*> excluded);
+    void initFilterOptions();
+    void onFilterOption(const FilterKind& kind, pf::CheckBox::EventType type);
     void onExcludeSoundOption(pf::CheckBox::EventType type);
     void callProceedFileters();
     void applyFiltersToWords();
@@ -167,6 +170,9 @@ private:
     void blockOptions(bool block);
     void blockPositionOptions(bool block);
     void returnExcludeOptionToPage();
+    // Ends a choice or an applied exclusion (nothing when none stands): the
+    // request's sound, the slot, the wildcard tiles, the keys and the
+    // option's place go back to normal.
     void endExclusion();
     bool isFilterActive() const;
     // The list the trainer and the save get: the filtered one when a filter is on.
@@ -185,7 +191,7 @@ private:
     int m_page = 1;
     int m_previousPage = 1;
     int m_keyboardType = 0;
-    int m_exclusionState = 0;
+    ExclusionState m_exclusion = ExclusionState::NONE;
     pf::Ptr<pf::Label> m_wordsCountLabel, m_syllablesCountLabel;
     pf::Ptr<pf::Node> m_keyboardPage, m_filtersPage, m_keyboard;
     pf::Ptr<pf::Button> m_trainWordsButton, m_trainSyllablesButton, m_saveButton, m_toTrainingsButton;
@@ -193,8 +199,12 @@ private:
     std::vector<pf::Ptr<BaseHolder>> m_keys;
     std::vector<pf::Ptr<pf::Node>> m_wildcardCaptions;
     pf::Ptr<SyllablePlaceholder> m_slot;
-    pf::Ptr<OptionWithCheckBox> m_excludeSoundOption, m_excludeDoubleOption, m_onlyDoubleOption, m_startOption,
-        m_middleOption, m_endOption;
+    pf::Ptr<OptionWithCheckBox> m_excludeSoundOption;
+    struct FilterOption {
+        const FilterKind* kind;
+        pf::Ptr<OptionWithCheckBox> option;
+    };
+    std::vector<FilterOption> m_filterOptions;  // every kind but the excluded sound, in table order
     pf::Vec2 m_excludeSoundPosition;
     std::vector<pf::Ptr<pf::EventListener>> m_listeners;
     pf::Ptr<pf::EventListenerTouchOneByOne> m_slideBlocker;

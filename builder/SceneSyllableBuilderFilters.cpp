@@ -1,10 +1,7 @@
-// The builder's filter page: six check-box options that narrow the found
-// words (position of the pattern in the word, repetition of the pattern, one
-// excluded sound), the filter worker's result, and the choice of the sound to
-// exclude on the keyboard.
-//
-// exclusionState: 0 none, 1 the keyboard is shown to pick the sound, 2 an
-// exclusion has been applied (the keys stay locked while it stands).
+// The builder's filter page: one check-box option per filter kind of
+// FILTER_KINDS that narrows the found words (position of the pattern in the
+// word, repetition of the pattern, one excluded sound), the filter worker's
+// result, and the choice of the sound to exclude on the keyboard.
 #include <algorithm>
 #include <cstdio>
 
@@ -25,8 +22,16 @@ constexpr const char* FILTER_TIMER = "apply filters to words";
 // --- Options --------------------------------------------------------------------
 
 std::vector<OptionWithCheckBox*> SceneSyllableBuilder::getOptions() const {
-    return {m_excludeSoundOption.get(), m_excludeDoubleOption.get(), m_onlyDoubleOption.get(),
-            m_startOption.get(),        m_middleOption.get(),        m_endOption.get()};
+    std::vector<OptionWithCheckBox*> options{m_excludeSoundOption.get()};
+    for (const FilterOption& entry : m_filterOptions) options.push_back(entry.option.get());
+    return options;
+}
+
+OptionWithCheckBox* SceneSyllableBuilder::getOption(const FilterKind& kind) const {
+    if (kind.group == FilterGroup::SOUND) return m_excludeSoundOption.get();
+    for (const FilterOption& entry : m_filterOptions)
+        if (entry.kind == &kind) return entry.option.get();
+    return nullptr;
 }
 
 pf::Ptr<OptionWithCheckBox> SceneSyllableBuilder::addOption(const char* caption, const pf::Vec2& position) {
@@ -39,16 +44,11 @@ pf::Ptr<OptionWithCheckBox> SceneSyllableBuilder::addOption(const char* caption,
     return option;
 }
 
-// Each option sits under the one above it, the position group a little apart.
 void SceneSyllableBuilder::initWordsOptions() {
     initExcludeAny();
-    initExcludeDouble();
-    initOnlyDouble();
-    initStartFromTemplate();
-    initTemplateOnMiddle();
-    initEndOnTemplate();
+    initFilterOptions();
     // Each caption shrinks on its own to fit its row; the page reads as one
-    // list only when all six share the size of the one that had to shrink most.
+    // list only when all share the size of the one that had to shrink most.
     float size = 0;
     for (OptionWithCheckBox* option : getOptions()) {
         if (!option) continue;
@@ -62,15 +62,16 @@ void SceneSyllableBuilder::initWordsOptions() {
 
 namespace {
 
-pf::Vec2 below(const pf::Ptr<OptionWithCheckBox>& above, float rows) {
+pf::Vec2 below(const OptionWithCheckBox* above, float rows) {
     if (!above) return {};
     return above->getPosition() - pf::Vec2(0, rows * above->getContentSize().height);
 }
 
 }  // namespace
 
+// The excluded sound heads the page, just under the save button.
 void SceneSyllableBuilder::initExcludeAny() {
-    m_excludeSoundOption = addOption("Выбрать и исключить звук из слова", m_saveButton->getPosition());
+    m_excludeSoundOption = addOption(soundFilterKind().caption, m_saveButton->getPosition());
     if (!m_excludeSoundOption) return;
     m_excludeSoundOption->setPositionY(m_saveButton->getPositionY() -
                                        0.7f * m_excludeSoundOption->getContentSize().height);
@@ -79,44 +80,22 @@ void SceneSyllableBuilder::initExcludeAny() {
         [this](pf::CheckBox*, pf::CheckBox::EventType type) { onExcludeSoundOption(type); });
 }
 
-void SceneSyllableBuilder::initExcludeDouble() {
-    m_excludeDoubleOption = addOption("Исключить повторение шаблона в слове", below(m_excludeSoundOption, 1));
-    if (!m_excludeDoubleOption) return;
-    m_excludeDoubleOption->setupCallback([this](pf::CheckBox*, pf::CheckBox::EventType type) {
-        onFilterOption(m_excludeDoubleOption.get(), type, FilterField::REPETITION, 1, {m_onlyDoubleOption.get()});
-    });
-}
-
-void SceneSyllableBuilder::initOnlyDouble() {
-    m_onlyDoubleOption = addOption("Только с повторением шаблона в слове", below(m_excludeDoubleOption, 1));
-    if (!m_onlyDoubleOption) return;
-    m_onlyDoubleOption->setupCallback([this](pf::CheckBox*, pf::CheckBox::EventType type) {
-        onFilterOption(m_onlyDoubleOption.get(), type, FilterField::REPETITION, 2, {m_excludeDoubleOption.get()});
-    });
-}
-
-void SceneSyllableBuilder::initStartFromTemplate() {
-    m_startOption = addOption("Шаблон в начале слова", below(m_onlyDoubleOption, 1.3f));
-    if (!m_startOption) return;
-    m_startOption->setupCallback([this](pf::CheckBox*, pf::CheckBox::EventType type) {
-        onFilterOption(m_startOption.get(), type, FilterField::POSITION, 1, {m_middleOption.get(), m_endOption.get()});
-    });
-}
-
-void SceneSyllableBuilder::initTemplateOnMiddle() {
-    m_middleOption = addOption("Шаблон в середине слова", below(m_startOption, 1));
-    if (!m_middleOption) return;
-    m_middleOption->setupCallback([this](pf::CheckBox*, pf::CheckBox::EventType type) {
-        onFilterOption(m_middleOption.get(), type, FilterField::POSITION, 2, {m_startOption.get(), m_endOption.get()});
-    });
-}
-
-void SceneSyllableBuilder::initEndOnTemplate() {
-    m_endOption = addOption("Шаблон в конце слова", below(m_middleOption, 1));
-    if (!m_endOption) return;
-    m_endOption->setupCallback([this](pf::CheckBox*, pf::CheckBox::EventType type) {
-        onFilterOption(m_endOption.get(), type, FilterField::POSITION, 3, {m_startOption.get(), m_middleOption.get()});
-    });
+// The other kinds below it in table order, one row apart, a group that
+// starts a little further apart.
+void SceneSyllableBuilder::initFilterOptions() {
+    const OptionWithCheckBox* above = m_excludeSoundOption.get();
+    const FilterKind* previous = nullptr;
+    for (const FilterKind& kind : FILTER_KINDS) {
+        if (kind.group == FilterGroup::SOUND) continue;
+        const float rows = previous && previous->group != kind.group ? 1.3f : 1.f;
+        auto option = addOption(kind.caption, below(above, rows));
+        if (!option) return;
+        option->setupCallback(
+            [this, &kind](pf::CheckBox*, pf::CheckBox::EventType type) { onFilterOption(kind, type); });
+        m_filterOptions.push_back({&kind, option});
+        above = option.get();
+        previous = &kind;
+    }
 }
 
 void SceneSyllableBuilder::blockOptions(bool block) {
@@ -146,22 +125,20 @@ void putBack(OptionWithCheckBox& option, pf::CheckBox::EventType type) {
 
 }  // namespace
 
-void SceneSyllableBuilder::onFilterOption(OptionWithCheckBox* option, pf::CheckBox::EventType type, FilterField field,
-                                          int value, std::vector<OptionWithCheckBox*> excluded) {
+void SceneSyllableBuilder::onFilterOption(const FilterKind& kind, pf::CheckBox::EventType type) {
+    OptionWithCheckBox* option = getOption(kind);
     if (isBusy() || m_page == 0 || !m_request || m_searchInFlight || m_filterInFlight) {
         putBack(*option, type);
         return;
     }
     navigate([] { return true; });
-    int32_t& setting = field == FilterField::REPETITION ? m_request->repetitionFilter : m_request->positionFilter;
-    if (type == pf::CheckBox::EventType::UNSELECTED) {
-        setting = 0;
-    } else {
-        for (OptionWithCheckBox* other : excluded) {
-            if (other) other->unselectOption();
-        }
-        setting = value;
+    const bool on = type == pf::CheckBox::EventType::SELECTED;
+    if (on) {
+        // Unticking from code runs no callback.
+        for (const FilterOption& other : m_filterOptions)
+            if (other.kind != &kind && other.kind->group == kind.group) other.option->unselectOption();
     }
+    setKind(*m_request, kind, on);
     callProceedFileters();
 }
 
@@ -175,7 +152,7 @@ void SceneSyllableBuilder::onExcludeSoundOption(pf::CheckBox::EventType type) {
     option.blockClics(true);
     if (type == pf::CheckBox::EventType::SELECTED) {
         toExcludeMode(true);
-        m_exclusionState = 1;
+        m_exclusion = ExclusionState::CHOOSING;
         // The option stays on screen above the keyboard while the pages
         // slide; its clicks come back on arrival, so the user can untick it.
         const pf::Vec2 world = m_filtersPage->convertToWorldSpace(option.getPosition());
@@ -186,13 +163,7 @@ void SceneSyllableBuilder::onExcludeSoundOption(pf::CheckBox::EventType type) {
         moveKeyboardLeftRight(false);
         return;
     }
-    m_request->excludedSound.clear();
-    if (m_exclusionState == 1) m_exclusionState = 0;
-    m_slot->setExcludeMode(false, m_exclusionState != 0);
-    lockMultiKeys(false);
-    m_exclusionState = 0;
-    lockKeyboard(false);
-    returnExcludeOptionToPage();
+    endExclusion();
     // The remaining filters again, without the exclusion.
     callProceedFileters();
 }
@@ -206,7 +177,7 @@ void SceneSyllableBuilder::returnExcludeOptionToPage() {
 }
 
 void SceneSyllableBuilder::toExcludeMode(bool on) {
-    m_slot->setExcludeMode(on, m_exclusionState != 0);
+    m_slot->setExcludeMode(on, m_exclusion != ExclusionState::NONE);
     lockMultiKeys(on);
 }
 
@@ -228,15 +199,11 @@ void SceneSyllableBuilder::applyFiltersToWords() {
     // the request left without filters.
     pf::log("filters not started: a worker runs");
     m_request->filteredWords.clear();
-    m_request->excludedSound.clear();
-    m_request->positionFilter = m_request->repetitionFilter = 0;
+    m_request->clearFilters();
     onFilterApplied();
 }
 
-bool SceneSyllableBuilder::isFilterActive() const {
-    return m_request &&
-           (m_request->positionFilter != 0 || m_request->repetitionFilter != 0 || !m_request->excludedSound.empty());
-}
+bool SceneSyllableBuilder::isFilterActive() const { return m_request && m_request->anyFilter(); }
 
 const WordList* SceneSyllableBuilder::wordsToTrain() const {
     if (!m_request) return nullptr;
@@ -253,8 +220,8 @@ void SceneSyllableBuilder::onFilterApplied() {
         char text[128];
         if (isFilterActive()) {
             changeButtonState(!m_request->filteredWords.empty());
-            if (!m_request->excludedSound.empty() && m_exclusionState == 1) {
-                m_exclusionState = 2;
+            if (!m_request->excludedSound.empty() && m_exclusion == ExclusionState::CHOOSING) {
+                m_exclusion = ExclusionState::APPLIED;
                 moveKeyboardLeftRight(true);
                 // The pattern cannot change under an applied exclusion.
                 lockKeyboard(true);
@@ -276,32 +243,30 @@ void SceneSyllableBuilder::onFilterApplied() {
     postParseCompleteNextFrame();
 }
 
-// No exclusion stands any more: the slot, the wildcard tiles, the keys and
-// the option's place go back to normal.
 // NOTE: the keys are unlocked here too; otherwise an aborted filter run under
-// an exclusion would leave the keyboard locked for good.
+// an exclusion would leave the keyboard locked for good. A request a worker
+// holds keeps its sound: the worker clears it (or its result is let go).
 void SceneSyllableBuilder::endExclusion() {
-    m_slot->setExcludeMode(false, m_exclusionState != 0);
+    if (m_exclusion == ExclusionState::NONE) return;
+    m_exclusion = ExclusionState::NONE;
+    if (m_request && m_request != m_filterInFlight && m_request != m_searchInFlight) m_request->excludedSound.clear();
+    // Only a shown excluded sound leaves the slot (a reset slot shows none).
+    m_slot->setExcludeMode(false, true);
     lockMultiKeys(false);
-    m_exclusionState = 0;
     lockKeyboard(false);
-    if (m_excludeSoundOption) m_excludeSoundOption->blockClics(false);
+    if (m_excludeSoundOption) m_excludeSoundOption->unselectOption();
     returnExcludeOptionToPage();
 }
 
 void SceneSyllableBuilder::clearFilters() {
     if (m_request && m_request != m_filterInFlight && m_request != m_searchInFlight) {
         m_request->filteredWords.clear();
-        m_request->excludedSound.clear();
-        m_request->repetitionFilter = 0;
-        m_request->positionFilter = 0;
+        m_request->clearFilters();
     }
     for (OptionWithCheckBox* option : getOptions()) {
         if (option) option->unselectOption();
     }
-    m_slot->setExcludeMode(false, m_exclusionState != 0);
-    lockMultiKeys(false);
-    m_exclusionState = 0;
+    endExclusion();
 }
 
 void SceneSyllableBuilder::clearWordData() {

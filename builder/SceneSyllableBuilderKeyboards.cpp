@@ -247,7 +247,7 @@ void SceneSyllableBuilder::onKeyPressed(pf::EventCustom* event) {
         m_request->clear();
     }
     makePatternName(*m_request, key->getKind(), key->getContent());
-    if (m_exclusionState == 1) {
+    if (m_exclusion == ExclusionState::CHOOSING) {
         m_request->excludedSound = key->getContent();
         callProceedFileters();
         return;
@@ -295,27 +295,14 @@ void SceneSyllableBuilder::transitionCompleted() {
     if (m_previousPage == 2) {
         m_page = 1;
         changeButtonState(false);
-        if (m_exclusionState == 1 && m_excludeSoundOption) m_excludeSoundOption->blockClics(false);
+        if (m_exclusion == ExclusionState::CHOOSING && m_excludeSoundOption) m_excludeSoundOption->blockClics(false);
     } else if (m_previousPage == 1) {
         m_page = 2;
         // An empty list must be neither trained nor saved.
         changeButtonState(hasWordsToTrain());
-        if (m_exclusionState == 1) cancelExclusionChoice();
+        // Back without choosing a sound: the choice is off, the other filters stay.
+        if (m_exclusion == ExclusionState::CHOOSING) endExclusion();
     }
-}
-
-// The user came back to the filter page without choosing a sound.
-void SceneSyllableBuilder::cancelExclusionChoice() {
-    if (m_request) m_request->excludedSound.clear();
-    m_exclusionState = 0;
-    m_slot->setExcludeMode(false, false);
-    lockMultiKeys(false);
-    lockKeyboard(false);
-    if (m_excludeSoundOption) {
-        m_excludeSoundOption->unselectOption();
-        m_excludeSoundOption->blockClics(false);
-    }
-    returnExcludeOptionToPage();
 }
 
 // --- Buttons and locks -----------------------------------------------------------------

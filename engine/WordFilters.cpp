@@ -201,21 +201,40 @@ WordList pairsOf(const Stage& kept, const WordsData& request) {
     return out;
 }
 
-// Runs the switched-on stages in their fixed order, each over the output of
-// the one before (the first over request.words); nothing when none is on.
+// The stages in the order they run, one per filter group; each runs over the
+// output of the one before (the first over request.words) when its group is on.
+using StageFunction = void (*)(Stage&, const WordsData&);
+struct StageEntry {
+    FilterGroup group;
+    StageFunction run;
+};
+constexpr StageEntry STAGES[] = {
+    {FilterGroup::SOUND, excludeStage},
+    {FilterGroup::POSITION, positionStage},
+    {FilterGroup::REPETITION, repetitionStage},
+};
+
+constexpr bool everyGroupHasAStage() {
+    for (const FilterGroupEntry& group : FILTER_GROUPS) {
+        bool found = false;
+        for (const StageEntry& stage : STAGES) found = found || stage.group == group.group;
+        if (!found) return false;
+    }
+    return std::size(STAGES) == std::size(FILTER_GROUPS);
+}
+static_assert(everyGroupHasAStage(), "every filter group needs exactly one stage in STAGES");
+
+// Nothing when no stage ran.
 WordList runStages(const WordsData& request) {
     Stage all(request.words.size());
     for (size_t i = 0; i < all.size(); ++i) all[i] = {uint32_t(i), kOwnSyllable};
     bool ran = false;
-    auto run = [&](auto stage) {
-        if (abortRequested()) return;
+    for (const StageEntry& stage : STAGES) {
+        if (!isGroupOn(request, stage.group) || abortRequested()) continue;
         workerHooks().setFiltresApplying();
-        stage(all, request);
+        stage.run(all, request);
         ran = true;
-    };
-    if (!request.excludedSound.empty()) run(excludeStage);
-    if (request.positionFilter != 0) run(positionStage);
-    if (request.repetitionFilter != 0) run(repetitionStage);
+    }
     return ran ? pairsOf(all, request) : WordList();
 }
 
@@ -232,9 +251,7 @@ void applyFilters(std::shared_ptr<WordsData> request) {
         request->filteredWords = std::move(output);  // built to size
     } else {
         request->filteredWords.clear();
-        request->excludedSound.clear();
-        request->positionFilter = 0;
-        request->repetitionFilter = 0;
+        request->clearFilters();
     }
     finishWorker();
     postEngineEvent(EVENT_FILTER_APPLIED, std::move(request));

@@ -16,7 +16,6 @@ void sortUnique(std::vector<T>& list) {
 void WordsData::clear() {
     name.clear();
     nextName.clear();
-    excludedSound.clear();
     displayName.clear();
     elementAlternatives.clear();
     fullPatterns.clear();
@@ -24,8 +23,7 @@ void WordsData::clear() {
     savedPaths.clear();
     words.clear();
     filteredWords.clear();
-    repetitionFilter = 0;
-    positionFilter = 0;
+    clearFilters();
     tooLong = false;
     mergeIncomplete = false;
     unreadableFile.clear();
@@ -40,13 +38,7 @@ void WordsData::clearRepeated() {
 }
 
 std::string WordsData::generatePath() {
-    std::string path = name;
-    if (repetitionFilter == 2) path += "_12";
-    else if (repetitionFilter == 1) path += "_11";
-    if (positionFilter == 3) path += "_23";
-    else if (positionFilter == 2) path += "_22";
-    else if (positionFilter == 1) path += "_21";
-    if (!excludedSound.empty()) path += "_-" + excludedSound;
+    std::string path = name + filterSuffixes(*this);
     displayName = path;
     size_t at = displayName.find("result_");
     if (at != std::string::npos) displayName.erase(at, 7);

@@ -9,13 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/FilterTable.h"
 #include "engine/SyllableList.h"
 #include "engine/WordList.h"
 
-struct WordsData {
+// The filter settings (excludedSound, repetitionFilter, positionFilter) come
+// from FilterSettings.
+struct WordsData : FilterSettings {
     std::string name;                              // last completed pattern; the cache file name
     std::string nextName;                          // pattern being searched
-    std::string excludedSound;                     // filter; empty when off
     std::vector<std::string> elementAlternatives;  // letters of the newly added element
     SyllableList fullPatterns;                     // every generated syllable
     std::vector<std::string> activePatterns;       // syllables that occur in a found word
@@ -23,8 +25,6 @@ struct WordsData {
     WordList words;                                // found words
     std::string displayName;                       // written by generatePath
     std::function<void()> onComplete;              // end of a merge; runs on the worker
-    int32_t repetitionFilter = 0;                  // 0 off, 1 drop repeats, 2 only repeats
-    int32_t positionFilter = 0;                    // 0 off, 1 start, 2 middle, 3 end
     WordList filteredWords;                        // output of the filters
     // Set by the search worker when the new element would have made
     // fullPatterns longer than kMaxFullPatterns; the search then ends as

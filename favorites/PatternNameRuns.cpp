@@ -6,21 +6,10 @@
 
 #include "app/Constants.h"
 #include "app/TextUtils.h"
+#include "engine/FilterTable.h"
 #include "engine/Letters.h"
 
 namespace {
-
-// The filter codes of a name and what shows them (all in the text colour).
-struct FilterMark {
-    long code;
-    const char* text;
-};
-constexpr FilterMark FILTER_MARKS[] = {
-    {12, " 2Ш"},   // only repetitions
-    {21, " Ш••"},  // at the start
-    {22, " •Ш•"},  // in the middle
-    {23, " ••Ш"},  // at the end
-};
 
 // Reads the leading decimal digits; a run too long for a long is no code.
 long readCode(const std::string& token) {
@@ -33,6 +22,16 @@ long readCode(const std::string& token) {
     return value;
 }
 
+// A filter's mark follows the pattern after a space, which is never struck.
+void appendFilterMark(std::vector<NameRun>& runs, const FilterKind& kind) {
+    if (kind.markStruck) {
+        runs.push_back({" ", COLOR_GREY});
+        runs.push_back({kind.mark, COLOR_GREY, true});
+    } else {
+        runs.push_back({std::string(" ") + kind.mark, COLOR_GREY});
+    }
+}
+
 void appendNumber(std::vector<NameRun>& runs, long code) {
     if (code == SYLLABLE_ELEMENT_VOWEL) {
         runs.push_back({"[•]", COLOR_RED});
@@ -42,13 +41,10 @@ void appendNumber(std::vector<NameRun>& runs, long code) {
         runs.push_back({"[•]", COLOR_BLUE});
         return;
     }
-    if (code == 11) {  // repetitions excluded
-        runs.push_back({" ", COLOR_GREY});
-        runs.push_back({"2Ш", COLOR_GREY, true});
-        return;
+    for (const FilterKind& kind : FILTER_KINDS) {
+        // The SOUND piece holds no number ("_-л").
+        if (kind.mark && readCode(kind.suffix + 1) == code) appendFilterMark(runs, kind);
     }
-    for (const FilterMark& mark : FILTER_MARKS)
-        if (mark.code == code) runs.push_back({mark.text, COLOR_GREY});
 }
 
 }  // namespace
@@ -62,7 +58,7 @@ std::vector<NameRun> patternNameRuns(const std::string& name) {
         if (token == "result") continue;
         if (std::isdigit(static_cast<unsigned char>(token[0]))) {
             appendNumber(runs, readCode(token));
-        } else if (token.find('-') != std::string::npos) {
+        } else if (token.find(soundFilterKind().suffix + 1) != std::string::npos) {
             runs.push_back({" " + s2uppercase(token, false), COLOR_GREY});
         } else {
             const bool vowel = std::find(VOWELS.begin(), VOWELS.end(), token) != VOWELS.end();

@@ -57,8 +57,8 @@ TEST_P(BuilderLayoutTest, PagesButtonsAndLabelsSitWhereTheyBelongOnScreen) {
                                                  b->getChildByName("BuilderMenu"), b->getChildByName("BuilderHelp")})
         EXPECT_TRUE(inside(node->getWorldBoundingBox(), screen)) << node->getName();
 
-    // One font size for the six captions, each fitting its row.
-    const float captionSize = b->getOptions()[0]->getLabel()->getRenderedFontSize();
+    // One font size for every caption, each fitting its row.
+    const float captionSize = b->getOptions().front()->getLabel()->getRenderedFontSize();
     for (OptionWithCheckBox* option : b->getOptions()) {
         EXPECT_FLOAT_EQ(option->getLabel()->getRenderedFontSize(), captionSize) << option->getName();
         EXPECT_LE(pf::measureText(option->getName(), FONT_LIGHT, captionSize).width,

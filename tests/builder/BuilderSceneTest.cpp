@@ -81,6 +81,12 @@ void BuilderSceneTest::tick(OptionWithCheckBox* option) {
     settle();
 }
 
+OptionWithCheckBox* BuilderSceneTest::option(const char* flag) const {
+    const FilterKind* kind = filterKindByFlag(flag);
+    EXPECT_NE(kind, nullptr) << flag;
+    return kind ? builder()->getOption(*kind) : nullptr;
+}
+
 void BuilderSceneTest::toFilters() {
     tap(builder()->getToTrainingsButton());
     settle();
@@ -99,6 +105,12 @@ unsigned long BuilderSceneTest::vocabularyWordsContaining(const std::string& tex
         if (line.find(text) != std::string::npos) ++count;
     }
     return count;
+}
+
+void BuilderSceneTest::useVocabulary(const std::vector<std::string>& words) {
+    std::ofstream out(c_work_vocabulary_path, std::ios::trunc);
+    for (const std::string& word : words) out << word << '\n';
+    ASSERT_TRUE(out.good());
 }
 
 bool BuilderSceneTest::allKeysActive(bool active) const {

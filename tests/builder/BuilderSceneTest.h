@@ -40,6 +40,8 @@ protected:
     void tapKey(BaseHolder* tile);
     void tap(pf::Node* node);
     void tick(OptionWithCheckBox* option);
+    // The builder's option of the filter kind with this diction-search flag.
+    OptionWithCheckBox* option(const char* flag) const;
     // The slide to the filter page and back, by the builder's own buttons.
     void toFilters();
     void toKeyboard();
@@ -51,6 +53,9 @@ protected:
     // Words of the working vocabulary that contain the text, counted here
     // independently of the engine.
     static unsigned long vocabularyWordsContaining(const std::string& text);
+    // Replaces the working vocabulary with these words (before the first
+    // press: a result already cached would be read instead).
+    static void useVocabulary(const std::vector<std::string>& words);
     bool allKeysActive(bool active) const;
 
     AppDelegate delegate;

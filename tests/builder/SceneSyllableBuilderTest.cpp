@@ -228,7 +228,7 @@ TEST_F(SceneSyllableBuilderTest, WordsAndSyllablesButtonsOpenTheTrainerWithTheLi
     press("р");
     toFilters();
     EXPECT_EQ(builder()->getPage(), 2);
-    tick(builder()->getOptions()[3]);  // "Шаблон в начале слова"
+    tick(option("--start"));
     const auto filtered = builder()->getRequest()->filteredWords;
     ASSERT_FALSE(filtered.empty());
 
@@ -266,7 +266,7 @@ TEST_F(SceneSyllableBuilderTest, SavingTheFilteredPatternStoresItsPathAndStartsO
     press("р");
     pressVowel();
     toFilters();
-    tick(builder()->getOptions()[3]);
+    tick(option("--start"));
     const unsigned long filtered = builder()->getRequest()->filteredWords.size();
     EXPECT_EQ(wordsLabel(), count("Найдено слов: %lu", filtered));
     tap(builder()->getSaveButton());
@@ -331,8 +331,8 @@ TEST_F(SceneSyllableBuilderTest, DeleteOnTheFilterPageDisablesEverythingAtOnce) 
     for (OptionWithCheckBox* option : builder()->getOptions()) EXPECT_TRUE(option->isBlocked());
     builder()->onTrainWords();
     builder()->onAddPattern();
-    tap(builder()->getOptions()[3]->getCheckBox());
-    EXPECT_FALSE(builder()->getOptions()[3]->isSelected());
+    tap(option("--start")->getCheckBox());
+    EXPECT_FALSE(option("--start")->isSelected());
     settle();
     EXPECT_EQ(builder()->getPage(), 1);
     EXPECT_EQ(builder()->getKeyboardPage()->getPosition(), pf::Vec2(0, 0));
@@ -354,17 +354,19 @@ TEST_F(SceneSyllableBuilderTest, SecondSlideWhileOneRunsIsIgnored) {
 }
 
 TEST_F(SceneSyllableBuilderTest, SlidesSwitchThePageButtonsOnlyForAListToTrain) {
+    // Р repeats in ребро and ends пар, but no word does both.
+    useVocabulary({"рама", "пар", "ребро", "карта"});
     press("р");
+    EXPECT_EQ(wordsLabel(), count("Найдено слов: %lu", 4));
     toFilters();
     EXPECT_TRUE(builder()->getTrainWordsButton()->isEnabled());
     EXPECT_TRUE(builder()->getSaveButton()->isEnabled());
     toKeyboard();
     EXPECT_FALSE(builder()->getTrainWordsButton()->isEnabled());
     toFilters();
-    // Start and repetition together leave no word here.
-    tick(builder()->getOptions()[2]);  // only with repetition
-    tick(builder()->getOptions()[5]);  // at the end
-    if (!builder()->getRequest()->filteredWords.empty()) GTEST_SKIP() << "the vocabulary has such a word";
+    tick(option("--repeat-only"));
+    EXPECT_EQ(wordsLabel(), count("Найдено слов: %lu", 1));
+    tick(option("--end"));
     EXPECT_EQ(wordsLabel(), "Найдено слов: 0");
     EXPECT_FALSE(builder()->getSaveButton()->isEnabled());
     toKeyboard();
@@ -376,19 +378,19 @@ TEST_F(SceneSyllableBuilderTest, SlidesSwitchThePageButtonsOnlyForAListToTrain) 
 TEST_F(SceneSyllableBuilderTest, OptionsExcludeEachOtherAndTheLastUntickRestoresTheCount) {
     press("р");
     toFilters();
-    const auto options = builder()->getOptions();
-    tick(options[3]);
-    tick(options[5]);
-    EXPECT_FALSE(options[3]->isSelected());
-    EXPECT_TRUE(options[5]->isSelected());
+    tick(option("--start"));
+    tick(option("--end"));
+    EXPECT_FALSE(option("--start")->isSelected());
+    EXPECT_TRUE(option("--end")->isSelected());
     EXPECT_EQ(builder()->getRequest()->positionFilter, 3);
-    tick(options[1]);
-    tick(options[2]);
-    EXPECT_FALSE(options[1]->isSelected());
+    tick(option("--no-repeat"));
+    tick(option("--repeat-only"));
+    EXPECT_FALSE(option("--no-repeat")->isSelected());
+    EXPECT_TRUE(option("--end")->isSelected()) << "another group stays";
     EXPECT_EQ(builder()->getRequest()->repetitionFilter, 2);
 
-    tick(options[2]);
-    tick(options[5]);
+    tick(option("--repeat-only"));
+    tick(option("--end"));
     EXPECT_EQ(builder()->getRequest()->positionFilter, 0);
     EXPECT_TRUE(builder()->getRequest()->filteredWords.empty());
     EXPECT_EQ(wordsLabel(), count("Найдено слов: %lu", vocabularyWordsContaining("р")));
@@ -398,13 +400,12 @@ TEST_F(SceneSyllableBuilderTest, OptionsExcludeEachOtherAndTheLastUntickRestores
 TEST_F(SceneSyllableBuilderTest, WildcardsOnlyBlockThePositionOptionsUntilALetterJoins) {
     pressVowel();
     toFilters();
-    const auto options = builder()->getOptions();
-    for (size_t i = 1; i < options.size(); ++i) EXPECT_TRUE(options[i]->isBlocked()) << i;
-    EXPECT_FALSE(options[0]->isBlocked());
+    for (const FilterKind& kind : FILTER_KINDS)
+        EXPECT_EQ(option(kind.flag)->isBlocked(), kind.group != FilterGroup::SOUND) << kind.flag;
     toKeyboard();
     press("р");
     toFilters();
-    for (OptionWithCheckBox* option : options) EXPECT_FALSE(option->isBlocked());
+    for (OptionWithCheckBox* option : builder()->getOptions()) EXPECT_FALSE(option->isBlocked());
 }
 
 TEST_F(SceneSyllableBuilderTest, ExcludingASoundLocksTheKeysAndUntickingFreesThem) {
@@ -414,7 +415,7 @@ TEST_F(SceneSyllableBuilderTest, ExcludingASoundLocksTheKeysAndUntickingFreesThe
     OptionWithCheckBox* exclude = builder()->getExcludeSoundOption();
     tick(exclude);
     EXPECT_EQ(builder()->getPage(), 1);
-    EXPECT_EQ(builder()->getExclusionState(), 1);
+    EXPECT_EQ(builder()->getExclusionState(), ExclusionState::CHOOSING);
     EXPECT_EQ(exclude->getParent(), builder()) << "stays on screen above the keyboard";
     EXPECT_TRUE(exclude->isVisibleInTree());
     EXPECT_FALSE(exclude->isBlocked());
@@ -425,13 +426,13 @@ TEST_F(SceneSyllableBuilderTest, ExcludingASoundLocksTheKeysAndUntickingFreesThe
     EXPECT_EQ(slotText(), "Л[•]  -Р");
     EXPECT_EQ(builder()->getSlot()->getElements().size(), 2u);
     EXPECT_EQ(builder()->getRequest()->excludedSound, "р");
-    EXPECT_EQ(builder()->getExclusionState(), 2);
+    EXPECT_EQ(builder()->getExclusionState(), ExclusionState::APPLIED);
     EXPECT_EQ(builder()->getPage(), 2);
     EXPECT_TRUE(allKeysActive(false));
     EXPECT_EQ(wordsLabel(), count("Найдено слов: %lu", builder()->getRequest()->filteredWords.size()));
 
     tick(exclude);
-    EXPECT_EQ(builder()->getExclusionState(), 0);
+    EXPECT_EQ(builder()->getExclusionState(), ExclusionState::NONE);
     EXPECT_TRUE(allKeysActive(true));
     EXPECT_EQ(slotText(), "Л[•]");
     EXPECT_EQ(exclude->getParent(), builder()->getFiltersPage());
@@ -441,16 +442,16 @@ TEST_F(SceneSyllableBuilderTest, ExcludingASoundLocksTheKeysAndUntickingFreesThe
 TEST_F(SceneSyllableBuilderTest, ReturningWithoutChoosingASoundCancelsTheChoice) {
     press("л");
     toFilters();
-    tick(builder()->getOptions()[3]);
+    tick(option("--start"));
     const auto filtered = builder()->getRequest()->filteredWords;
     OptionWithCheckBox* exclude = builder()->getExcludeSoundOption();
     tick(exclude);
     toFilters();
-    EXPECT_EQ(builder()->getExclusionState(), 0);
+    EXPECT_EQ(builder()->getExclusionState(), ExclusionState::NONE);
     EXPECT_FALSE(exclude->isSelected());
     EXPECT_EQ(exclude->getParent(), builder()->getFiltersPage());
     EXPECT_TRUE(key(SYLLABLE_ELEMENT_VOWEL)->isVisible());
-    EXPECT_TRUE(builder()->getOptions()[3]->isSelected()) << "the other filters stay";
+    EXPECT_TRUE(option("--start")->isSelected()) << "the other filters stay";
     EXPECT_EQ(builder()->getRequest()->filteredWords, filtered);
 }
 
@@ -467,7 +468,7 @@ TEST_F(BuilderWorkerThreadTest, AbortedFilterRunUnderAnExclusionUnlocksTheKeys) 
     }
     // The aborted run leaves the request without filters: no exclusion stands.
     EXPECT_TRUE(builder()->getRequest()->excludedSound.empty());
-    EXPECT_EQ(builder()->getExclusionState(), 0);
+    EXPECT_EQ(builder()->getExclusionState(), ExclusionState::NONE);
     EXPECT_TRUE(allKeysActive(true));
     EXPECT_TRUE(key(SYLLABLE_ELEMENT_VOWEL)->isVisible());
     EXPECT_FALSE(builder()->getExcludeSoundOption()->isSelected());
@@ -496,7 +497,7 @@ TEST_F(BuilderWorkerThreadTest, RequestDroppedWhileItsSearchRunsIsNeverTouchedAg
 TEST_F(SceneSyllableBuilderTest, TickIgnoredWhileBusyIsPutBack) {
     press("р");
     toFilters();
-    OptionWithCheckBox* start = builder()->getOptions()[3];
+    OptionWithCheckBox* start = option("--start");
     builder()->moveKeyboardLeftRight(false);  // busy-free, but a slide runs
     builder()->onToTrainings();
     start->getCheckBox()->performClick();

@@ -1,6 +1,7 @@
 #include "ReferenceEngine.h"
 
 #include <set>
+#include <stdexcept>
 
 #include "engine/Letters.h"
 
@@ -110,6 +111,13 @@ std::vector<WordPair> repetitionStage(const std::vector<WordPair>& in, const Wor
     return out;
 }
 
+std::vector<WordPair> exclusionStage(const std::vector<WordPair>& in, const WordsData& r) {
+    std::vector<WordPair> out;
+    for (const WordPair& pair : in)
+        if (!excluded(pair, r.excludedSound)) out.push_back(pair);
+    return out;
+}
+
 const std::string* firstMatch(const std::string& word, const std::vector<std::string>& A) {
     for (const std::string& s : A)
         if (s.empty() || word.find(s) != std::string::npos) return &s;
@@ -171,21 +179,25 @@ SearchResult search(const WordsData& request, const std::vector<std::string>& vo
 
 std::vector<WordPair> applyFilters(const WordsData& r) {
     if (r.words.empty()) return {};
+    // The stages in the order they run, by the group that switches each on.
+    using Stage = std::vector<WordPair> (*)(const std::vector<WordPair>&, const WordsData&);
+    const std::pair<FilterGroup, Stage> stages[] = {
+        {FilterGroup::SOUND, exclusionStage},
+        {FilterGroup::POSITION, positionStage},
+        {FilterGroup::REPETITION, repetitionStage},
+    };
+    for (const FilterGroupEntry& group : FILTER_GROUPS) {
+        bool staged = false;
+        for (const auto& stage : stages) staged = staged || stage.first == group.group;
+        if (!staged)
+            throw std::logic_error(std::string("the reference has no stage for the filter group \"") + group.jsonKey +
+                                   "\": add one");
+    }
     std::vector<WordPair> current = r.words.pairs();
     bool ran = false;
-    if (!r.excludedSound.empty()) {
-        std::vector<WordPair> out;
-        for (const WordPair& pair : current)
-            if (!excluded(pair, r.excludedSound)) out.push_back(pair);
-        current = out;
-        ran = true;
-    }
-    if (r.positionFilter != 0) {
-        current = positionStage(current, r);
-        ran = true;
-    }
-    if (r.repetitionFilter != 0) {
-        current = repetitionStage(current, r);
+    for (const auto& [group, stage] : stages) {
+        if (!isGroupOn(r, group)) continue;
+        current = stage(current, r);
         ran = true;
     }
     return ran ? current : std::vector<WordPair>{};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Constants.h"
+#include "engine/FilterTable.h"
 #include "favorites/FavoritesFixture.h"
 #include "favorites/PatternNameRuns.h"
 #include "favorites/PopUpDeletePattern.h"
@@ -53,6 +54,23 @@ TEST(PatternNameRunsTest, TokensShowAsLettersMarksAndFilters) {
         {"result", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(runsOf(c.name), c.runs) << c.name;
+}
+
+// Every filter a name can store shows up in its row, after a space.
+TEST(PatternNameRunsTest, EveryFilterKindShowsItsMark) {
+    for (const FilterKind& kind : FILTER_KINDS) {
+        const bool sound = kind.group == FilterGroup::SOUND;
+        const std::vector<ShownRun> runs = runsOf(std::string("result_р") + kind.suffix + (sound ? "л" : ""));
+        ASSERT_GE(runs.size(), 2u) << kind.suffix;
+        EXPECT_EQ(runs[0], (ShownRun{"Р", COLOR_BLUE, false}));
+        std::string shown;
+        for (size_t i = 1; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].color, COLOR_GREY);
+            shown += runs[i].text;
+        }
+        EXPECT_EQ(shown, std::string(" ") + (sound ? "-Л" : kind.mark)) << kind.suffix;
+        EXPECT_EQ(runs.back().struck, kind.markStruck) << kind.suffix;
+    }
 }
 
 class PopUpDeletePatternTest : public FavoritesTest {

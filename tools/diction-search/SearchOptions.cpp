@@ -1,5 +1,6 @@
 #include "tools/diction-search/SearchOptions.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -61,14 +62,22 @@ bool parseElement(const std::string& typed, PatternElement& element, std::string
     return false;
 }
 
-bool setOnce(int& slot, int value, const std::string& option, std::string& error) {
-    if (slot != 0 && slot != value) {
-        error = option + " contradicts an earlier option of the same kind: give only one of " +
-                (option == "--no-repeat" || option == "--repeat-only" ? "--no-repeat, --repeat-only"
-                                                                      : "--start, --middle, --end");
+// "--start, --middle, --end": the options of one group.
+std::string flagsOf(FilterGroup group, const char* separator) {
+    std::string flags;
+    for (const FilterKind* kind : kindsOf(group)) flags += (flags.empty() ? "" : separator) + std::string(kind->flag);
+    return flags;
+}
+
+// One kind of a group: a second, other one contradicts it.
+bool setOnce(FilterSettings& filters, const FilterKind& kind, std::string& error) {
+    const FilterKind* on = kindOn(filters, kind.group);
+    if (on && on != &kind) {
+        error = std::string(kind.flag) + " contradicts an earlier option of the same kind: give only one of " +
+                flagsOf(kind.group, ", ");
         return false;
     }
-    slot = value;
+    setKind(filters, kind, true);
     return true;
 }
 
@@ -83,7 +92,7 @@ bool parseExclude(const std::string& value, SearchOptions& options, std::string&
         error = "--exclude wants one Russian letter, got '" + value + "'";
         return false;
     }
-    options.excludedSound = letter;
+    options.filters.excludedSound = letter;
     return true;
 }
 
@@ -93,16 +102,12 @@ bool parseSwitch(const std::string& arg, SearchOptions& options, std::string& er
         {"--json", &SearchOptions::json},           {"--verbose", &SearchOptions::verbose},
         {"--help", &SearchOptions::help},           {"-h", &SearchOptions::help},
         {"--version", &SearchOptions::version},     {"-V", &SearchOptions::version}};
-    static const std::map<std::string, int> positions = {{"--start", 1}, {"--middle", 2}, {"--end", 3}};
-    static const std::map<std::string, int> repetitions = {{"--no-repeat", 1}, {"--repeat-only", 2}};
     if (auto flag = flags.find(arg); flag != flags.end()) {
         options.*(flag->second) = true;
         return true;
     }
-    if (auto position = positions.find(arg); position != positions.end())
-        return setOnce(options.positionFilter, position->second, arg, error);
-    if (auto repetition = repetitions.find(arg); repetition != repetitions.end())
-        return setOnce(options.repetitionFilter, repetition->second, arg, error);
+    if (const FilterKind* kind = filterKindByFlag(arg); kind && kind->group != FilterGroup::SOUND)
+        return setOnce(options.filters, *kind, error);
     error = "unknown option '" + arg + "' (see --help)";
     return false;
 }
@@ -113,8 +118,8 @@ bool parseSwitch(const std::string& arg, SearchOptions& options, std::string& er
 bool takeValue(int argc, const char* const* argv, int& i, const std::string& option, std::string& value,
                std::string& error) {
     if (i + 1 >= argc || (argv[i + 1][0] == '-' && argv[i + 1][1] != '\0')) {
-        error = option == "--exclude" ? "--exclude needs a letter (for example --exclude л)"
-                                      : "--vocabulary needs a file name";
+        error = option == soundFilterKind().flag ? option + " needs a letter (for example " + option + " л)"
+                                                 : "--vocabulary needs a file name";
         return false;
     }
     value = argv[++i];
@@ -144,9 +149,10 @@ bool parseSearchOptions(int argc, const char* const* argv, SearchOptions& option
             hasValue = true;
         }
         bool ok = true;
-        if (arg == "--exclude" || arg == "--vocabulary") {
+        const bool exclude = arg == soundFilterKind().flag;
+        if (exclude || arg == "--vocabulary") {
             if (!hasValue && !takeValue(argc, argv, i, arg, value, error)) return false;
-            if (arg == "--exclude") {
+            if (exclude) {
                 ok = parseExclude(value, options, error);
             } else if (value.empty()) {
                 error = "--vocabulary needs a file name";
@@ -176,6 +182,22 @@ bool parseSearchOptions(int argc, const char* const* argv, SearchOptions& option
     return true;
 }
 
+namespace {
+
+// One line per filter group: its options, then from column 31 what they do.
+std::string filterUsage() {
+    std::string text = "Filters (as on the filter page of the application):\n";
+    for (const FilterGroupEntry& group : FILTER_GROUPS) {
+        std::string line = "  " + flagsOf(group.group, " | ");
+        if (group.group == FilterGroup::SOUND) line += " LETTER";
+        line.resize(std::max<size_t>(line.size() + 2, 31), ' ');
+        text += line + group.usage + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string searchUsage() {
     return "usage: diction-search [options] [--] ELEMENT...\n"
            "Finds the vocabulary words that contain the pattern made of the ELEMENTs, in\n"
@@ -183,11 +205,8 @@ std::string searchUsage() {
            "\n"
            "An ELEMENT is a lower-case Russian letter, V (any vowel) or C (any consonant).\n"
            "Options may come anywhere; \"--\" ends them. A value may follow as --option=VALUE.\n"
-           "\n"
-           "Filters (as on the filter page of the application):\n"
-           "  --start | --middle | --end   the pattern at the start, middle or end of the word\n"
-           "  --no-repeat | --repeat-only  drop / keep only words where the pattern repeats\n"
-           "  --exclude LETTER             drop words with LETTER outside the pattern\n"
+           "\n" +
+           filterUsage() +
            "Output:\n"
            "  --syllables                  print every syllable of the pattern instead\n"
            "  --count                      print only the number of words (or syllables)\n"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/FilterTable.h"
+
 struct PatternElement {
     int kind = 0;      // e_syllable_element_type
     std::string text;  // the letter (lower case); "V" or "C" for a wildcard
@@ -12,9 +14,7 @@ struct PatternElement {
 
 struct SearchOptions {
     std::vector<PatternElement> elements;
-    int positionFilter = 0;    // 1 --start, 2 --middle, 3 --end
-    int repetitionFilter = 0;  // 1 --no-repeat, 2 --repeat-only
-    std::string excludedSound;
+    FilterSettings filters;  // by the options of FILTER_KINDS
     bool syllables = false;
     bool count = false;
     bool json = false;
@@ -24,7 +24,7 @@ struct SearchOptions {
     std::string vocabulary;    // empty: the asset res/all_words.txt
     std::string typedPattern;  // the element arguments as given, one space apart
 
-    bool anyFilter() const { return positionFilter != 0 || repetitionFilter != 0 || !excludedSound.empty(); }
+    bool anyFilter() const { return filters.anyFilter(); }
 };
 
 // Fills `options` from argv; on a mistake returns false with `error` saying

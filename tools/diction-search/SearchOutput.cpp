@@ -19,27 +19,23 @@ const WordList& shownWords(const WordsData& request, const SearchOptions& option
     return options.anyFilter() ? request.filteredWords : request.words;
 }
 
-// A text value, or null when empty.
-void textOrNull(CacheText& json, const std::string& text) {
-    if (text.empty()) json.raw("null");
-    else json.string(text);
-}
-
-const char* positionName(int filter) {
-    switch (filter) {
-    case 1: return "start";
-    case 2: return "middle";
-    case 3: return "end";
-    default: return "";
+// The filters in the options' own words: per group, the option that is on
+// without its dashes, or the excluded letter; null when the group is off.
+void writeFilters(CacheText& json, const FilterSettings& filters) {
+    json.raw("{");
+    bool first = true;
+    for (const FilterGroupEntry& group : FILTER_GROUPS) {
+        if (!first) json.raw(',');
+        first = false;
+        json.raw('"');
+        json.raw(group.jsonKey);
+        json.raw("\":");
+        const FilterKind* on = kindOn(filters, group.group);
+        if (!on) json.raw("null");
+        else if (group.group == FilterGroup::SOUND) json.string(filters.excludedSound);
+        else json.string(std::string_view(on->flag).substr(2));
     }
-}
-
-const char* repetitionName(int filter) {
-    switch (filter) {
-    case 1: return "no-repeat";
-    case 2: return "repeat-only";
-    default: return "";
-    }
+    json.raw('}');
 }
 
 // The pattern as the user typed it and the filters in the options' own words
@@ -50,13 +46,9 @@ bool writeJson(std::FILE* out, const WordsData& request, const SearchOptions& op
     json.string(options.typedPattern);
     json.raw(",\"name\":");
     json.string(named.generatePath());
-    json.raw(",\"filters\":{\"position\":");
-    textOrNull(json, positionName(options.positionFilter));
-    json.raw(",\"repetition\":");
-    textOrNull(json, repetitionName(options.repetitionFilter));
-    json.raw(",\"exclude\":");
-    textOrNull(json, options.excludedSound);
-    json.raw("},\"counts\":{\"syllables\":");
+    json.raw(",\"filters\":");
+    writeFilters(json, options.filters);
+    json.raw(",\"counts\":{\"syllables\":");
     json.number(int64_t(request.fullPatterns.size()));
     json.raw(",\"words\":");
     json.number(int64_t(request.words.size()));
@@ -176,9 +168,7 @@ bool writeSearchResult(std::FILE* out, const WordsData& request, const SearchOpt
         // generatePath writes displayName, so it runs on a copy of the names.
         WordsData named;
         named.name = request.name;
-        named.positionFilter = options.positionFilter;
-        named.repetitionFilter = options.repetitionFilter;
-        named.excludedSound = options.excludedSound;
+        static_cast<FilterSettings&>(named) = options.filters;
         ok = writeJson(out, request, options, named);
     } else {
         ok = writeLines(out, request, options);

@@ -106,9 +106,7 @@ bool SearchSession::run(const SearchOptions& options, std::string& error) {
     for (const PatternElement& element : options.elements)
         if (!searchElement(element, error)) return false;
     if (!options.anyFilter()) return true;
-    m_request->positionFilter = options.positionFilter;
-    m_request->repetitionFilter = options.repetitionFilter;
-    m_request->excludedSound = options.excludedSound;
+    static_cast<FilterSettings&>(*m_request) = options.filters;
     if (!ApplyFilters(m_request)) {
         error = "the filter worker is busy";
         return false;
