@@ -33,7 +33,7 @@ protected:
     harness::ProcessResult runText(const std::string& text, const std::string& frame) {
         const std::string path = env().tempPath("run.script");
         EXPECT_TRUE(pf::FileUtils::getInstance().writeStringToFile(text, path));
-        return harness::runProcess({harness::builtProgram("app/diction"), "--headless", "--data-dir", dataDir,
+        return harness::runProcess({harness::builtProgram("launch/diction"), "--headless", "--data-dir", dataDir,
                                     "--frame", frame, "--script", path},
                                    env().dataDir());
     }

@@ -18,7 +18,7 @@ namespace {
 class DictionCommandTest : public harness::ProcessTest {
 protected:
     harness::ProcessResult run(std::vector<std::string> args) {
-        args.insert(args.begin(), harness::builtProgram("app/diction"));
+        args.insert(args.begin(), harness::builtProgram("launch/diction"));
         return harness::runProcess(args, env().dataDir());
     }
     std::string readLog(const std::string& dataDir) {

@@ -72,7 +72,7 @@ TEST_F(ManualPageTest, EveryProgramsPageDescribesExactlyTheOptionsOfItsHelp) {
         const char* built;  // below the build directory
         const char* page;   // below the source directory
     };
-    for (const Program& program : {Program{"app/diction", "packaging/diction.1"},
+    for (const Program& program : {Program{"launch/diction", "packaging/diction.1"},
                                    Program{"tools/diction-search/diction-search", "packaging/diction-search.1"}}) {
         SCOPED_TRACE(program.page);
         const harness::ProcessResult help =

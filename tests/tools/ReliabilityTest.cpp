@@ -54,7 +54,7 @@ protected:
         fs::create_directories(m_data);
     }
     std::vector<std::string> launch() const {
-        return {harness::builtProgram("app/diction"), "--headless", "--data-dir", m_data};
+        return {harness::builtProgram("launch/diction"), "--headless", "--data-dir", m_data};
     }
     std::string fileText(const std::string& relative) const {
         return pf::FileUtils::getInstance().getStringFromFile(m_data + relative);
