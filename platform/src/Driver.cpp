@@ -204,6 +204,14 @@ std::string dumpLine(Node* node, int depth) {
          << " opacity=" << static_cast<int>(node->getOpacity());
     if (auto* widget = nodeCast<Widget>(node)) line << (widget->isEnabled() ? " enabled" : " disabled");
     dumpState(node, line);
+    // Where a tap on the node lands, in frame pixels: what a tool driving a
+    // real window of the same frame clicks.
+    const View* view = Director::getInstance()->getOpenGLView();
+    if (view && size.width > 0 && size.height > 0) {
+        const Rect box = node->getWorldBoundingBox();
+        const Vec2 at = view->designToFrame(Vec2(box.getMidX(), box.getMidY()));
+        line << " at=(" << std::lround(at.x) << ',' << std::lround(at.y) << ')';
+    }
     return line.str();
 }
 

@@ -199,34 +199,35 @@ std::optional<ParseError> parseWaitIdle(const std::vector<std::string>& words, C
     return parseNumbers(words, 1, "wait-idle [TIMEOUT_SECONDS]", command);
 }
 
+const std::pair<const char*, Op> kCommands[] = {
+    {"tap", Op::TAP},
+    {"tap-node", Op::TAP_NODE},
+    {"tap-text", Op::TAP_TEXT},
+    {"down", Op::DOWN},
+    {"move", Op::MOVE},
+    {"up", Op::UP},
+    {"swipe", Op::SWIPE},
+    {"key", Op::KEY},
+    {"type", Op::TYPE},
+    {"background", Op::BACKGROUND},
+    {"foreground", Op::FOREGROUND},
+    {"wait", Op::WAIT},
+    {"wait-idle", Op::WAIT_IDLE},
+    {"shot", Op::SHOT},
+    {"expect", Op::EXPECT},
+    {"expect-not", Op::EXPECT_NOT},
+    {"expect-count", Op::EXPECT_COUNT},
+    {"scroll-to", Op::SCROLL_TO},
+    {"expect-spoken", Op::EXPECT_SPOKEN},
+    {"expect-url", Op::EXPECT_URL},
+    {"expect-setting", Op::EXPECT_SETTING},
+    {"expect-event", Op::EXPECT_EVENT},
+    {"speech-not-ready", Op::SPEECH_NOT_READY},
+    {"dump", Op::DUMP},
+};
+
 std::optional<Op> commandOp(const std::string& name) {
-    static const std::pair<const char*, Op> table[] = {
-        {"tap", Op::TAP},
-        {"tap-node", Op::TAP_NODE},
-        {"tap-text", Op::TAP_TEXT},
-        {"down", Op::DOWN},
-        {"move", Op::MOVE},
-        {"up", Op::UP},
-        {"swipe", Op::SWIPE},
-        {"key", Op::KEY},
-        {"type", Op::TYPE},
-        {"background", Op::BACKGROUND},
-        {"foreground", Op::FOREGROUND},
-        {"wait", Op::WAIT},
-        {"wait-idle", Op::WAIT_IDLE},
-        {"shot", Op::SHOT},
-        {"expect", Op::EXPECT},
-        {"expect-not", Op::EXPECT_NOT},
-        {"expect-count", Op::EXPECT_COUNT},
-        {"scroll-to", Op::SCROLL_TO},
-        {"expect-spoken", Op::EXPECT_SPOKEN},
-        {"expect-url", Op::EXPECT_URL},
-        {"expect-setting", Op::EXPECT_SETTING},
-        {"expect-event", Op::EXPECT_EVENT},
-        {"speech-not-ready", Op::SPEECH_NOT_READY},
-        {"dump", Op::DUMP},
-    };
-    for (const auto& [word, op] : table) {
+    for (const auto& [word, op] : kCommands) {
         if (name == word) return op;
     }
     return std::nullopt;
@@ -374,11 +375,12 @@ std::optional<std::string> runServiceCheck(const Command& command) {
 }
 
 std::optional<std::string> runShot(Driver& driver, const std::string& file) {
-    const std::filesystem::path parent = std::filesystem::path(file).parent_path();
-    if (!parent.empty() && !FileUtils::getInstance().isDirectoryExist(parent.string())) {
-        FileUtils::getInstance().createDirectory(parent.string());
-    }
-    if (!driver.screenshot(file)) return "cannot save the screenshot \"" + file + "\"";
+    // Relative to the current directory, with every missing folder made
+    // (FileUtils would take a relative folder from among the asset folders).
+    std::error_code failed;
+    const std::filesystem::path path = std::filesystem::absolute(file, failed);
+    if (!failed && path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), failed);
+    if (failed || !driver.screenshot(path.string())) return "cannot save the screenshot \"" + file + "\"";
     return std::nullopt;
 }
 
@@ -425,6 +427,17 @@ std::optional<std::string> runCommand(Driver& driver, const Command& command, st
 }
 
 }  // namespace
+
+std::vector<std::string> scriptCommandNames() {
+    std::vector<std::string> names;
+    for (const auto& command : kCommands) names.push_back(command.first);
+    return names;
+}
+
+bool checkScriptText(const std::string& text, const std::string& name, std::ostream& err) {
+    std::vector<Command> commands;
+    return parseScript(text, name, commands, err);
+}
 
 int runScriptText(Driver& driver, const std::string& text, const std::string& name, std::ostream& out,
                   std::ostream& err) {

@@ -243,7 +243,10 @@ TEST_F(DriverTest, DumpShowsVisibleNodesIndentedWithTheirState) {
     m_scene->addChild(panel);
 
     const std::string dump = driver().dump();
-    EXPECT_NE(dump.find("\n  Node \"panel\" pos=(5,6) size=(70x80) opacity=128\n"), std::string::npos) << dump;
+    // at= is where a tap lands in frame pixels: the box's centre (40, 46) in
+    // design points, twice that in this frame, measured from the top.
+    EXPECT_NE(dump.find("\n  Node \"panel\" pos=(5,6) size=(70x80) opacity=128 at=(80,868)\n"), std::string::npos)
+        << dump;
     EXPECT_NE(dump.find("\n    Label \"title\" text=\"Привет \\\"мир\\\"\" pos=(1,2)"), std::string::npos) << dump;
     const size_t at = dump.find("\n    Button \"off\" pos=(0,0)");
     ASSERT_NE(at, std::string::npos) << dump;

@@ -80,13 +80,9 @@ private:
     ManualClock* m_clock = nullptr;
 };
 
-// Runs a script of commands against the driver: tap X Y, tap-node NAME,
-// tap-text "TEXT" [N], down X Y, move X Y, up X Y, swipe X1 Y1 X2 Y2
-// [SECONDS], key NAME, type "TEXT", background, foreground, wait SECONDS,
-// wait-idle [TIMEOUT], shot FILE.png, expect "TEXT", expect-not "TEXT",
-// expect-count "TEXT" N, scroll-to "TEXT", expect-spoken "WORD",
-// expect-url "URL", expect-setting KEY VALUE, expect-event NAME, dump. Lines that are empty or start with
-// "#" are skipped. The whole script is parsed first; one frame is stepped
+// Runs a script of commands against the driver (docs/scripting.md describes
+// each one; scriptCommandNames() lists them). Lines that are empty or start
+// with "#" are skipped. The whole script is parsed first; one frame is stepped
 // before the first command. Returns 0 when every command succeeded (or a
 // command quit the application); otherwise writes "FILE:LINE: message" to err
 // and returns 1.
@@ -94,5 +90,10 @@ int runScript(Driver& driver, const std::string& scriptPath, std::ostream& out, 
 // The same for a script given as text (tests).
 int runScriptText(Driver& driver, const std::string& text, const std::string& name, std::ostream& out,
                   std::ostream& err);
+// Every command word the script parser knows, in the order of its table.
+std::vector<std::string> scriptCommandNames();
+// Parses a script without running it: true when every line is a well-formed
+// command, otherwise the first error goes to err as "NAME:LINE: message".
+bool checkScriptText(const std::string& text, const std::string& name, std::ostream& err);
 
 }  // namespace pf
