@@ -35,6 +35,7 @@ enum e_scene_type {
     SCENE_TWISTERS = 5,
     SCENE_LIGURIA = 6,
     SCENE_MAIN_MENU = 7,
+    SCENE_PROGRESS = 8,
 };
 
 // The sound choice for tongue twisters: "Все звуки", then the twenty letters

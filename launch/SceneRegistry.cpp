@@ -5,6 +5,7 @@
 #include "favorites/SceneChoosePatterns.h"
 #include "menu/MainScene.h"
 #include "menu/SettingsScene.h"
+#include "progress/ProgressScene.h"
 #include "trainer/TrainerScene.h"
 #include "ui/Navigation.h"
 
@@ -18,4 +19,5 @@ void registerScenes() {
     for (int mode : {SCENE_WORDS, SCENE_SYLLABLES, SCENE_TWISTERS, SCENE_LIGURIA})
         Navigation::registerScene(mode,
                                   [](const SceneRequest& request) { return TrainerScene::createForRequest(request); });
+    Navigation::registerScene(SCENE_PROGRESS, [](const SceneRequest&) { return ProgressScene::createScene(); });
 }

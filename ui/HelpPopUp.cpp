@@ -120,6 +120,7 @@ std::string HelpPopUp::sceneName(int sceneType) {
     case SCENE_TWISTERS: return "scene_twisters";
     case SCENE_LIGURIA: return "scene_liguria";
     case SCENE_MAIN_MENU: return "scene_main";
+    case SCENE_PROGRESS: return "scene_progress";
     default: return "";
     }
 }

@@ -43,6 +43,7 @@ const char* Navigation::describe(int type) {
     case SCENE_TWISTERS: return "twister trainer";
     case SCENE_LIGURIA: return "liguria trainer";
     case SCENE_MAIN_MENU: return "main menu";
+    case SCENE_PROGRESS: return "progress screen";
     case SCENE_SETTINGS: return "settings";
     default: return "unknown scene";
     }
