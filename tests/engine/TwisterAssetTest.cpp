@@ -1,5 +1,5 @@
 // The shipped tongue-twister asset: its format, and enough twisters for every
-// sound the settings offer, each tagged only with sounds it really contains.
+// sound the settings offer, each tagged only with sounds that recur in it.
 #include <fstream>
 #include <map>
 #include <set>
@@ -59,7 +59,13 @@ protected:
     std::vector<Twister> twisters;
 };
 
-TEST_F(TwisterAssetTest, EveryTwisterHasTextAndListsOnlyTwisterSoundsItContains) {
+size_t occurrences(const std::u32string& text, const std::u32string& letter) {
+    size_t count = 0;
+    for (size_t at = text.find(letter); at != std::u32string::npos; at = text.find(letter, at + 1)) ++count;
+    return count;
+}
+
+TEST_F(TwisterAssetTest, EveryTwisterHasTextAndListsOnlyTwisterSoundsThatRecurInIt) {
     std::set<std::string> sounds(kTwisterSounds.begin(), kTwisterSounds.end());
     std::set<std::string> texts;
     for (const Twister& twister : twisters) {
@@ -70,18 +76,52 @@ TEST_F(TwisterAssetTest, EveryTwisterHasTextAndListsOnlyTwisterSoundsItContains)
         for (const std::string& letter : twister.letters) {
             EXPECT_TRUE(sounds.count(letter))
                 << twister.text << ": \"" << letter << "\" is not an upper-case twister sound";
-            EXPECT_NE(upper.find(utf8ToU32(letter)), std::u32string::npos)
-                << twister.text << ": lists " << letter << " but does not contain it";
+            EXPECT_GE(occurrences(upper, utf8ToU32(letter)), 2u)
+                << twister.text << ": lists " << letter << ", which does not recur in it";
         }
     }
 }
 
-TEST_F(TwisterAssetTest, HoldsThreeHundredTwistersAndTenForEverySound) {
+TEST_F(TwisterAssetTest, HoldsThreeHundredTwistersAndTwelveForEverySound) {
     EXPECT_GE(twisters.size(), 300u);
     std::map<std::string, int> perSound;
     for (const Twister& twister : twisters)
         for (const std::string& letter : twister.letters) ++perSound[letter];
-    for (const std::string& sound : kTwisterSounds) EXPECT_GE(perSound[sound], 10) << "too few twisters for " << sound;
+    for (const std::string& sound : kTwisterSounds) EXPECT_GE(perSound[sound], 12) << "too few twisters for " << sound;
+}
+
+// Proverbs that once stood among the twisters, and a misspelt one.
+TEST_F(TwisterAssetTest, HoldsNoProverbsAndNoMisspeltTwister) {
+    const std::vector<std::string> faults = {"Мели, Емеля",    "Где кисель",      "Аршин на кафтан",
+                                             "Какова Маланья", "Федул, что губы", "Балтывалось"};
+    for (const Twister& twister : twisters)
+        for (const std::string& fault : faults) EXPECT_EQ(twister.text.find(fault), std::string::npos) << twister.text;
+}
+
+// A word is written with ё in one twister and with е in another: one of them
+// is wrong (все and всё are two words).
+TEST_F(TwisterAssetTest, EveryWordIsWrittenWithTheSameYoOrYeThroughout) {
+    std::map<std::u32string, std::set<std::u32string>> spellings;  // with е for ё -> as written
+    for (const Twister& twister : twisters) {
+        std::u32string text = utf8ToU32(twister.text), word;
+        text += U' ';
+        for (char32_t c : text) {
+            const bool letter = (c >= U'а' && c <= U'я') || c == U'ё' || (c >= U'А' && c <= U'Я') || c == U'Ё';
+            if (letter) {
+                word += (c >= U'А' && c <= U'Я') ? c + 32 : c == U'Ё' ? U'ё' : c;
+                continue;
+            }
+            if (word.empty()) continue;
+            std::u32string key = word;
+            for (char32_t& k : key)
+                if (k == U'ё') k = U'е';
+            spellings[key].insert(word);
+            word.clear();
+        }
+    }
+    spellings.erase(U"все");
+    for (const auto& [key, written] : spellings)
+        EXPECT_EQ(written.size(), 1u) << u32ToUtf8(key) << " is written both with е and with ё";
 }
 
 }  // namespace
