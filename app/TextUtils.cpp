@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/Utf8.h"
 #include "platform/Log.h"
 
 namespace {
@@ -18,27 +17,6 @@ std::vector<WString> splitLetters(const char32_t* letters) {
 
 const std::vector<WString> LOWER_CASE_LETTERS = splitLetters(U"оеаинтсрвлкмдпуяыьгзбчйхжшюцщэфъё");
 const std::vector<WString> UPPER_CASE_LETTERS = splitLetters(U"ОЕАИНТСРВЛКМДПУЯЫЬГЗБЧЙХЖШЮЦЩЭФЪЁ");
-
-WString s2ws(const std::string& text) { return utf8ToU32(text); }
-
-std::string ws2s(const WString& text) { return u32ToUtf8(text); }
-
-WString ws2uppercase(const WString& text, bool firstLetterOnly) { return u32ToUpper(text, firstLetterOnly); }
-
-std::string s2uppercase(const std::string& text, bool firstLetterOnly) {
-    if (text.empty()) return {};
-    return ws2s(ws2uppercase(s2ws(text), firstLetterOnly));
-}
-
-WString ws2lowercase(const WString& text) {
-    WString result = text;
-    for (char32_t& c : result) {
-        if (c >= U'A' && c <= U'Z') c = c - U'A' + U'a';
-    }
-    return result;
-}
-
-std::string s2lowercase(const std::string& text) { return ws2s(ws2lowercase(s2ws(text))); }
 
 std::string toTime(int secs) {
     if (secs < 0) secs = 0;

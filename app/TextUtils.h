@@ -3,14 +3,15 @@
 //
 // A wide string here is std::u32string: one element per Unicode code point,
 // 32 bits on every platform (wchar_t is 16 bits on some), and the same type
-// the engine's letter work uses. The conversions and the upper-casing are the
-// engine's (engine/Utf8.h), so the filters and the screens agree letter for
-// letter.
+// the engine's letter work uses. The conversions and the case changes are
+// base/Utf8.h's, under the names the screens have always used for them, so
+// the filters and the screens agree letter for letter.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "base/Utf8.h"
 #include "platform/Types.h"
 
 using WString = std::u32string;
@@ -27,17 +28,19 @@ extern const std::vector<WString> UPPER_CASE_LETTERS;
 // sequence (stray continuation bytes, truncated or overlong sequences,
 // surrogates, values above U+10FFFF) becomes U+FFFD, and ws2s writes U+FFFD
 // for any element that is not a valid code point.
-WString s2ws(const std::string& text);
-std::string ws2s(const WString& text);
+inline WString s2ws(const std::string& text) { return utf8ToU32(text); }
+inline std::string ws2s(const WString& text) { return u32ToUtf8(text); }
 
 // Only the 33 Russian lower-case letters change (ё to Ё included); everything
 // else is copied. With firstLetterOnly only the first character is looked at.
-WString ws2uppercase(const WString& text, bool firstLetterOnly);
-std::string s2uppercase(const std::string& text, bool firstLetterOnly);
+inline WString ws2uppercase(const WString& text, bool firstLetterOnly) { return u32ToUpper(text, firstLetterOnly); }
+inline std::string s2uppercase(const std::string& text, bool firstLetterOnly) {
+    return utf8ToUpper(text, firstLetterOnly);
+}
 
 // Only A-Z change; Cyrillic capitals stay as they are.
-WString ws2lowercase(const WString& text);
-std::string s2lowercase(const std::string& text);
+inline WString ws2lowercase(const WString& text) { return u32ToLowerAscii(text); }
+inline std::string s2lowercase(const std::string& text) { return utf8ToLowerAscii(text); }
 
 // "MM:SS" for secs below 3600; from an hour on the minutes keep counting and
 // the seconds read 00 (3725 gives "62:00"). Negative input counts as 0.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/ProcessorFeatures.h"
+#include "base/ProcessorFeatures.h"
 
 #if defined(DICTION_SIXTEEN_BYTE_BLOCKS)
 #include <emmintrin.h>

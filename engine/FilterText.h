@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Utf8.h"
 #include "engine/LetterCodes.h"
-#include "engine/Utf8.h"
 
 namespace filtertext {
 

@@ -14,9 +14,9 @@
 #include <array>
 #include <cstring>
 
+#include "base/ProcessorFeatures.h"
 #include "engine/LetterCodes.h"
 #include "engine/LetterWindowMatcherWide.h"
-#include "engine/ProcessorFeatures.h"
 
 #if defined(DICTION_SIXTEEN_BYTE_BLOCKS)
 #include <emmintrin.h>

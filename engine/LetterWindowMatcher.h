@@ -44,7 +44,7 @@ public:
     };
     // Whether kWidest means the wide blocks here: they are built, the
     // processor has AVX-512 and DICTION_NO_WIDE_BLOCKS does not switch them
-    // off (see engine/ProcessorFeatures.h).
+    // off (see base/ProcessorFeatures.h).
     static bool wideBlocksAvailable();
     // Whether the 16-byte blocks are built.
     static bool sixteenByteBlocksBuilt();

@@ -12,7 +12,7 @@
 //                  matchEach, which picks the loop
 #include "engine/LetterWindowMatcherWide.h"
 
-#include "engine/ProcessorFeatures.h"
+#include "base/ProcessorFeatures.h"
 
 #if defined(DICTION_WIDE_BLOCKS)
 

@@ -9,13 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/ProcessorFeatures.h"
+#include "base/ProcessorFeatures.h"
 
 #if defined(DICTION_SIXTEEN_BYTE_BLOCKS)
 #include <emmintrin.h>
 #endif
 
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 
 LineReader::LineReader(const std::string& path) : m_file(std::fopen(path.c_str(), "rb")), m_buffer(1 << 16) {
     if (!m_file) m_openError = errno;

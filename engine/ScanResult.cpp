@@ -10,8 +10,8 @@
 #include <cstring>
 #include <memory>
 
+#include "base/Utf8.h"
 #include "engine/LineReader.h"
-#include "engine/Utf8.h"
 #include "engine/Vocabulary.h"
 #include "engine/WorkerState.h"
 #include "platform/Log.h"

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/ProcessorFeatures.h"
+#include "base/ProcessorFeatures.h"
 
 #if defined(DICTION_SIXTEEN_BYTE_BLOCKS)
 #include <emmintrin.h>
 #endif
 
+#include "base/Utf8.h"
 #include "engine/Letters.h"
-#include "engine/Utf8.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 

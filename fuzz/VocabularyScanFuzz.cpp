@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
+#include "base/Utf8.h"
 #include "engine/Letters.h"
 #include "engine/PatternSearch.h"
-#include "engine/Utf8.h"
 #include "engine/Vocabulary.h"
 #include "engine/WordFilters.h"
 #include "engine/WorkerState.h"

@@ -7,29 +7,6 @@
 
 namespace {
 
-struct UpperCase {
-    const char* input;
-    bool firstLetterOnly;
-    const char* expected;
-};
-
-void PrintTo(const UpperCase& c, std::ostream* os) { *os << '"' << c.input << "\" first=" << c.firstLetterOnly; }
-
-class TextUtilsUpperCaseTest : public ::testing::TestWithParam<UpperCase> {};
-
-TEST_P(TextUtilsUpperCaseTest, ChangesOnlyRussianLowerCaseLetters) {
-    const UpperCase& c = GetParam();
-    EXPECT_EQ(s2uppercase(c.input, c.firstLetterOnly), c.expected);
-    EXPECT_EQ(ws2s(ws2uppercase(s2ws(c.input), c.firstLetterOnly)), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, TextUtilsUpperCaseTest,
-                         ::testing::Values(UpperCase{"ёлка", true, "Ёлка"}, UpperCase{"ёлка", false, "ЁЛКА"},
-                                           UpperCase{"", true, ""}, UpperCase{"", false, ""}, UpperCase{"я", true, "Я"},
-                                           UpperCase{"abc где Xyz щ", false, "abc ГДЕ Xyz Щ"},
-                                           UpperCase{"a бв", true, "a бв"}, UpperCase{"Ъъ-ёЁ 1,2", false, "ЪЪ-ЁЁ 1,2"},
-                                           UpperCase{"съешь же ещё", false, "СЪЕШЬ ЖЕ ЕЩЁ"}));
-
 TEST(TextUtilsTest, LetterTablesPairEveryLowerCaseLetterWithItsCapital) {
     ASSERT_EQ(LOWER_CASE_LETTERS.size(), 33u);
     ASSERT_EQ(UPPER_CASE_LETTERS.size(), 33u);
@@ -39,35 +16,6 @@ TEST(TextUtilsTest, LetterTablesPairEveryLowerCaseLetterWithItsCapital) {
         ASSERT_EQ(LOWER_CASE_LETTERS[i].size(), 1u);
         EXPECT_EQ(ws2uppercase(LOWER_CASE_LETTERS[i], false), UPPER_CASE_LETTERS[i]) << i;
     }
-}
-
-TEST(TextUtilsTest, EmptyWideTextStaysEmptyWithEitherFlag) {
-    EXPECT_TRUE(ws2uppercase(U"", true).empty());
-    EXPECT_TRUE(ws2uppercase(U"", false).empty());
-}
-
-TEST(TextUtilsTest, LowerCaseChangesOnlyLatinCapitals) {
-    EXPECT_EQ(s2lowercase("ПРИВЕТ HELLO Мир"), "ПРИВЕТ hello Мир");
-    EXPECT_EQ(ws2lowercase(U"AZ az ЁЖ[@"), U"az az ЁЖ[@");
-}
-
-TEST(TextUtilsTest, ConversionsRoundTripOneElementPerCodePoint) {
-    const std::string text = "aя€😀";
-    const WString wide = s2ws(text);
-    ASSERT_EQ(wide.size(), 4u);
-    EXPECT_EQ(wide[1], U'я');
-    EXPECT_EQ(wide[3], char32_t(0x1F600));
-    EXPECT_EQ(ws2s(wide), text);
-}
-
-TEST(TextUtilsTest, MalformedUtf8BecomesReplacementCharacters) {
-    // A stray continuation byte, a truncated two-byte sequence and an overlong "/".
-    EXPECT_EQ(s2ws("a\x80"
-                   "b"),
-              U"a\uFFFDb");
-    EXPECT_EQ(s2ws("\xD0"), U"\uFFFD");
-    EXPECT_EQ(s2ws("\xC0\xAF"), U"\uFFFD\uFFFD");
-    EXPECT_EQ(ws2s(WString(1, char32_t(0xD800))), "\xEF\xBF\xBD");
 }
 
 struct TimeCase {

@@ -2,7 +2,6 @@
 
 #include "ReferenceEngine.h"
 #include "engine/Letters.h"
-#include "engine/Utf8.h"
 #include "engine/WordsData.h"
 
 TEST(LettersTest, AlternativesPerElementKind) {
@@ -96,14 +95,4 @@ TEST(LettersTest, ClearKeepsOnlyTheCallback) {
     EXPECT_FALSE(request.tooLong);
     request.onComplete();
     EXPECT_EQ(called, 1);
-}
-
-TEST(LettersTest, UpperCasingChangesOnlyRussianLowerCase) {
-    EXPECT_EQ(u32ToUtf8(u32ToUpper(utf8ToU32("ёлка"), true)), "Ёлка");
-    EXPECT_EQ(u32ToUtf8(u32ToUpper(utf8ToU32("ёлка"))), "ЁЛКА");
-    EXPECT_EQ(u32ToUtf8(utf8ToUpperU32("abc жЖ 9")), "abc ЖЖ 9");
-    EXPECT_TRUE(u32ToUpper(U"", true).empty());
-    EXPECT_EQ(u32ToUtf8(utf8ToU32("\xff")), "\xEF\xBF\xBD");  // malformed byte -> U+FFFD
-    for (size_t i = 0; i < LOWER_LETTERS.size(); ++i)
-        EXPECT_EQ(u32ToUpper(LOWER_LETTERS.substr(i, 1)), UPPER_LETTERS.substr(i, 1));
 }

@@ -14,8 +14,8 @@
 #include <sys/stat.h>
 
 #include "EngineFixture.h"
+#include "base/Utf8.h"
 #include "engine/LineReader.h"
-#include "engine/Utf8.h"
 
 namespace {
 

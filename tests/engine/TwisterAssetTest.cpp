@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 
 namespace {
 

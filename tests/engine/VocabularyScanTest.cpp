@@ -9,11 +9,11 @@
 #include <sys/resource.h>
 
 #include "EngineFixture.h"
+#include "base/Utf8.h"
 #include "engine/EngineEvents.h"
 #include "engine/Letters.h"
 #include "engine/PatternSearch.h"
 #include "engine/ResultCache.h"
-#include "engine/Utf8.h"
 #include "engine/Vocabulary.h"
 #include "support/LogCapture.h"
 

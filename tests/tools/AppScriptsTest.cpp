@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 #include "menu/LinkAddresses.h"
 #include "platform/Files.h"
 #include "support/HeadlessTest.h"

@@ -4,8 +4,8 @@
 #include <map>
 #include <utility>
 
+#include "base/Utf8.h"
 #include "engine/Letters.h"
-#include "engine/Utf8.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/ProcessorFeatures.h"
+#include "base/ProcessorFeatures.h"
 
 #if defined(DICTION_SIXTEEN_BYTE_BLOCKS)
 #include <emmintrin.h>
@@ -117,6 +117,20 @@ std::u32string u32ToUpper(const std::u32string& text, bool firstLetterOnly) {
     for (size_t i = 0; i < count; ++i) out[i] = upper(out[i]);
     return out;
 }
+
+std::string utf8ToUpper(const std::string& text, bool firstLetterOnly) {
+    if (text.empty()) return {};
+    return u32ToUtf8(u32ToUpper(utf8ToU32(text), firstLetterOnly));
+}
+
+std::u32string u32ToLowerAscii(const std::u32string& text) {
+    std::u32string out = text;
+    for (char32_t& c : out)
+        if (c >= U'A' && c <= U'Z') c = c - U'A' + U'a';
+    return out;
+}
+
+std::string utf8ToLowerAscii(const std::string& text) { return u32ToUtf8(u32ToLowerAscii(utf8ToU32(text))); }
 
 std::u32string utf8ToUpperU32(const std::string& text) {
     std::u32string out;

@@ -1,6 +1,7 @@
-// The minimal text conversions the filters need: UTF-8 <-> UTF-32 and the
-// upper-casing of the 33 Russian lower-case letters (the shell's text
-// utilities follow the same rules and may use these).
+// The text helpers of the whole program, below the engine and the shell:
+// UTF-8 <-> UTF-32 (one element per code point), the UTF-8 check, and the
+// case changes: the 33 Russian lower-case letters to capitals, A-Z to
+// lower case. The shell's inherited names for them are in app/TextUtils.h.
 #pragma once
 
 #include <string>
@@ -22,6 +23,11 @@ std::string u32ToUtf8(const std::u32string& text);
 // Replaces each of the 33 lower-case letters (all characters, or only the
 // first) by its capital; every other character is kept.
 std::u32string u32ToUpper(const std::u32string& text, bool firstLetterOnly = false);
+// The same for UTF-8 text; a malformed byte becomes U+FFFD, as in utf8ToU32.
+std::string utf8ToUpper(const std::string& text, bool firstLetterOnly = false);
+// Only A-Z change; every other character (Cyrillic capitals too) is kept.
+std::u32string u32ToLowerAscii(const std::u32string& text);
+std::string utf8ToLowerAscii(const std::string& text);
 // utf8ToU32, u32ToUpper (whole text), then nothing else: the form the
 // filters compare.
 std::u32string utf8ToUpperU32(const std::string& text);

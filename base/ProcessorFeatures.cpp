@@ -1,4 +1,4 @@
-#include "engine/ProcessorFeatures.h"
+#include "base/ProcessorFeatures.h"
 
 #include <cstdlib>
 #include <cstring>
