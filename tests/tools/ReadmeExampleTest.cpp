@@ -30,7 +30,7 @@ TEST_F(ReadmeExampleTest, TheHeadlessExampleRunsAndTakesItsScreenshots) {
     fs::create_directories(clone);
     fs::create_directory_symlink(fs::path(DICTION_SOURCE_DIR) / "docs", clone / "docs");
     std::vector<std::string> args = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", clone.string(),
-                                     harness::builtProgram("app/diction")};
+                                     harness::builtProgram("launch/diction")};
     std::istringstream words(example);
     std::string script;
     for (std::string word; words >> word;) {
