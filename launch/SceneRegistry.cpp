@@ -6,7 +6,7 @@
 #include "menu/MainScene.h"
 #include "menu/SettingsScene.h"
 #include "progress/ProgressScene.h"
-#include "trainer/TrainerScene.h"
+#include "trainer/TrainerMode.h"
 #include "ui/Navigation.h"
 
 // One line per scene type; the scene folders add theirs here.
@@ -16,8 +16,6 @@ void registerScenes() {
     Navigation::registerScene(SCENE_SETTINGS,
                               [](const SceneRequest& request) { return SettingsScene::createScene(request.opener); });
     Navigation::registerScene(SCENE_BUILDER, [](const SceneRequest&) { return SceneSyllableBuilder::createScene(); });
-    for (int mode : {SCENE_WORDS, SCENE_SYLLABLES, SCENE_TWISTERS, SCENE_LIGURIA})
-        Navigation::registerScene(mode,
-                                  [](const SceneRequest& request) { return TrainerScene::createForRequest(request); });
+    registerTrainerModes();
     Navigation::registerScene(SCENE_PROGRESS, [](const SceneRequest&) { return ProgressScene::createScene(); });
 }

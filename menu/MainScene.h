@@ -1,6 +1,6 @@
-// MainScene: the home screen with the four main buttons (favorites, new
-// pattern, tongue twisters, liguria), the settings and back buttons, and the
-// exit confirmation on the back key.
+// MainScene: the home screen with the main buttons (favorites, new pattern,
+// tongue twisters, liguria; one entry each in MainScene.cpp), the settings and
+// back buttons, and the exit confirmation on the back key.
 #pragma once
 
 #include "app/Constants.h"
@@ -9,10 +9,6 @@
 class MainScene : public Screen<MainScene> {
     PF_NODE_TYPE(MainScene)
     void onMenu();
-    void onFavorites();
-    void onNewPattern();
-    void onTwisters();
-    void onLiguria();
     void onExitButton();
 
     int sceneType() const override { return SCENE_MAIN_MENU; }

@@ -1,5 +1,7 @@
 #include "menu/SettingsScene.h"
 
+#include <map>
+
 #include "app/Common.h"
 #include "app/Constants.h"
 #include "app/EventNames.h"
@@ -11,8 +13,32 @@
 #include "platform/HostServices.h"
 #include "platform/Label.h"
 #include "platform/Widget.h"
-#include "ui/HelpPopUp.h"
+#include "ui/SceneNames.h"
 #include "ui/ScreenParts.h"
+
+namespace {
+
+void addLinkRows(SettingsRows& rows) {
+    rows.addLinkRow(PRIVACY_POLICY_URL, "Политика конфиденциальности", "tap_read_policy");
+    rows.addLinkRow(STORE_PAGE_URL, "Оценить приложение", "tap_rate_us");
+}
+
+void addBuilderRows(SettingsRows& rows) {
+    rows.addBoundRow("standart_keyboard", "Использовать стандартную клавиатуру");
+}
+
+std::map<int, SettingsSection>& sections() {
+    static std::map<int, SettingsSection> table = {
+        {SCENE_BUILDER, addBuilderRows},
+        {SCENE_FAVORITES, addLinkRows},
+        {SCENE_MAIN_MENU, addLinkRows},
+    };
+    return table;
+}
+
+}  // namespace
+
+void SettingsScene::setSection(int opener, SettingsSection section) { sections()[opener] = section; }
 
 SettingsScene::~SettingsScene() {
     if (m_timersPaused) Common::getInstance()->pauseTimersInstances(false, false);
@@ -56,17 +82,9 @@ bool SettingsScene::init(int opener) {
     m_list->setPosition(top.x + visible.width / 2, top.y);
     addChild(m_list);
 
-    switch (opener) {
-    case SCENE_WORDS: addWordRows(); break;
-    case SCENE_SYLLABLES: addSyllableRows(); break;
-    case SCENE_TWISTERS:
-    case SCENE_LIGURIA: addTwisterRows(); break;
-    case SCENE_BUILDER: addBoundRow("standart_keyboard", "Использовать стандартную клавиатуру"); break;
-    case SCENE_FAVORITES:
-    case SCENE_MAIN_MENU: addLinkRows(); break;
-    default: break;
-    }
-    LogEvent("tap_menu", "current_scene", HelpPopUp::sceneName(opener));
+    const auto section = sections().find(opener);
+    if (section != sections().end() && section->second) section->second(*this);
+    LogEvent("tap_menu", "current_scene", SceneNames::of(opener).analytics);
     return true;
 }
 
@@ -77,31 +95,6 @@ void SettingsScene::addBorders() {
     auto borders = makeRules({top + 4, bottom - 4});
     borders->setName("SettingsBorders");
     addChild(borders);
-}
-
-void SettingsScene::addWordRows() {
-    addBoundRow("mark_pattern_with_color", "Выделять шаблон цветом");
-    addRadioRow("words_big_letters_type", "Первая буква слова - заглавная", 1, true);
-    addRadioRow("words_big_letters_type", "Все буквы - заглавные", 2, true);
-    if (pf::SpeachWords::getState()) addBoundRow("sounds_on", "Озвучивать слова");
-}
-
-void SettingsScene::addSyllableRows() {
-    addBoundRow("first_letter_big_syllables", "Первая буква слога - заглавная");
-    addBoundRow("reverse_syllabels", "Добавлять обратный слог");
-}
-
-void SettingsScene::addTwisterRows() {
-    addBoundRow("twisters_mark_pattern", "Выделять шаблон цветом");
-    addBoundRow("twisters_alignment", "Выравнивать по центру");
-    const Common* common = Common::getInstance();
-    for (const std::string& letter : TWISTER_LETTERS)
-        addRadioRow("twisters_type", letter, common->getTwisterTypeForLetter(letter), false);
-}
-
-void SettingsScene::addLinkRows() {
-    addLinkRow(PRIVACY_POLICY_URL, "Политика конфиденциальности", "tap_read_policy");
-    addLinkRow(STORE_PAGE_URL, "Оценить приложение", "tap_rate_us");
 }
 
 void SettingsScene::addBoundRow(const char* key, const char* text) {

@@ -1,6 +1,7 @@
 // SettingsScene: the option rows that matter for the screen that opened it
 // (word or syllable training, twisters and liguria, the builder, the main
-// menu and the favorites). Rows write the settings store directly; closing
+// menu and the favorites), one section per opening scene type
+// (menu/SettingsRows.h). Rows write the settings store directly; closing
 // posts "EVENT_CLOSE_SETTINGS", and the opener pops the settings and reads
 // the store again. The named timers are paused while it lives.
 #pragma once
@@ -8,16 +9,22 @@
 #include <memory>
 
 #include "menu/OptionWithRadioButton.h"
+#include "menu/SettingsRows.h"
 #include "platform/ListView.h"
 #include "platform/Scene.h"
 #include "ui/Screen.h"
 
-// createScene(opener) and create(opener) build it with the rows for
-// `opener` (an e_scene_type; any other value shows no rows); getInstance() is
-// the live settings scene.
-class SettingsScene : public Screen<SettingsScene> {
+// createScene(opener) and create(opener) build it with the section of
+// `opener` (an e_scene_type; a type without a section shows no rows);
+// getInstance() is the live settings scene.
+class SettingsScene : public Screen<SettingsScene>, private SettingsRows {
     PF_NODE_TYPE(SettingsScene)
     ~SettingsScene() override;
+
+    // The rows for settings opened by `opener`; a second call for a type
+    // replaces the first. The builder, the favorites and the main menu have
+    // theirs already; the trainer's modes set theirs at launch.
+    static void setSection(int opener, SettingsSection section);
 
     // Posts "EVENT_CLOSE_SETTINGS" the first time; later calls do nothing.
     void closeScene();
@@ -33,13 +40,9 @@ protected:
 
 private:
     void addBorders();
-    void addWordRows();
-    void addSyllableRows();
-    void addTwisterRows();
-    void addLinkRows();
-    void addBoundRow(const char* key, const char* text);
-    void addRadioRow(const char* key, const std::string& text, int value, bool deselectable);
-    void addLinkRow(const char* url, const char* text, const char* event);
+    void addBoundRow(const char* key, const char* text) override;
+    void addRadioRow(const char* key, const std::string& text, int value, bool deselectable) override;
+    void addLinkRow(const char* url, const char* text, const char* event) override;
 
     int m_opener = 0;
     // Shared with the radio rows, which keep it alive as long as they live.

@@ -1,13 +1,13 @@
 #include "trainer/TrainerScene.h"
 
 #include <algorithm>
+#include <cassert>
 #include <ctime>
 #include <random>
 
 #include "app/Common.h"
 #include "app/LogEvent.h"
-#include "engine/Twisters.h"
-#include "engine/Vocabulary.h"
+#include "app/TextUtils.h"
 #include "engine/WordsData.h"
 #include "history/History.h"
 #include "history/ProgressStats.h"
@@ -16,10 +16,8 @@
 #include "platform/HostServices.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
-#include "trainer/LiguriaText.h"
 #include "ui/HelpPopUp.h"
 #include "ui/InfoPopUp.h"
-#include "ui/KeyboardHelp.h"
 #include "ui/ScreenParts.h"
 
 namespace {
@@ -27,7 +25,6 @@ namespace {
 constexpr const char* kShownTimer = "TrainerScene";     // the label; restarts on shuffle
 constexpr const char* kRealTimer = "realTrainingTime";  // the logged duration
 constexpr const char* kSwipeTip = "Смахните влево или вправо для перехода к другой странице";
-constexpr float kTextShare = 0.98f;  // twister and liguria lines take this share of the width
 
 int setting(const char* key, int defaultValue) {
     return pf::Settings::getInstance().getIntegerForKey(key, defaultValue);
@@ -38,14 +35,6 @@ int setting(const char* key, int defaultValue) {
 std::mt19937& shuffleGenerator() {
     static std::mt19937 generator;
     return generator;
-}
-
-// The upper-case letter of a "twisters_type" value, or nothing (all sounds).
-std::string soundOfType(int type) {
-    static const char* const kLetters[] = {"Б", "В", "Г", "Д", "Ж", "З", "К", "Л", "М", "Н",
-                                           "П", "Р", "С", "Т", "Ф", "Х", "Ц", "Ч", "Ш", "Щ"};
-    if (type < 3 || type > 22) return {};
-    return kLetters[type - 3];
 }
 
 // The request's pattern as the history stores it: the names of the merged
@@ -61,41 +50,18 @@ std::string patternNameOf(const WordsData& data) {
     return names;
 }
 
-const char* modeName(int sceneType) {
-    switch (sceneType) {
-    case SCENE_WORDS: return kModeWords;
-    case SCENE_SYLLABLES: return kModeSyllables;
-    case SCENE_TWISTERS: return kModeTwisters;
-    default: return kModeLiguria;
-    }
-}
-
 }  // namespace
 
 // --- Opening and set-up ---------------------------------------------------------
 
 pf::Ptr<pf::Scene> TrainerScene::createForRequest(const SceneRequest& request) {
-    if (request.type < SCENE_WORDS || request.type > SCENE_LIGURIA) return nullptr;
+    const TrainerMode* mode = findTrainerMode(request.type);
+    if (!mode) return nullptr;
     auto scene = pf::Scene::create();
     auto trainer = create();
     if (!scene || !trainer) return nullptr;
-    trainer->setSceneType(static_cast<e_scene_type>(request.type));
-    // The opener's rule: words from the builder or the favorites may be
-    // coloured, twisters and liguria too; syllables never are.
-    trainer->markingAllowed = request.type != SCENE_SYLLABLES;
-    const WordsData* data = request.words.get();
-    if (data) trainer->setPatternName(patternNameOf(*data));
-    switch (request.type) {
-    case SCENE_WORDS: trainer->setupWordsTraining(data ? data->words : WordList{}); break;
-    case SCENE_SYLLABLES: {
-        std::vector<std::string> syllables;
-        if (data) syllables.assign(data->fullPatterns.begin(), data->fullPatterns.end());
-        trainer->setupSyllableTraining(syllables);
-        break;
-    }
-    case SCENE_TWISTERS: trainer->setupTwisters(); break;
-    default: trainer->setupLiguria(); break;
-    }
+    if (request.words) trainer->setPatternName(patternNameOf(*request.words));
+    trainer->setUp(*mode, request.words.get());
     scene->addChild(trainer);
     return scene;
 }
@@ -182,49 +148,16 @@ void TrainerScene::readSpeechState() {
     m_speechAvailable = pf::SpeachWords::getState() && setting("sounds_on", 1) != 0;
 }
 
-void TrainerScene::setupWordsTraining(const WordList& words) {
-    m_words = words;
-    m_sceneType = SCENE_WORDS;
-    setupPagesView(0);
-    startTraining("start_training_words", true);
+void TrainerScene::setUp(const TrainerMode& mode, const WordsData* words) {
+    assert(!m_mode && "TrainerScene: a trainer is set up once; open a new one for another mode");
+    m_mode = &mode;
+    m_content = mode.makeContent();
+    if (mode.paged) initTouches();
+    m_content->setUp(*this, words);
+    startTraining();
 }
 
-void TrainerScene::setupSyllableTraining(const std::vector<std::string>& syllables) {
-    m_items = syllables;
-    m_sceneType = SCENE_SYLLABLES;
-    setupPagesView(0);
-    startTraining("start_training_syllable", true);
-}
-
-void TrainerScene::setupTwisters() {
-    m_sceneType = SCENE_TWISTERS;
-    updateTwisters();
-    initTouches();
-    m_cells.clear();
-    m_pageArea->removeAllChildren();
-    m_twisterBlock = pf::Node::create();
-    m_twisterBlock->setName("TrainerTwister");
-    m_twisterBlock->setContentSize(pf::Size(kTextShare * m_visible.width, 0.25f * m_visible.height));
-    m_twisterBlock->setAnchorPoint(pf::Vec2(0.5f, 1.f));
-    m_twisterBlock->setPosition(VisibleArea::current().centre());
-    addChild(m_twisterBlock);
-    updatePage(SCROLL_NONE);
-    startTraining("start_training_twisters", false);
-}
-
-void TrainerScene::setupLiguria() {
-    m_sceneType = SCENE_LIGURIA;
-    if (m_shuffleButton) m_shuffleButton->setVisible(false);
-    m_cells.clear();
-    m_pageArea->removeAllChildren();
-    m_progressLabel->setString("1/1");
-    m_liguriaLines = breakLines(s2ws(std::string(LIGURIA_TEXT)), kTextShare * m_visible.width,
-                                [this](const WString& text) { return measure(text); });
-    updateTwisters();
-    startTraining("start_training_liguria", false);
-}
-
-void TrainerScene::startTraining(const char* event, bool withOpener) {
+void TrainerScene::startTraining() {
     Common* common = Common::getInstance();
     // A training always starts at zero: a trainer still leaving may hold the
     // names, and a second start under a held name would keep its count.
@@ -238,14 +171,21 @@ void TrainerScene::startTraining(const char* event, bool withOpener) {
     m_pagesShown = 0;
     m_itemsShown = 0;
     countPage();
-    if (!withOpener) {
-        LogEvent(event);
+    if (!m_mode->reportsOpener) {
+        LogEvent(m_mode->startEvent);
         return;
     }
     const int opener = common->previousScene;
-    const std::string from = opener == SCENE_FAVORITES || opener == SCENE_BUILDER ? HelpPopUp::sceneName(opener) : "";
-    LogEvent(event, "open_from", from);
+    const std::string from =
+        opener == SCENE_FAVORITES || opener == SCENE_BUILDER ? SceneNames::of(opener).analytics : "";
+    LogEvent(m_mode->startEvent, "open_from", from);
 }
+
+void TrainerScene::hideShuffle() {
+    if (m_shuffleButton) m_shuffleButton->setVisible(false);
+}
+
+void TrainerScene::setProgressText(const std::string& text) { m_progressLabel->setString(text); }
 
 // --- Buttons and navigation -------------------------------------------------------
 
@@ -271,13 +211,9 @@ void TrainerScene::closeScene() {
 
 void TrainerScene::onKey(pf::KeyCode key, pf::Event* /*event*/) {
     pf::log("keyCode %d", static_cast<int>(key));
-    if (isBusy()) return;
+    if (isBusy() || !m_content) return;
     if (!paged()) {
-        // The liguria list has no pages; the page keys scroll it by one view.
-        if (!m_liguriaList || (key != pf::KeyCode::PAGE_DOWN && key != pf::KeyCode::PAGE_UP)) return;
-        const float view = m_liguriaList->getContentSize().height;
-        const float offset = m_liguriaList->getScrollOffset();
-        m_liguriaList->setScrollOffset(key == pf::KeyCode::PAGE_DOWN ? offset + view : offset - view);
+        m_content->scroll(key);
         return;
     }
     // The keys turn pages as the swipes do: right or Page Down like a swipe
@@ -288,8 +224,7 @@ void TrainerScene::onKey(pf::KeyCode key, pf::Event* /*event*/) {
 
 void TrainerScene::shuffle() {
     if (isBusy() || !paged()) return;
-    if (m_sceneType == SCENE_WORDS) m_words.shuffle(shuffleGenerator());
-    else std::shuffle(m_items.begin(), m_items.end(), shuffleGenerator());
+    m_content->shuffle(shuffleGenerator());
     m_page.restart();
     updatePage(SCROLL_NONE);
     countPage();  // a new set of items
@@ -299,35 +234,16 @@ void TrainerScene::shuffle() {
 void TrainerScene::onMenu() { openSettings(); }
 
 void TrainerScene::onSettingsClosed() {
-    updateTwisters();
+    if (m_content) m_content->settingsClosed(*this);
     if (paged()) updatePage(SCROLL_NONE);
     readSpeechState();
 }
 
 void TrainerScene::onHelp() {
-    static const std::vector<std::string> kWords = {
-        "^^^Смахните влево или вправо для перехода к другой странице",
-        "^^^Встроенный синтезатор звуков произнесет слово, если нажать на него",
-        "^^^Озвучку можно отключить в настройках", KEYBOARD_PAGES_HELP_PAGE, KEYBOARD_HELP_PAGE};
-    static const std::vector<std::string> kSyllables = {
-        "^^^Смахните влево или вправо для перехода к другой странице",
-        "^^^В настройках можно включить добавление обратного (зеркального) слога", KEYBOARD_PAGES_HELP_PAGE,
-        KEYBOARD_HELP_PAGE};
-    static const std::vector<std::string> kTwisters = {
-        "^^^Смахните влево или вправо для перехода к другой странице",
-        "^^^В настройках можно выбрать определенный звук для тренировки скороговорок", KEYBOARD_PAGES_HELP_PAGE,
-        KEYBOARD_HELP_PAGE};
-    static const std::vector<std::string> kLiguria = {
-        "^^^В настройках можно выбрать определенный звук для тренировки скороговорки", KEYBOARD_SCROLL_HELP_PAGE,
-        KEYBOARD_HELP_PAGE};
+    if (!m_mode) return;
     auto help = HelpPopUp::create("test", 24, pf::Size(0, 0));
     if (!help) return;
-    switch (m_sceneType) {
-    case SCENE_WORDS: help->setupHints(kWords, true); break;
-    case SCENE_SYLLABLES: help->setupHints(kSyllables, true); break;
-    case SCENE_TWISTERS: help->setupHints(kTwisters, true); break;
-    default: help->setupHints(kLiguria, true); break;
-    }
+    help->setupHints(m_mode->helpPages, true);
     addChild(help);
 }
 
@@ -347,12 +263,9 @@ void TrainerScene::showTutorial() {
 
 // --- Pages and touches ----------------------------------------------------------
 
-void TrainerScene::setupPagesView(int requested) {
-    const int itemCount = static_cast<int>(m_sceneType == SCENE_WORDS ? m_words.size() : m_items.size());
-    int perPage = requested == 0 || requested > m_maxRows ? m_maxRows : requested;
-    perPage = std::max(0, std::min(perPage, itemCount));
+void TrainerScene::buildCells(int itemCount) {
+    const int perPage = std::max(0, std::min(m_maxRows, itemCount));
     m_page = PageWindow(itemCount, perPage);
-    initTouches();
 
     Common* common = Common::getInstance();
     const float pitch = m_wordFontSize + common->lineGap;
@@ -385,15 +298,14 @@ void TrainerScene::initTouches() {
 void TrainerScene::updatePage(e_scrollDirection direction) {
     if (!paged()) return;
     m_page.step(direction);
-    if (m_sceneType == SCENE_TWISTERS) updateTwistersUI();
-    else updateWordsUI();
+    m_content->fillPage(*this);
     showProgress();
     if (direction != SCROLL_NONE) countPage();
 }
 
 void TrainerScene::countPage() {
     ++m_pagesShown;
-    if (m_sceneType == SCENE_LIGURIA) return;
+    if (!paged()) return;
     m_itemsShown += m_page.end() - m_page.start();
 }
 
@@ -405,9 +317,9 @@ TrainingRecord TrainerScene::trainingRecord() const {
     record.endedAt = m_startedAt + static_cast<int64_t>(std::max(0.0, pf::nowSeconds() - m_startedOnClock));
     record.utcOffset = systemUtcOffset(m_startedAt);
     record.duration = static_cast<int32_t>(Common::getInstance()->tickTimerInstance(kRealTimer, false));
-    record.mode = modeName(m_sceneType);
-    if (m_sceneType == SCENE_WORDS || m_sceneType == SCENE_SYLLABLES) record.pattern = m_patternName;
-    else if (!m_sounds.empty()) record.sound = m_sounds.front();
+    if (!m_mode) return record;
+    record.mode = m_mode->historyName;
+    m_content->describe(*this, record);
     record.pages = m_pagesShown;
     record.words = m_itemsShown;
     return record;
@@ -421,12 +333,8 @@ bool TrainerScene::onTouchBegan(pf::Touch* touch) {
     const pf::Vec2 at = convertToNodeSpace(touch->getLocation());
     if (!(m_bottom.y < at.y && at.y < m_top.y)) return false;  // the buttons' part of the screen
     m_touchTravel = 0;
-    // NOTE: the speech engine starts on its own thread at launch and may
-    // become ready after this scene was built; a tap then must not stay
-    // silent until the next visit to the settings.
-    if (!m_speechAvailable) readSpeechState();
-    if (m_sceneType == SCENE_WORDS && m_speechAvailable) {
-        if (const WordContainer* cell = cellAt(touch->getLocation())) m_touchedWord = cell->word;
+    if (speechReady() && m_mode->speaks) {
+        if (const Cell* cell = cellAt(touch->getLocation())) m_touchedWord = cell->word;
     }
     return true;
 }
@@ -440,31 +348,13 @@ void TrainerScene::onTouchEnded(pf::Touch* touch) {
     case 2: updatePage(SCROLL_BACKWARD); return;
     default: break;
     }
-    if (!m_speechAvailable) return;
-    if (m_sceneType == SCENE_TWISTERS) {
-        twisterTapped(touch->getLocation());
-        return;
-    }
-    if (m_sceneType != SCENE_WORDS) return;
-    const WordContainer* cell = cellAt(touch->getLocation());
-    if (cell && !cell->word.empty() && cell->word == m_touchedWord) speakAndLight(cell->word, cell->text.get());
+    if (!m_mode->speaks || !m_speechAvailable) return;
+    m_content->tapped(*this, touch->getLocation());
 }
 
-void TrainerScene::twisterTapped(const pf::Vec2& point) {
-    if (!m_twisterBlock || m_page.start() >= m_page.itemCount()) return;
-    const pf::Vec2 local = m_twisterBlock->convertToNodeSpace(point);
-    const pf::Size size = m_twisterBlock->getContentSize();
-    if (local.x < 0 || local.y < 0 || local.x > size.width || local.y > size.height) return;
-    speakAndLight(m_items[static_cast<size_t>(m_page.start())], m_twisterBlock.get());
-}
-
-void TrainerScene::liguriaLineTapped() {
-    if (isBusy()) return;
+bool TrainerScene::speechReady() {
     if (!m_speechAvailable) readSpeechState();
-    if (!m_speechAvailable || !m_liguriaList) return;
-    const long index = m_liguriaList->getCurrentSelectedIndex();
-    if (index < 0 || static_cast<size_t>(index) >= m_liguriaLines.size()) return;
-    speakAndLight(ws2s(m_liguriaLines[static_cast<size_t>(index)]), m_liguriaList->getItem(static_cast<size_t>(index)));
+    return m_speechAvailable;
 }
 
 void TrainerScene::speakAndLight(const std::string& text, pf::Node* lit) {
@@ -506,8 +396,8 @@ void TrainerScene::speakAndLight(const std::string& text, pf::Node* lit) {
     scheduleOnce([this](float) { m_speechLight->setVisible(false); }, static_cast<float>(seconds), "speechLight");
 }
 
-const TrainerScene::WordContainer* TrainerScene::cellAt(const pf::Vec2& point) const {
-    for (const WordContainer& cell : m_cells) {
+const TrainerScene::Cell* TrainerScene::cellAt(const pf::Vec2& point) const {
+    for (const Cell& cell : m_cells) {
         if (cell.word.empty()) continue;
         const pf::Vec2 local = cell.text->convertToNodeSpace(point);
         const pf::Size size = cell.text->getContentSize();
@@ -518,156 +408,12 @@ const TrainerScene::WordContainer* TrainerScene::cellAt(const pf::Vec2& point) c
 
 std::vector<std::string> TrainerScene::cellWords() const {
     std::vector<std::string> words;
-    for (const WordContainer& cell : m_cells) words.push_back(cell.word);
+    for (const Cell& cell : m_cells) words.push_back(cell.word);
     return words;
 }
 
 pf::RichText* TrainerScene::cellText(size_t index) const {
     return index < m_cells.size() ? m_cells[index].text.get() : nullptr;
-}
-
-// --- Words and syllables ----------------------------------------------------------
-
-void TrainerScene::updateWordsUI() {
-    if (m_sceneType != SCENE_WORDS && m_sceneType != SCENE_SYLLABLES) {
-        pf::log("error");
-        return;
-    }
-    int capitalMode = 0;
-    bool mirror = false;
-    bool marking = false;
-    if (m_sceneType == SCENE_WORDS) {
-        capitalMode = setting("words_big_letters_type", 1);
-        marking = markingAllowed && setting("mark_pattern_with_color", 1) == 1;
-    } else {
-        capitalMode = setting("first_letter_big_syllables", 0) != 0 ? 1 : 0;
-        mirror = setting("reverse_syllabels", 0) != 0;
-    }
-    for (size_t row = 0; row < m_cells.size(); ++row)
-        fillCell(m_cells[row], static_cast<size_t>(m_page.start()) + row, capitalMode, mirror, marking);
-}
-
-void TrainerScene::fillCell(WordContainer& cell, size_t index, int capitalMode, bool mirror, bool marking) {
-    pf::RichText& text = *cell.text;
-    text.removeAllElements();
-    text.setScaleX(1);
-    const size_t count = m_sceneType == SCENE_WORDS ? m_words.size() : m_items.size();
-    if (index >= count) {
-        cell.word.clear();  // blank and silent
-        return;
-    }
-    cell.word = m_sceneType == SCENE_WORDS ? std::string(m_words[index].word) : m_items[index];
-    std::vector<TextRun> runs;
-    if (m_sceneType == SCENE_WORDS && marking) {
-        runs = markSyllable(s2ws(cell.word), s2ws(std::string(m_words[index].syllable)), capitalMode);
-    } else {
-        WString shown = s2ws(cell.word);
-        if (mirror) shown = withMirror(shown);
-        runs.push_back({applyCapitalMode(shown, capitalMode), false});
-    }
-    for (const TextRun& run : runs)
-        text.pushBackElement(pf::RichElementText::create(0, run.marked ? COLOR_DARK_RED : COLOR_GREY, 255,
-                                                         ws2s(run.text), FONT_BOLD, m_wordFontSize));
-    text.formatText();
-    const float width = text.getTextWidth();
-    const float textWidth = Common::getInstance()->textWidth;
-    // A word wider than the screen is squeezed, never wrapped or cut.
-    if (width > textWidth && width > 0) text.setScaleX(textWidth / width);
-}
-
-// --- Twisters and liguria ----------------------------------------------------------
-
-void TrainerScene::updateTwisters() {
-    if (m_sceneType != SCENE_TWISTERS && m_sceneType != SCENE_LIGURIA) return;
-    const int type = setting("twisters_type", 1);
-    const int alignment = setting("twisters_alignment", 1);
-    const bool markPattern = setting("twisters_mark_pattern", 1) == 1;
-    if (type == m_cachedTwisterType && alignment == m_cachedAlignment && markPattern == m_cachedMarkPattern) return;
-    m_cachedTwisterType = type;
-    m_cachedAlignment = alignment;
-    m_cachedMarkPattern = markPattern;
-    m_sounds.clear();
-    if (std::string letter = soundOfType(type); !letter.empty()) m_sounds.push_back(letter);
-    if (m_sceneType == SCENE_LIGURIA) {
-        setupListView();
-        return;
-    }
-    GetTwisters(m_items, m_sounds);
-    // A changed setting starts again at the first twister of the new list.
-    m_page = PageWindow(static_cast<int>(m_items.size()), 1);
-}
-
-WString TrainerScene::markedSound() const {
-    if (m_sounds.empty() || !m_cachedMarkPattern) return {};
-    return s2ws(m_sounds.front());
-}
-
-float TrainerScene::measure(const WString& text) const {
-    return pf::measureText(ws2s(text), FONT_BOLD, m_wordFontSize).width;
-}
-
-pf::Ptr<pf::RichText> TrainerScene::makeLine(const WString& line, float width, bool leftAligned,
-                                             const WString& mark) const {
-    auto text = pf::RichText::create();
-    for (const TextRun& run : markLetter(line, mark))
-        text->pushBackElement(pf::RichElementText::create(0, run.marked ? COLOR_DARK_RED : COLOR_GREY, 255,
-                                                          ws2s(run.text), FONT_BOLD, m_wordFontSize));
-    if (leftAligned) {
-        text->ignoreContentAdaptWithSize(false);
-        text->setContentSize(pf::Size(width, 0));
-    }
-    text->formatText();
-    const float rendered = text->getTextWidth();
-    const float textWidth = Common::getInstance()->textWidth;
-    if (rendered > textWidth && rendered > 0) text->setScaleX(textWidth / rendered);
-    return text;
-}
-
-void TrainerScene::updateTwistersUI() {
-    m_twisterBlock->removeAllChildren();
-    // NOTE: with no twister for the chosen sound the block stays empty; the
-    // previous twister must not linger while the label reads 0/0.
-    if (m_page.start() >= m_page.itemCount()) return;
-    const float width = kTextShare * m_visible.width;
-    const std::vector<WString> lines = breakLines(s2ws(m_items[static_cast<size_t>(m_page.start())]), width,
-                                                  [this](const WString& text) { return measure(text); });
-    const float height = m_wordFontSize * static_cast<float>(lines.size());
-    m_twisterBlock->setContentSize(pf::Size(width, height));
-    const WString mark = markedSound();
-    float y = height;
-    for (const WString& line : lines) {
-        auto text = makeLine(line, width, m_cachedAlignment == 0, mark);
-        text->setName("TrainerTwisterLine");
-        text->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
-        text->setPosition(width / 2, y - m_wordFontSize / 2);
-        m_twisterBlock->addChild(text);
-        y -= m_wordFontSize;
-    }
-    const pf::Vec2 centre = VisibleArea::current().centre();
-    m_twisterBlock->setPosition(centre.x, centre.y + height / 2);
-}
-
-void TrainerScene::setupListView() {
-    if (m_liguriaList) m_liguriaList->removeFromParent();
-    const float width = kTextShare * m_visible.width;
-    m_liguriaList = pf::ListView::create();
-    m_liguriaList->setName("TrainerLiguria");
-    m_liguriaList->setItemsMargin(1);
-    m_liguriaList->setAnchorPoint(pf::Vec2(0.5f, 1.f));
-    m_liguriaList->setGravity(pf::ListView::Gravity::CENTER_HORIZONTAL);
-    m_liguriaList->setContentSize(pf::Size(width, m_top.y - m_bottom.y));
-    m_liguriaList->setPosition(m_top.x + m_visible.width / 2, m_top.y);
-    addChild(m_liguriaList);
-    const WString mark = markedSound();
-    for (const WString& line : m_liguriaLines) {
-        auto text = makeLine(line, width, m_cachedAlignment == 0, mark);
-        text->setName("TrainerLiguriaLine");
-        text->setTouchEnabled(true);  // a tap on a line speaks it
-        m_liguriaList->pushBackCustomItem(text);
-    }
-    m_liguriaList->addEventListener([this](pf::ListView*, pf::ListView::EventType type) {
-        if (type == pf::ListView::EventType::ON_SELECTED_ITEM_END) liguriaLineTapped();
-    });
 }
 
 // --- The clock ------------------------------------------------------------------

@@ -1,26 +1,23 @@
-// TrainerScene: the screen the user reads aloud from, in one of four modes
-// chosen by its opener (the mode is the scene type): words with the found
-// syllable marked, bare syllables (optionally with their mirror syllable),
-// one tongue twister per page with the chosen sound marked, and the liguria
-// text as a scrolling list.
+// TrainerScene: the screen the user reads aloud from, in one of the modes of
+// trainer/TrainerMode.h, chosen by its opener (the mode is the scene type).
+// The scene owns what every mode shares: the buttons, the band between the
+// two rules, the page window and its cells, the touches, the labels, the
+// help, the tip, the settings and the clock. The mode's content fills it.
 //
-// Words, syllables and twisters are paged: a swipe (a mouse drag on a
-// desktop), the arrow keys or Page Up/Down turn the page, wrapping at both
-// ends; a tap on a word speaks it. The clock shows the training time, not
-// counting the background or the settings.
+// Paged modes turn the page with a swipe (a mouse drag on a desktop), the
+// arrow keys or Page Up/Down, wrapping at both ends; in a mode that speaks, a
+// tap on what it shows speaks it and lights it while it sounds. The clock
+// shows the training time, not counting the background or the settings.
 //
 // Sections of TrainerScene.cpp: opening and set-up; buttons and navigation;
-// pages and touches; words and syllables; twisters and liguria; the clock.
+// pages and touches; the clock.
 #pragma once
 
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/Constants.h"
-#include "app/TextUtils.h"
-#include "engine/WordList.h"
 #include "history/TrainingRecord.h"
 #include "platform/DrawNode.h"
 #include "platform/Events.h"
@@ -29,29 +26,19 @@
 #include "platform/RichText.h"
 #include "platform/Widget.h"
 #include "trainer/PageWindow.h"
-#include "trainer/TrainerText.h"
+#include "trainer/TrainerMode.h"
 #include "ui/Navigation.h"
 #include "ui/Screen.h"
 
 class TrainerScene : public Screen<TrainerScene> {
     PF_NODE_TYPE(TrainerScene)
-    // The plain scene holding a trainer set up for the request: words and
-    // syllables from request.words (nothing there trains nothing), twisters
-    // and liguria from the settings. Nothing for a type that is not a mode.
+    // The plain scene holding a trainer set up in the request's mode, or
+    // nothing for a type that is not a mode.
     static pf::Ptr<pf::Scene> createForRequest(const SceneRequest& request);
 
     ~TrainerScene() override;
 
-    int sceneType() const override { return m_sceneType; }
-    void setSceneType(e_scene_type type) { m_sceneType = type; }
-    // Set by the opener before the set-up: the found syllable may be coloured.
-    bool markingAllowed = false;
-
-    // Exactly one set-up per scene.
-    void setupWordsTraining(const WordList& words);
-    void setupSyllableTraining(const std::vector<std::string>& syllables);
-    void setupTwisters();
-    void setupLiguria();
+    int sceneType() const override { return m_mode ? m_mode->type : SCENE_NONE; }
 
     void closeScene();
     void shuffle();
@@ -63,10 +50,46 @@ class TrainerScene : public Screen<TrainerScene> {
     // What the history names this training by: pattern names with their
     // filter pieces (several joined by ","); set by createForRequest.
     void setPatternName(std::string name) { m_patternName = std::move(name); }
+    const std::string& patternName() const { return m_patternName; }
 
     // The history row this training would get if it ended now (its end and
     // duration from the clock).
     TrainingRecord trainingRecord() const;
+
+    // --- For the modes -----------------------------------------------------
+    // One text cell of a page; the cells are built once per set-up, reused by
+    // every page and freed with the scene, never before (a touch or a shuffle
+    // may still arrive while the scene leaves).
+    struct Cell {
+        pf::Ptr<pf::RichText> text;
+        std::string word;  // the item shown, before capitals; empty when blank
+    };
+    // Builds as many cells as fit between the rules (at most itemCount) over
+    // a fresh page window and shows the first page.
+    void buildCells(int itemCount);
+    std::vector<Cell>& cells() { return m_cells; }
+    // A fresh page window (one item a page, no cells: a page the mode draws).
+    void restartPages(int itemCount, int perPage) { m_page = PageWindow(itemCount, perPage); }
+    void hideShuffle();
+    void setProgressText(const std::string& text);
+    float wordFontSize() const { return m_wordFontSize; }
+    const pf::Size& visibleSize() const { return m_visible; }
+    // The layout's rule positions: the band the modes draw in lies between.
+    const pf::Vec2& bandTop() const { return m_top; }
+    const pf::Vec2& bandBottom() const { return m_bottom; }
+    // The cell whose text contains the scene point, or nothing.
+    const Cell* cellAt(const pf::Vec2& point) const;
+    // The word of the cell the last claimed touch began on (a tap speaks a
+    // word only when it ends on the word it began on).
+    const std::string& touchedWord() const { return m_touchedWord; }
+    // Whether speech is ready and switched on, asking again when it was not.
+    // NOTE: the speech engine starts on its own thread at launch and may
+    // become ready after this scene was built; a tap then must not stay
+    // silent until the next visit to the settings.
+    bool speechReady();
+    // Speaks the text and lights `lit` while it sounds; the first tap of a
+    // screen that finds no sound device says so once.
+    void speakAndLight(const std::string& text, pf::Node* lit);
 
     // --- For tests and scripts ---------------------------------------------
     const PageWindow& page() const { return m_page; }
@@ -77,9 +100,10 @@ class TrainerScene : public Screen<TrainerScene> {
     std::vector<std::string> cellWords() const;
     pf::RichText* cellText(size_t index) const;
     size_t cellCount() const { return m_cells.size(); }
-    pf::Node* getTwisterBlock() const { return m_twisterBlock.get(); }
-    pf::ListView* getLiguriaList() const { return m_liguriaList.get(); }
-    const std::vector<WString>& liguriaLines() const { return m_liguriaLines; }
+    // The twister mode's block of lines and the liguria mode's list (found by
+    // their names; nothing in the other modes).
+    pf::Node* getTwisterBlock() const { return getChildByName("TrainerTwister"); }
+    pf::ListView* getLiguriaList() const { return pf::nodeCast<pf::ListView>(getChildByName("TrainerLiguria")); }
     pf::Label* getTimerLabel() const { return m_timerLabel.get(); }
     pf::Label* getProgressLabel() const { return m_progressLabel.get(); }
     // The light behind what is being spoken; hidden when nothing is.
@@ -93,78 +117,41 @@ protected:
     void onSettingsClosed() override;
 
 private:
-    // One text cell of a page; the cells are built once per set-up, reused by
-    // every page and freed with the scene, never before (a touch or a shuffle
-    // may still arrive while the scene leaves).
-    struct WordContainer {
-        pf::Ptr<pf::RichText> text;
-        std::string word;  // the item shown, before capitals; empty when blank
-    };
-
-    bool paged() const { return m_sceneType != SCENE_LIGURIA; }
+    // Exactly one set-up per scene.
+    void setUp(const TrainerMode& mode, const WordsData* words);
+    bool paged() const { return m_mode && m_mode->paged; }
     void addButtons();
     void addLabels();
-    void startTraining(const char* event, bool withOpener);
+    void startTraining();
     void readSpeechState();
 
     // Pages and touches.
-    void setupPagesView(int requested);
     void initTouches();
     bool onTouchBegan(pf::Touch* touch);
     void onTouchMoved(pf::Touch* touch);
     void onTouchEnded(pf::Touch* touch);
-    // The cell whose text contains the scene point, or nothing.
-    const WordContainer* cellAt(const pf::Vec2& point) const;
     void showProgress();
     // The history's counts: a page more, with the items it shows.
     void countPage();
 
-    // Words and syllables.
-    void updateWordsUI();
-    void fillCell(WordContainer& cell, size_t index, int capitalMode, bool mirror, bool marking);
-
-    // Twisters and liguria.
-    void updateTwisters();
-    void updateTwistersUI();
-    void setupListView();
-    WString markedSound() const;
-    // A rich text for one line: left-aligned in `width` or fitted and
-    // centred, plain or with the sound marked, squeezed when too wide.
-    pf::Ptr<pf::RichText> makeLine(const WString& line, float width, bool leftAligned, const WString& mark) const;
-    float measure(const WString& text) const;
-
-    // Speech: speaks the text and lights `lit` while it sounds; the first
-    // tap of a screen that finds no sound device says so once.
-    void speakAndLight(const std::string& text, pf::Node* lit);
-    void twisterTapped(const pf::Vec2& point);
-    void liguriaLineTapped();
-
-    int m_sceneType = SCENE_WORDS;
+    const TrainerMode* m_mode = nullptr;
+    std::unique_ptr<TrainerContent> m_content;
     bool m_speechAvailable = false;
     float m_wordFontSize = 0.f;
     int m_maxRows = 0;
     pf::Vec2 m_top, m_bottom;  // the border positions of the layout
     pf::Size m_visible;
 
-    WordList m_words;
-    std::vector<std::string> m_items;
-    std::vector<WString> m_liguriaLines;
-    std::vector<std::string> m_sounds;
     PageWindow m_page;
-    std::vector<WordContainer> m_cells;
+    std::vector<Cell> m_cells;
 
     pf::Ptr<pf::Node> m_pageArea;
-    pf::Ptr<pf::Node> m_twisterBlock;
-    pf::Ptr<pf::ListView> m_liguriaList;
     pf::Ptr<pf::Label> m_timerLabel, m_progressLabel;
     pf::Ptr<pf::Button> m_shuffleButton;
     pf::Ptr<pf::EventListenerTouchOneByOne> m_touches;
 
     float m_touchTravel = 0.f;
     std::string m_touchedWord;
-    int m_cachedTwisterType = 0;
-    int m_cachedAlignment = -1;
-    bool m_cachedMarkPattern = false;
     bool m_soundNoticeShown = false;
     pf::Ptr<pf::DrawNode> m_speechLight;
 

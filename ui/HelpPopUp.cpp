@@ -8,6 +8,7 @@
 #include "platform/Director.h"
 #include "platform/Label.h"
 #include "ui/Hint.h"
+#include "ui/SceneNames.h"
 #include "ui/ScreenParts.h"
 
 namespace {
@@ -109,20 +110,6 @@ std::vector<HelpTextElement> layoutHelpPage(const std::string& page, float maxWi
 
 pf::Ptr<HelpPopUp> HelpPopUp::create(const std::string& text, float fontSize, const pf::Size& boxSize) {
     return pf::createNode<HelpPopUp>(text, fontSize, boxSize);
-}
-
-std::string HelpPopUp::sceneName(int sceneType) {
-    switch (sceneType) {
-    case SCENE_FAVORITES: return "scene_favorites";
-    case SCENE_BUILDER: return "scene_new_patter";
-    case SCENE_WORDS: return "scene_words";
-    case SCENE_SYLLABLES: return "scene_syllable";
-    case SCENE_TWISTERS: return "scene_twisters";
-    case SCENE_LIGURIA: return "scene_liguria";
-    case SCENE_MAIN_MENU: return "scene_main";
-    case SCENE_PROGRESS: return "scene_progress";
-    default: return "";
-    }
 }
 
 bool HelpPopUp::init(const std::string& text, float /*fontSize*/, const pf::Size& boxSize) {
@@ -239,5 +226,5 @@ void HelpPopUp::updateHint() {
 }
 
 void HelpPopUp::sendAnalytics() {
-    LogEvent("tap_help", "current_scene", sceneName(Common::getInstance()->currentScene));
+    LogEvent("tap_help", "current_scene", SceneNames::of(Common::getInstance()->currentScene).analytics);
 }

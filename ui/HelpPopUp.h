@@ -30,9 +30,6 @@ class HelpPopUp : public InfoPopUp {
     pf::Button* getPreviousButton() const { return m_previous.get(); }
     pf::Button* getNextButton() const { return m_next.get(); }
 
-    // The analytics name of a scene id; empty for an unknown one.
-    static std::string sceneName(int sceneType);
-
 protected:
     HelpPopUp() = default;
     bool init(const std::string& text, float fontSize, const pf::Size& boxSize);

@@ -6,10 +6,12 @@
 #include "app/Constants.h"
 #include "platform/Director.h"
 #include "platform/Log.h"
+#include "ui/SceneNames.h"
 
 namespace {
 
-bool isSceneType(int type) { return type > SCENE_NONE && type <= SCENE_MAIN_MENU; }
+// Every scene but the settings, which leave previousScene and currentScene alone.
+bool isSceneType(int type) { return type > SCENE_NONE && type != SCENE_SETTINGS; }
 
 void recordSwitch(int type) {
     if (!isSceneType(type)) return;
@@ -34,20 +36,7 @@ void Navigation::reset() {
     instance().m_records.clear();
 }
 
-const char* Navigation::describe(int type) {
-    switch (type) {
-    case SCENE_FAVORITES: return "favorites";
-    case SCENE_BUILDER: return "pattern builder";
-    case SCENE_WORDS: return "word trainer";
-    case SCENE_SYLLABLES: return "syllable trainer";
-    case SCENE_TWISTERS: return "twister trainer";
-    case SCENE_LIGURIA: return "liguria trainer";
-    case SCENE_MAIN_MENU: return "main menu";
-    case SCENE_PROGRESS: return "progress screen";
-    case SCENE_SETTINGS: return "settings";
-    default: return "unknown scene";
-    }
-}
+const char* Navigation::describe(int type) { return SceneNames::of(type).log; }
 
 const Navigation::Record* Navigation::find(const pf::Scene* scene) {
     // Records of freed scenes go first, so a new scene at a reused address

@@ -72,7 +72,8 @@ public:
     // The type recorded for the scene on top (0 when it was not opened here).
     static int topType();
 
-    // "favorites", "pattern builder", ... as the log line names it.
+    // "favorites", "pattern builder", ... as the log line names it
+    // (ui/SceneNames.h).
     static const char* describe(int type);
 
 private:

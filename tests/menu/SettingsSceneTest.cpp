@@ -12,6 +12,7 @@
 #include "platform/HostServices.h"
 #include "platform/Settings.h"
 #include "support/LogCapture.h"
+#include "trainer/TrainerMode.h"
 #include "ui/UiFixture.h"
 
 namespace {
@@ -20,6 +21,7 @@ class SettingsSceneTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
+        registerTrainerModes();  // the training modes' sections come from their table
         closes = pf::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
             EVENT_CLOSE_SETTINGS, [this](pf::EventCustom*) { ++closed; });
     }

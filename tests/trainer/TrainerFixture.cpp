@@ -24,9 +24,7 @@ void TrainerTest::SetUp() {
     common.loadLayout();
     pf::Settings::getInstance().setIntegerForKey("tutorial_trScene_counter", 4);
     Navigation::reset();
-    for (int mode : {SCENE_WORDS, SCENE_SYLLABLES, SCENE_TWISTERS, SCENE_LIGURIA})
-        Navigation::registerScene(mode,
-                                  [](const SceneRequest& request) { return TrainerScene::createForRequest(request); });
+    registerTrainerModes();
     for (int type : {int{SCENE_MAIN_MENU}, int{SCENE_FAVORITES}, SCENE_SETTINGS}) {
         Navigation::registerScene(type, [this](const SceneRequest& request) {
             opened.push_back(request);

@@ -70,7 +70,7 @@ TEST_F(TrainerSpeechThreadTest, ATapOnTheTwisterOrOnALiguriaLineSpeaksIt) {
     pf::ListView* list = trainer->getLiguriaList();
     ASSERT_GT(list->getItems().size(), 2u);
     tap(list->getItem(1));
-    EXPECT_EQ(pf::SpeachWords::lastSpokenWord(), ws2s(trainer->liguriaLines()[1]));
+    EXPECT_EQ(pf::SpeachWords::lastSpokenWord(), pf::nodeCast<pf::RichText>(list->getItem(1))->getText());
 }
 
 TEST_F(TrainerSpeechThreadTest, WithoutASoundDeviceTheFirstTapOfAScreenSaysSo) {

@@ -6,6 +6,7 @@
 #include "ui/HelpPopUp.h"
 #include "ui/Hint.h"
 #include "ui/KeyboardHelp.h"
+#include "ui/SceneNames.h"
 #include "ui/UiFixture.h"
 
 namespace {
@@ -233,9 +234,9 @@ TEST_F(HelpPopUpTest, OpeningReportsTheCurrentScene) {
     open(pages);
     EXPECT_EQ(log.count("tap_help with params: current_scene - scene_new_patter"), 1u);
     EXPECT_EQ(log.count("tap_help with params: current_scene - "), 2u) << "an unknown scene sends an empty name";
-    EXPECT_EQ(HelpPopUp::sceneName(SCENE_FAVORITES), "scene_favorites");
-    EXPECT_EQ(HelpPopUp::sceneName(SCENE_MAIN_MENU), "scene_main");
-    EXPECT_EQ(HelpPopUp::sceneName(0), "");
+    EXPECT_STREQ(SceneNames::of(SCENE_FAVORITES).analytics, "scene_favorites");
+    EXPECT_STREQ(SceneNames::of(SCENE_MAIN_MENU).analytics, "scene_main");
+    EXPECT_STREQ(SceneNames::of(0).analytics, "");
 }
 
 }  // namespace

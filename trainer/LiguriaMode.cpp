@@ -1,0 +1,78 @@
+// Liguria: the one long fixed text, broken into lines in a list that scrolls
+// by itself (the mouse wheel, Page Up and Page Down), the chosen sound marked
+// as in the twisters; a tap on a line speaks it. No pages, no shuffle.
+#include <memory>
+
+#include "trainer/LiguriaText.h"
+#include "trainer/TrainerScene.h"
+#include "trainer/TwisterStyle.h"
+
+namespace {
+
+class LiguriaContent : public TrainerContent {
+public:
+    void setUp(TrainerScene& scene, const WordsData* /*words*/) override {
+        scene.hideShuffle();
+        scene.setProgressText("1/1");
+        m_lines = m_style.breakText(s2ws(std::string(LIGURIA_TEXT)), TWISTER_TEXT_SHARE * scene.visibleSize().width,
+                                    scene.wordFontSize());
+        m_style.update();
+        buildList(scene);
+    }
+    void describe(const TrainerScene& /*scene*/, TrainingRecord& record) const override { m_style.describe(record); }
+    void settingsClosed(TrainerScene& scene) override {
+        if (m_style.update()) buildList(scene);
+    }
+    // The list has no pages; the page keys scroll it by one view.
+    void scroll(pf::KeyCode key) override {
+        if (!m_list || (key != pf::KeyCode::PAGE_DOWN && key != pf::KeyCode::PAGE_UP)) return;
+        const float view = m_list->getContentSize().height;
+        const float offset = m_list->getScrollOffset();
+        m_list->setScrollOffset(key == pf::KeyCode::PAGE_DOWN ? offset + view : offset - view);
+    }
+
+private:
+    void buildList(TrainerScene& scene);
+    void lineTapped(TrainerScene& scene);
+
+    TwisterStyle m_style;
+    std::vector<WString> m_lines;
+    pf::Ptr<pf::ListView> m_list;
+};
+
+void LiguriaContent::buildList(TrainerScene& scene) {
+    if (m_list) m_list->removeFromParent();
+    const pf::Vec2 top = scene.bandTop();
+    const pf::Vec2 bottom = scene.bandBottom();
+    const pf::Size visible = scene.visibleSize();
+    const float width = TWISTER_TEXT_SHARE * visible.width;
+    m_list = pf::ListView::create();
+    m_list->setName("TrainerLiguria");
+    m_list->setItemsMargin(1);
+    m_list->setAnchorPoint(pf::Vec2(0.5f, 1.f));
+    m_list->setGravity(pf::ListView::Gravity::CENTER_HORIZONTAL);
+    m_list->setContentSize(pf::Size(width, top.y - bottom.y));
+    m_list->setPosition(top.x + visible.width / 2, top.y);
+    scene.addChild(m_list);
+    for (const WString& line : m_lines) {
+        auto text = m_style.makeLine(line, width, scene.wordFontSize());
+        text->setName("TrainerLiguriaLine");
+        text->setTouchEnabled(true);  // a tap on a line speaks it
+        m_list->pushBackCustomItem(text);
+    }
+    // The list is the scene's child: the scene outlives it and its listener.
+    m_list->addEventListener([this, &scene](pf::ListView*, pf::ListView::EventType type) {
+        if (type == pf::ListView::EventType::ON_SELECTED_ITEM_END) lineTapped(scene);
+    });
+}
+
+void LiguriaContent::lineTapped(TrainerScene& scene) {
+    if (scene.isBusy() || !scene.speechReady() || !m_list) return;
+    const long index = m_list->getCurrentSelectedIndex();
+    if (index < 0 || static_cast<size_t>(index) >= m_lines.size()) return;
+    scene.speakAndLight(ws2s(m_lines[static_cast<size_t>(index)]), m_list->getItem(static_cast<size_t>(index)));
+}
+
+}  // namespace
+
+std::unique_ptr<TrainerContent> makeLiguriaContent() { return std::make_unique<LiguriaContent>(); }

@@ -1,0 +1,78 @@
+// The trainer's modes. One entry of the table in TrainerModes.cpp holds
+// everything that names a mode, reports it or decides how the trainer treats
+// it; what the mode shows is its TrainerContent, in the mode's own file
+// (WordMode.cpp, SyllableMode.cpp, TwisterMode.cpp, LiguriaMode.cpp).
+//
+// The launch calls registerTrainerModes() once: it gives the navigation a
+// creator for every mode and fills the per-type tables of the layers below
+// (the scene names of ui/SceneNames.h, the settings sections of
+// menu/SettingsRows.h), so those layers never name a mode.
+#pragma once
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/Constants.h"
+#include "history/TrainingRecord.h"
+#include "menu/SettingsRows.h"
+#include "platform/Events.h"
+#include "ui/SceneNames.h"
+
+class TrainerScene;
+class WordsData;
+
+// What one mode shows. The trainer makes one at its set-up, owns it and
+// frees it with itself; every call comes from the trainer, on the main thread.
+class TrainerContent {
+public:
+    virtual ~TrainerContent() = default;
+    // Builds what the mode shows and its first page, once, after the scene's
+    // own parts. `words` is the opener's request (null when it gave none).
+    virtual void setUp(TrainerScene& scene, const WordsData* words) = 0;
+    // Paged modes: shows the items of the scene's page window.
+    virtual void fillPage(TrainerScene& scene) { (void)scene; }
+    // Paged modes: reorders the items (the scene then shows the first page).
+    virtual void shuffle(std::mt19937& generator) { (void)generator; }
+    // The settings closed: applies what changed there (a paged scene shows
+    // the current page again afterwards).
+    virtual void settingsClosed(TrainerScene& scene) { (void)scene; }
+    // Modes without pages: Page Up and Page Down.
+    virtual void scroll(pf::KeyCode key) { (void)key; }
+    // What the history row names besides the mode: the pattern or the sound.
+    virtual void describe(const TrainerScene& scene, TrainingRecord& record) const {
+        (void)scene;
+        (void)record;
+    }
+    // A mode that speaks: a tap (no swipe) ended at the scene point while
+    // speech is ready; speaks what is there (TrainerScene::speakAndLight).
+    virtual void tapped(TrainerScene& scene, const pf::Vec2& point) {
+        (void)scene;
+        (void)point;
+    }
+};
+
+struct TrainerMode {
+    e_scene_type type;
+    SceneNames names;
+    const char* historyName;  // the mode as the history stores it (history/TrainingRecord.h)
+    // Sent at the set-up; with "open_from" (the opener's analytics name when
+    // it is the favorites or the builder, else empty) where reportsOpener.
+    const char* startEvent;
+    bool reportsOpener;
+    // Pages turned by swipes and keys, the shuffle button and the swipe tip;
+    // otherwise one text that scrolls by itself.
+    bool paged;
+    // A tap on what it shows speaks it (when speech is ready and switched
+    // on); its content says what is spoken.
+    bool speaks;
+    std::vector<std::string> helpPages;
+    SettingsSection settingsSection;
+    std::unique_ptr<TrainerContent> (*makeContent)();
+};
+
+const std::vector<TrainerMode>& trainerModes();
+// The mode of a scene type, or nothing for a type that is not a mode.
+const TrainerMode* findTrainerMode(int type);
+void registerTrainerModes();

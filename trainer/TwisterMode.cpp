@@ -1,0 +1,83 @@
+// Twister training: one tongue twister a page, all of them or those of the
+// chosen sound, with that sound's letter marked; broken into lines and
+// centred on the screen. A tap on it speaks it.
+#include <algorithm>
+#include <memory>
+
+#include "engine/Twisters.h"
+#include "trainer/TrainerScene.h"
+#include "trainer/TwisterStyle.h"
+#include "ui/ScreenParts.h"
+
+namespace {
+
+class TwisterContent : public TrainerContent {
+public:
+    void setUp(TrainerScene& scene, const WordsData* /*words*/) override {
+        m_style.update();
+        load(scene);
+        const pf::Size visible = scene.visibleSize();
+        m_block = pf::Node::create();
+        m_block->setName("TrainerTwister");
+        m_block->setContentSize(pf::Size(TWISTER_TEXT_SHARE * visible.width, 0.25f * visible.height));
+        m_block->setAnchorPoint(pf::Vec2(0.5f, 1.f));
+        m_block->setPosition(VisibleArea::current().centre());
+        scene.addChild(m_block);
+        scene.updatePage(SCROLL_NONE);
+    }
+    void fillPage(TrainerScene& scene) override;
+    void shuffle(std::mt19937& generator) override { std::shuffle(m_twisters.begin(), m_twisters.end(), generator); }
+    void describe(const TrainerScene& /*scene*/, TrainingRecord& record) const override { m_style.describe(record); }
+    void settingsClosed(TrainerScene& scene) override {
+        if (m_style.update()) load(scene);
+    }
+    // A tap on the twister speaks it whole.
+    void tapped(TrainerScene& scene, const pf::Vec2& point) override {
+        const PageWindow& page = scene.page();
+        if (!m_block || page.start() >= page.itemCount()) return;
+        const pf::Vec2 local = m_block->convertToNodeSpace(point);
+        const pf::Size size = m_block->getContentSize();
+        if (local.x < 0 || local.y < 0 || local.x > size.width || local.y > size.height) return;
+        scene.speakAndLight(m_twisters[static_cast<size_t>(page.start())], m_block.get());
+    }
+
+private:
+    // A changed setting starts again at the first twister of the new list.
+    void load(TrainerScene& scene) {
+        GetTwisters(m_twisters, m_style.sounds());
+        scene.restartPages(static_cast<int>(m_twisters.size()), 1);
+    }
+
+    TwisterStyle m_style;
+    std::vector<std::string> m_twisters;
+    pf::Ptr<pf::Node> m_block;
+};
+
+void TwisterContent::fillPage(TrainerScene& scene) {
+    m_block->removeAllChildren();
+    const PageWindow& page = scene.page();
+    // NOTE: with no twister for the chosen sound the block stays empty; the
+    // previous twister must not linger while the label reads 0/0.
+    if (page.start() >= page.itemCount()) return;
+    const float fontSize = scene.wordFontSize();
+    const float width = TWISTER_TEXT_SHARE * scene.visibleSize().width;
+    const std::vector<WString> lines =
+        m_style.breakText(s2ws(m_twisters[static_cast<size_t>(page.start())]), width, fontSize);
+    const float height = fontSize * static_cast<float>(lines.size());
+    m_block->setContentSize(pf::Size(width, height));
+    float y = height;
+    for (const WString& line : lines) {
+        auto text = m_style.makeLine(line, width, fontSize);
+        text->setName("TrainerTwisterLine");
+        text->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
+        text->setPosition(width / 2, y - fontSize / 2);
+        m_block->addChild(text);
+        y -= fontSize;
+    }
+    const pf::Vec2 centre = VisibleArea::current().centre();
+    m_block->setPosition(centre.x, centre.y + height / 2);
+}
+
+}  // namespace
+
+std::unique_ptr<TrainerContent> makeTwisterContent() { return std::make_unique<TwisterContent>(); }
