@@ -23,7 +23,9 @@
 //                            against grep -c -F -f over the same syllables and
 //                            the same vocabulary, run by run in turn (wall
 //                            clock, medians; "ratio" is the median of the
-//                            per-run ratios)
+//                            per-run ratios). Both write into a file: GNU grep
+//                            with its output on /dev/null stops at the first
+//                            match, which is not the work a user waits for.
 //
 // Run: ./bench/run, or build/bench/bench/bench_search after building the
 // bench preset. The straightforward five-wildcard press takes about three
@@ -500,16 +502,18 @@ void peakMemory(benchmark::State& state) {
 
 extern "C" char** environ;
 
-// Wall-clock seconds of one run of `args` (output to /dev/null); negative when
-// it could not be run or did not exit with 0 (grep's 1, "no line", counts as
-// success too).
-double runProcessSeconds(const std::vector<std::string>& args) {
+// Wall-clock seconds of one run of `args` with its output written into the
+// file `output` (emptied first); negative when it could not be run or did not
+// exit with 0 (grep's 1, "no line", counts as success too).
+// NOTE: not /dev/null: GNU grep sees that its output is thrown away and stops
+// at the first match, reading a thirtieth of the vocabulary.
+double runProcessSeconds(const std::vector<std::string>& args, const std::string& output) {
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     Clock::time_point start = Clock::now();
     pid_t pid = 0;
@@ -541,6 +545,12 @@ void commandLine(benchmark::State& state) {
                                              "V",
                                              "C"};
     const std::vector<std::string> grep = {"grep", "-c", "-F", "-f", syllables, vocabulary};
+    const std::string output = std::filesystem::temp_directory_path() / "diction-bench-cvc-count.txt";
+    // The count the last run of a program wrote: both read the whole vocabulary
+    // (grep's lines and the search's words differ a little: the header lines,
+    // and words the search does not take).
+    auto countWritten = [&] { return std::atof(pf::FileUtils::getInstance().getStringFromFile(output).c_str()); };
+    double grepCount = 0, searchCount = 0;
     const int runs = 21;
     std::vector<double> searchTimes, grepTimes, ratios;
     for (auto _ : state) {
@@ -548,12 +558,20 @@ void commandLine(benchmark::State& state) {
             // In turn, each first every other time, so a slow spell of the
             // host weighs on both alike.
             double g = 0, d = 0;
+            auto runGrep = [&] {
+                g = runProcessSeconds(grep, output);
+                grepCount = countWritten();
+            };
+            auto runSearch = [&] {
+                d = runProcessSeconds(search, output);
+                searchCount = countWritten();
+            };
             if (i % 2 == 0) {
-                g = runProcessSeconds(grep);
-                d = runProcessSeconds(search);
+                runGrep();
+                runSearch();
             } else {
-                d = runProcessSeconds(search);
-                g = runProcessSeconds(grep);
+                runSearch();
+                runGrep();
             }
             if (g <= 0 || d <= 0) {
                 state.SkipWithError("diction-search or grep could not be run");
@@ -566,6 +584,9 @@ void commandLine(benchmark::State& state) {
         state.SetIterationTime(median(searchTimes));
     }
     std::filesystem::remove(syllables);
+    std::filesystem::remove(output);
+    state.counters["grep_lines"] = grepCount;
+    state.counters["search_words"] = searchCount;
     state.counters["grep_ms"] = median(grepTimes) * 1000;
     state.counters["search_ms"] = median(searchTimes) * 1000;
     state.counters["ratio"] = median(ratios);

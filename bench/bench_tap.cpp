@@ -3,10 +3,15 @@
 // builder, the real search worker with its cache write (synced and renamed),
 // the completion event handled on the main thread and the next frame drawn.
 //
-//   Tap/<pattern>/<n>   the n-th press of the pattern, the presses before it
-//                       done as a user does them; every repetition starts
-//                       from an empty patterns folder, so each press
-//                       searches. Medians of the repetitions.
+//   Tap/<pattern>       every press of the pattern, done as a user does them,
+//                       from an empty patterns folder (so each press
+//                       searches), repeated BENCH_TAP_REPETITIONS times
+//                       (default 30). The table at the end gives, for every
+//                       press, the median, p90, p99 and max over the
+//                       repetitions: a single slow press is what a user sees.
+//   TapWithoutProgress/<pattern>   the same with the overlay's progress
+//                       reports left out (no setProgress hook), to show what
+//                       the per-step reports cost
 //
 // The clock starts when the finger is lifted, right before the touch's end
 // is dispatched: the tile acts on the release, and while the finger is down
@@ -17,22 +22,21 @@
 // frame loop adds up to one frame interval of waiting for its tick.
 // Before each press the previous press's cache write has finished (the
 // application is idle), as when a user reads the counts before the next tap.
-//   TapWithoutProgress/<pattern>/<n>   the same with the overlay's progress
-//                       reports left out (no setProgress hook), to show what
-//                       the per-step reports cost
 //
-// Counters (medians, milliseconds from the release): "search_start_ms" when
-// the worker's search began, "posted_ms" when it posted its result (search
-// and cache text done), "handled_ms" when the main thread had handled the
-// result's event (the frame that draws the counts follows at once),
-// "write_ms" when that press's cache file was on disk (the
-// write goes on while the counts are shown); "frame_ms" is the mean frame of
-// the last press. BENCH_TAP_LOG=1 shows the application's log.
+// Columns besides the press's own time (medians, milliseconds from the
+// release): "started" when the worker's search began, "posted" when the worker posted its result (search and cache text
+// done), "handled" when the main thread had handled the result's event (the
+// frame that draws the counts follows at once), "written" when that press's
+// cache file was on disk (the write goes on while the counts are shown);
+// "frames" the frames drawn from the release to the counts. Run with
+// DICTION_NO_WIDE_BLOCKS=1 for the 16-byte path, under `taskset -c 0,1` for
+// two cores. BENCH_TAP_LOG=1 shows the application's log.
 //
 // Sections: the application - presses - main.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -232,32 +236,50 @@ HeadlessApplication& application() {
 struct Pattern {
     std::string label;
     std::vector<std::string> elements;
-    bool allPresses;  // every press, or only the last
 };
 
 const std::vector<Pattern>& patterns() {
     static const std::vector<Pattern> list = {
-        {"р", {"р"}, true},
-        {"[V]", {"V"}, true},
-        {"[C]", {"C"}, true},
-        {"р[V]", {"р", "V"}, true},
-        {"[V]р[V]", {"V", "р", "V"}, true},
-        {"ж[C]", {"ж", "C"}, true},
-        {"шк[V]", {"ш", "к", "V"}, true},
-        {"[C][V][C]", {"C", "V", "C"}, true},
-        {"[V][C][V][C]", {"V", "C", "V", "C"}, true},
-        {"[C][V][C][V][C]", {"C", "V", "C", "V", "C"}, true},
+        {"р", {"р"}},
+        {"[V]", {"V"}},
+        {"[C]", {"C"}},
+        {"р[V]", {"р", "V"}},
+        {"[V]р[V]", {"V", "р", "V"}},
+        {"ж[C]", {"ж", "C"}},
+        {"шк[V]", {"ш", "к", "V"}},
+        {"[C][V][C]", {"C", "V", "C"}},
+        {"[V][C][V][C]", {"V", "C", "V", "C"}},
+        {"[C][V][C][V][C]", {"C", "V", "C", "V", "C"}},
     };
     return list;
 }
 
-double medianMs(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2] * 1000;
+int repetitions() {
+    const char* text = std::getenv("BENCH_TAP_REPETITIONS");
+    const int wanted = text ? std::atoi(text) : 30;
+    return std::max(wanted, 1);
 }
 
-// The n-th press (from 1), the presses before it made first.
-void tap(benchmark::State& state, const Pattern* pattern, size_t n, bool progress) {
+// The samples of one press over the repetitions, in seconds.
+struct Samples {
+    std::string name, counts;
+    std::vector<double> toCounts, toSearch, toPost, toHandled, toFile, frames;
+};
+
+// Nearest rank: the smallest sample with at least `fraction` of them at or
+// below it (p99 of 30 samples is their maximum).
+double percentile(std::vector<double> values, double fraction) {
+    std::sort(values.begin(), values.end());
+    const auto rank = size_t(std::ceil(fraction * double(values.size())));
+    return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
+}
+
+std::vector<Samples>& table() {
+    static std::vector<Samples> rows;
+    return rows;
+}
+
+void tap(benchmark::State& state, const Pattern* pattern, bool progress) {
     HeadlessApplication& app = application();
     const WorkerHooks installed = workerHooks();
     if (!progress) {
@@ -266,54 +288,73 @@ void tap(benchmark::State& state, const Pattern* pattern, size_t n, bool progres
         app.idle();
         setWorkerHooks(quiet);
     }
-    std::vector<double> toFile, toSearch, toPost, toHandled;
-    std::string counts;
+    std::vector<Samples> presses(pattern->elements.size());
+    for (size_t i = 0; i < presses.size(); ++i)
+        presses[i].name =
+            std::string(progress ? "Tap/" : "TapWithoutProgress/") + pattern->label + "/" + std::to_string(i + 1);
     for (auto _ : state) {
-        app.startOver();
-        HeadlessApplication::Press last;
-        for (size_t i = 0; i < n; ++i) {
-            app.m_frames = 0;
-            app.m_frameSeconds = 0;
-            last = app.press(pattern->elements[i]);
-            app.idle();
+        double total = 0;
+        for (int repetition = 0; repetition < repetitions(); ++repetition) {
+            app.startOver();
+            for (size_t i = 0; i < presses.size(); ++i) {
+                app.m_frames = 0;
+                const HeadlessApplication::Press press = app.press(pattern->elements[i]);
+                app.idle();
+                Samples& samples = presses[i];
+                samples.toCounts.push_back(press.toCounts);
+                samples.toSearch.push_back(press.toSearch);
+                samples.toPost.push_back(press.toPost);
+                samples.toHandled.push_back(press.toHandled);
+                samples.toFile.push_back(press.toFile);
+                samples.frames.push_back(app.m_frames);
+                samples.counts = press.counts;
+                total += press.toCounts;
+            }
         }
-        state.SetIterationTime(last.toCounts);
-        state.counters["frames"] = app.m_frames;
-        state.counters["frame_ms"] = app.m_frameSeconds / app.m_frames * 1000;
-        toFile.push_back(last.toFile);
-        toSearch.push_back(last.toSearch);
-        toPost.push_back(last.toPost);
-        toHandled.push_back(last.toHandled);
-        counts = last.counts;
+        state.SetIterationTime(total / repetitions());
     }
     if (!progress) {
         app.idle();
         setWorkerHooks(installed);
     }
-    state.counters["write_ms"] = medianMs(toFile);
-    state.counters["search_start_ms"] = medianMs(toSearch);
-    state.counters["posted_ms"] = medianMs(toPost);
-    state.counters["handled_ms"] = medianMs(toHandled);
-    state.SetLabel(counts);
+    const Samples& last = presses.back();
+    state.counters["last_median_ms"] = percentile(last.toCounts, 0.5) * 1000;
+    state.counters["last_p99_ms"] = percentile(last.toCounts, 0.99) * 1000;
+    state.counters["last_max_ms"] = percentile(last.toCounts, 1.0) * 1000;
+    state.SetLabel(last.counts);
+    for (Samples& samples : presses) table().push_back(std::move(samples));
 }
 
 void registerPresses() {
-    // Every press the same way: one press a repetition, medians of seven.
-    const auto add = [](const char* kind, const Pattern& pattern, size_t n, bool progress) {
-        const std::string name = std::string(kind) + "/" + pattern.label + "/" + std::to_string(n);
-        benchmark::RegisterBenchmark(name.c_str(), tap, &pattern, n, progress)
+    const auto add = [](const char* kind, const Pattern& pattern, bool progress) {
+        const std::string name = std::string(kind) + "/" + pattern.label;
+        benchmark::RegisterBenchmark(name.c_str(), tap, &pattern, progress)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(1)
-            ->Repetitions(7)
-            ->ReportAggregatesOnly(true);
+            ->Iterations(1);
     };
+    for (const Pattern& pattern : patterns()) add("Tap", pattern, true);
     for (const Pattern& pattern : patterns())
-        for (size_t n = pattern.allPresses ? 1 : pattern.elements.size(); n <= pattern.elements.size(); ++n)
-            add("Tap", pattern, n, true);
-    for (const Pattern& pattern : patterns())
-        if (pattern.label == "[V]" || pattern.label == "[C][V][C][V][C]")
-            add("TapWithoutProgress", pattern, pattern.elements.size(), false);
+        if (pattern.label == "[V]" || pattern.label == "[C][V][C][V][C]") add("TapWithoutProgress", pattern, false);
+}
+
+void printTable() {
+    if (table().empty()) return;
+    std::printf(
+        "\nEvery press, %d repetitions (ms from the release; started to frames are "
+        "medians):\n",
+        repetitions());
+    std::printf("%-36s %8s %8s %8s %8s %8s %8s %8s %8s %7s  %s\n", "press", "median", "p90", "p99", "max", "started",
+                "posted", "handled", "written", "frames", "counts");
+    for (const Samples& row : table()) {
+        const auto ms = [](const std::vector<double>& values, double fraction) {
+            return percentile(values, fraction) * 1000;
+        };
+        std::printf("%-36s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %7.0f  %s\n", row.name.c_str(),
+                    ms(row.toCounts, 0.5), ms(row.toCounts, 0.9), ms(row.toCounts, 0.99), ms(row.toCounts, 1.0),
+                    ms(row.toSearch, 0.5), ms(row.toPost, 0.5), ms(row.toHandled, 0.5), ms(row.toFile, 0.5),
+                    percentile(row.frames, 0.5), row.counts.c_str());
+    }
 }
 
 }  // namespace
@@ -322,6 +363,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     registerPresses();
     benchmark::RunSpecifiedBenchmarks();
+    printTable();
     benchmark::Shutdown();
     return 0;
 }
