@@ -1,8 +1,10 @@
 #include "Font.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -45,6 +47,73 @@ std::string whyNotOpened(const std::string& path) {
     return error && error[0] ? std::string(error) : std::string("not a usable TrueType font");
 }
 
+constexpr char kAcute[] = "\xCC\x81";  // U+0301 COMBINING ACUTE ACCENT
+
+// The text without its stress marks, and where the marked letters are in it
+// (byte ranges of the plain text).
+struct StressMarks {
+    std::string plain;
+    std::vector<std::pair<size_t, size_t>> letters;
+};
+
+StressMarks splitStressMarks(const std::string& utf8) {
+    StressMarks out;
+    out.plain.reserve(utf8.size());
+    size_t letterStart = std::string::npos;
+    for (size_t i = 0; i < utf8.size();) {
+        if (utf8.compare(i, 2, kAcute) == 0) {
+            if (letterStart != std::string::npos && (out.letters.empty() || out.letters.back().first != letterStart))
+                out.letters.emplace_back(letterStart, out.plain.size());
+            i += 2;
+            continue;
+        }
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        length = std::min(length, utf8.size() - i);
+        letterStart = out.plain.size();
+        out.plain.append(utf8, i, length);
+        i += length;
+    }
+    return out;
+}
+
+Uint32 codePointAt(const std::string& utf8, size_t i) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    Uint32 code = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length && i + k < utf8.size(); ++k)
+        code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    return code;
+}
+
+// An anti-aliased stroke from (x0, y0) to (x1, y1), `width` pixels wide, laid
+// into the white-on-transparent text surface by raising its alpha.
+void drawStroke(SDL_Surface* surface, float x0, float y0, float x1, float y1, float width) {
+    const float half = width / 2.f;
+    const int left = std::max(0, int(std::floor(std::min(x0, x1) - half - 1)));
+    const int right = std::min(surface->w - 1, int(std::ceil(std::max(x0, x1) + half + 1)));
+    const int top = std::max(0, int(std::floor(std::min(y0, y1) - half - 1)));
+    const int bottom = std::min(surface->h - 1, int(std::ceil(std::max(y0, y1) + half + 1)));
+    const float dx = x1 - x0, dy = y1 - y0;
+    const float lengthSquared = std::max(dx * dx + dy * dy, 1e-6f);
+    SDL_LockSurface(surface);
+    for (int y = top; y <= bottom; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = left; x <= right; ++x) {
+            const float px = x + 0.5f, py = y + 0.5f;
+            const float t = std::clamp(((px - x0) * dx + (py - y0) * dy) / lengthSquared, 0.f, 1.f);
+            const float ex = px - (x0 + t * dx), ey = py - (y0 + t * dy);
+            const float coverage = std::clamp(half + 0.5f - std::sqrt(ex * ex + ey * ey), 0.f, 1.f);
+            if (coverage <= 0.f) continue;
+            Uint8 r, g, b, a;
+            SDL_GetRGBA(row[x], surface->format, &r, &g, &b, &a);
+            const Uint8 alpha = std::max<Uint8>(a, Uint8(std::lround(coverage * 255.f)));
+            row[x] = SDL_MapRGBA(surface->format, 255, 255, 255, alpha);
+        }
+    }
+    SDL_UnlockSurface(surface);
+}
+
 }  // namespace
 
 std::string fontProblem(const std::string& fontFile) {
@@ -59,7 +128,8 @@ std::string fontProblem(const std::string& fontFile) {
     return whyNotOpened(path);
 }
 
-std::string missingGlyphs(const std::string& utf8, const std::string& fontFile) {
+std::string missingGlyphs(const std::string& text, const std::string& fontFile) {
+    const std::string utf8 = splitStressMarks(text).plain;  // the marks are drawn, not taken from the font
     Ptr<Font> font = Font::get(fontFile, 16);
     if (!font) return {};
     std::string missing;
@@ -110,21 +180,50 @@ Font::~Font() {
 int Font::height() const { return TTF_FontHeight(m_font); }
 int Font::ascent() const { return TTF_FontAscent(m_font); }
 
-int Font::measure(const std::string& utf8) const {
+int Font::measure(const std::string& text) const {
+    if (text.empty()) return 0;
+    const bool marked = text.find(kAcute) != std::string::npos;
+    const std::string& utf8 = marked ? splitStressMarks(text).plain : text;
     if (utf8.empty()) return 0;
     int w = 0, h = 0;
     if (TTF_SizeUTF8(m_font, utf8.c_str(), &w, &h) != 0) return 0;
     return w;
 }
 
-Ptr<Texture> Font::render(const std::string& utf8) const {
+Ptr<Texture> Font::render(const std::string& text) const {
+    if (text.empty()) return nullptr;
+    StressMarks marks;
+    const bool marked = text.find(kAcute) != std::string::npos;
+    if (marked) marks = splitStressMarks(text);
+    const std::string& utf8 = marked ? marks.plain : text;
     if (utf8.empty()) return nullptr;
     SDL_Surface* surface = TTF_RenderUTF8_Blended(m_font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) {
         log("Font: cannot render text: %s", TTF_GetError());
         return nullptr;
     }
+    for (const auto& letter : marks.letters) drawStressMark(surface, utf8, letter.first);
     return Texture::fromSurface(surface);
+}
+
+// The accent of Russian dictionaries: a short stroke rising to the right,
+// its foot a little above the letter's top, centred on the letter's ink so it
+// sits over the vowel in capitals as in small letters, at any size.
+void Font::drawStressMark(SDL_Surface* surface, const std::string& plain, size_t start) const {
+    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+    if (TTF_GlyphMetrics32(m_font, codePointAt(plain, start), &minX, &maxX, &minY, &maxY, &advance) != 0) return;
+    const float em = float(m_pixelSize);
+    const float centre = float(measure(plain.substr(0, start))) + (minX + maxX) / 2.f;
+    const float width = std::max(1.f, em * 0.075f);
+    const float gap = std::max(1.f, em * 0.04f);
+    const float foot = float(ascent() - maxY) - gap;
+    // A capital leaves less room under the line's top than a small letter:
+    // the mark gets shorter rather than leave the line or touch its letter.
+    const float height = std::min(em * 0.17f, foot - width / 2.f);
+    if (height < width) return;
+    const float head = foot - height;
+    const float slant = height * 0.45f;
+    drawStroke(surface, centre - slant / 2.f, foot, centre + slant / 2.f, head, width);
 }
 
 float currentPixelsPerPoint() {

@@ -15,6 +15,7 @@
 #include <rapidjson/writer.h>
 
 #include "JournalFile.h"
+#include "StressedSpeech.h"
 #include "platform/Application.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
@@ -174,6 +175,24 @@ void SpeachWords::setForcedNotReady(bool notReady) { g_forcedNotReady.store(notR
 
 namespace {
 
+// espeak-ng's phonemes of one word. NOTE: the caller holds the output's mutex.
+std::string phonemesLocked(const std::string& word) {
+    const void* next = word.c_str();
+    std::string phonemes;
+    while (next) {
+        const char* part = espeak_TextToPhonemes(&next, espeakCHARS_UTF8, 0);
+        if (!part) break;
+        phonemes += part;
+    }
+    return phonemes;
+}
+
+// The text as espeak-ng reads it: words with a stress mark as phonemes.
+std::string speechInputLocked(const std::string& text) {
+    if (text.find("\xCC\x81") == std::string::npos) return text;
+    return speechInputFor(text, phonemesLocked);
+}
+
 // NOTE: the caller holds the output's mutex; espeak-ng is not reentrant.
 bool synthesizeLocked(SpeechOutput& out, const std::string& text, int wordsPerMinute) {
     out.samples.clear();
@@ -181,8 +200,12 @@ bool synthesizeLocked(SpeechOutput& out, const std::string& text, int wordsPerMi
         espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
         out.appliedRate = wordsPerMinute;
     }
+    const std::string input = speechInputLocked(text);
+    // Phoneme input only where a word was turned into phonemes: any other
+    // "[[" of a text stays text.
+    const unsigned flags = input == text ? espeakCHARS_UTF8 : espeakCHARS_UTF8 | espeakPHONEMES;
     const espeak_ERROR result =
-        espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+        espeak_Synth(input.c_str(), input.size() + 1, 0, POS_CHARACTER, 0, flags, nullptr, nullptr);
     if (result == EE_OK) return true;
     log("speech: synthesis of \"%s\" failed (%d)", text.c_str(), static_cast<int>(result));
     return false;
@@ -226,6 +249,12 @@ void SpeachWords::setRate(int wordsPerMinute) {
 int SpeachWords::rate() {
     std::lock_guard lock(output().mutex);
     return output().rate;
+}
+
+std::string SpeachWords::speechInput(const std::string& text) {
+    if (!getState()) return text;
+    std::lock_guard lock(output().mutex);
+    return speechInputLocked(text);
 }
 
 int SpeachWords::synthesize(const std::string& text, int wordsPerMinute, std::vector<int16_t>& samples) {

@@ -40,7 +40,10 @@ std::string TextWrap::trimRight(const std::string& text) {
 size_t TextWrap::charLength(const std::string& text, size_t i) {
     auto c = static_cast<unsigned char>(text[i]);
     size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    return i + len <= text.size() ? len : 1;
+    if (i + len > text.size()) return 1;
+    // A stress mark belongs to its letter: a cut never leaves it at the start of a line.
+    while (text.compare(i + len, 2, "\xCC\x81") == 0) len += 2;
+    return len;
 }
 
 size_t TextWrap::fittingPrefix(const std::string& text, float maxWidth, const Measure& measure) {

@@ -36,7 +36,12 @@ class SpeachWords {
 public:
     static void init();
     static bool getState();
+    // A word with a stress mark (U+0301 after its stressed vowel) is spoken
+    // with that stress, whatever espeak-ng would stress.
     static void speak(const std::string& word);
+    // What espeak-ng is given for a text: words with a stress mark as
+    // "[[phonemes]]" (tests; the text itself when speech is not ready).
+    static std::string speechInput(const std::string& text);
     // True when the last speak() had sound enabled but no device opened: the
     // caller tells the user that there is no sound.
     static bool soundUnavailable();
