@@ -14,6 +14,7 @@
 #include "platform/Actions.h"
 #include "platform/Clock.h"
 #include "platform/Director.h"
+#include "platform/FocusRing.h"
 #include "platform/Log.h"
 #include "platform/RichText.h"
 #include "platform/Settings.h"
@@ -118,6 +119,7 @@ void SceneChoosePatterns::setupExistedPatterns() {
     m_listHeight = top.y - bottom.y;
     m_left = makeList("FavoritesSaved", top.x + 0.25f * width);
     m_left->addEventListener([this](pf::ListView*, pf::ListView::EventType type) { onSavedListEvent(type); });
+    m_left->setOnSecondaryClick([this](pf::ListView*, size_t index) { offerDeletion(index); });
     for (const std::string& name : common->patternsPathes) {
         pf::Ptr<pf::Sprite> background;
         auto row = makeRow(rowColor(static_cast<long>(m_left->getItems().size())), background);
@@ -195,11 +197,19 @@ void SceneChoosePatterns::onSavedListEvent(pf::ListView::EventType type) {
         movePatternToList(&record);
         checkEnableTrainings();
     } else if (record.tapCount == 1 && now - record.touchTime < DOUBLE_TAP_SECONDS) {
-        if (auto popUp = PopUpDeletePattern::create(record.index, record.name)) addChild(popUp);
+        offerDeletion(static_cast<size_t>(index));
     } else {
         row->setEnabled(false);
     }
     ++record.tapCount;
+}
+
+// The double tap, a right click and the Delete key on a saved row all ask
+// the same question.
+void SceneChoosePatterns::offerDeletion(size_t index) {
+    if (index >= m_records.size()) return;
+    const patternData& record = *m_records[index];
+    if (auto popUp = PopUpDeletePattern::create(record.index, record.name)) addChild(popUp);
 }
 
 void SceneChoosePatterns::movePatternToList(patternData* record) {
@@ -438,7 +448,20 @@ void SceneChoosePatterns::onBack() {
     onCloseScene();
 }
 
-void SceneChoosePatterns::onKey(pf::KeyCode key, pf::Event* /*event*/) { pf::log("keyCode %d", static_cast<int>(key)); }
+void SceneChoosePatterns::onKey(pf::KeyCode key, pf::Event* /*event*/) {
+    pf::log("keyCode %d", static_cast<int>(key));
+    if (key != pf::KeyCode::DELETE_KEY) return;
+    // Only a saved row in the ring: with a pop-up in front the ring is on the
+    // pop-up, so a second question cannot open over the first.
+    pf::Node* focused = pf::Director::getInstance()->getFocusRing()->focused();
+    for (pf::Node* node = focused; node; node = node->getParent()) {
+        const long index = m_left->getIndex(dynamic_cast<pf::Widget*>(node));
+        if (index >= 0) {
+            offerDeletion(static_cast<size_t>(index));
+            return;
+        }
+    }
+}
 
 void SceneChoosePatterns::onMenu() { openSettings(); }
 
@@ -446,7 +469,8 @@ void SceneChoosePatterns::onHelp() {
     auto help = HelpPopUp::create("test", 24, pf::Size::ZERO);
     if (!help) return;
     help->setupHints({"^^^Для удаления сохраненного шаблона - дважды нажмите на невыделенном шаблоне",
-                      "^^^Выберите один или несколько шаблонов для тренировки слогов или слов", KEYBOARD_HELP_PAGE},
+                      "^^^Выберите один или несколько шаблонов для тренировки слогов или слов",
+                      KEYBOARD_FAVORITES_HELP_PAGE, KEYBOARD_HELP_PAGE},
                      true);
     addChild(help);
 }

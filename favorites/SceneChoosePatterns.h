@@ -67,6 +67,7 @@ protected:
     bool init() override;
     void onBack() override;
     void onKey(pf::KeyCode key, pf::Event* event) override;
+    void offerDeletion(size_t index);
 
 private:
     // --- Building ----------------------------------------------------------

@@ -15,3 +15,8 @@ inline constexpr const char* KEYBOARD_PAGES_HELP_PAGE =
 // Liguria is one long list: Page Up / Page Down scroll it.
 inline constexpr const char* KEYBOARD_SCROLL_HELP_PAGE =
     "^^^Текст прокручивается клавишами ^04PageUp PageDown ^^^и колесом мыши";
+
+// The favorites: a saved pattern's deletion without the double tap.
+inline constexpr const char* KEYBOARD_FAVORITES_HELP_PAGE =
+    "^^^Удалить сохраненный шаблон можно и ^04правым щелчком ^^^по нему, и клавишей ^04Delete^^^, когда он выделен "
+    "рамкой";

@@ -371,6 +371,11 @@ void Driver::key(KeyCode code) {
     step();
 }
 
+void Driver::secondaryClickDesign(Vec2 point) {
+    ListView::secondaryClickAt(point);
+    step();
+}
+
 void Driver::typeText(const std::string& text) {
     director()->getEventDispatcher()->dispatchText(text);
     step();

@@ -313,20 +313,11 @@ std::vector<EventListenerTouchOneByOne*> EventDispatcher::touchClaimants() const
 
 KeyCode keyCodeFromName(const std::string& name) {
     static const std::pair<const char*, KeyCode> names[] = {
-        {"back", KeyCode::BACK},
-        {"escape", KeyCode::BACK},
-        {"left", KeyCode::LEFT},
-        {"right", KeyCode::RIGHT},
-        {"up", KeyCode::UP},
-        {"down", KeyCode::DOWN},
-        {"enter", KeyCode::ENTER},
-        {"space", KeyCode::SPACE},
-        {"backspace", KeyCode::BACKSPACE},
-        {"pageup", KeyCode::PAGE_UP},
-        {"pagedown", KeyCode::PAGE_DOWN},
-        {"home", KeyCode::HOME},
-        {"end", KeyCode::END},
-        {"tab", KeyCode::TAB},
+        {"back", KeyCode::BACK},          {"escape", KeyCode::BACK},    {"left", KeyCode::LEFT},
+        {"right", KeyCode::RIGHT},        {"up", KeyCode::UP},          {"down", KeyCode::DOWN},
+        {"enter", KeyCode::ENTER},        {"space", KeyCode::SPACE},    {"backspace", KeyCode::BACKSPACE},
+        {"delete", KeyCode::DELETE_KEY},  {"pageup", KeyCode::PAGE_UP}, {"pagedown", KeyCode::PAGE_DOWN},
+        {"home", KeyCode::HOME},          {"end", KeyCode::END},        {"tab", KeyCode::TAB},
         {"shift+tab", KeyCode::BACK_TAB},
     };
     for (const auto& [word, key] : names)

@@ -382,6 +382,19 @@ bool ListView::scrollAt(Vec2 designPoint, float delta) {
     return true;
 }
 
+bool ListView::secondaryClickAt(Vec2 designPoint) {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return false;
+    ListView* front = nullptr;
+    collectListsAt(scene, designPoint, front);
+    if (!front || !front->m_onSecondaryClick || touchCoveredBy(front, designPoint)) return false;
+    const long index = front->itemIndexAt(designPoint);
+    if (index < 0 || !front->m_items[size_t(index)]->isEnabled()) return false;
+    Ptr<Node> keep = front->self();  // the callback may remove the list
+    front->m_onSecondaryClick(front, size_t(index));
+    return true;
+}
+
 ListView* ListView::enclosing(const Node* node) {
     for (Node* n = node ? node->getParent() : nullptr; n; n = n->getParent())
         if (auto* list = nodeCast<ListView>(n)) return list;

@@ -15,6 +15,7 @@ KeyCode keyCodeOf(SDL_Keycode key) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK: return KeyCode::BACK;
     case SDLK_BACKSPACE: return KeyCode::BACKSPACE;
+    case SDLK_DELETE: return KeyCode::DELETE_KEY;
     case SDLK_LEFT: return KeyCode::LEFT;
     case SDLK_RIGHT: return KeyCode::RIGHT;
     case SDLK_UP: return KeyCode::UP;
@@ -54,6 +55,13 @@ void SdlInput::translate(const SDL_Event& event) {
             Pending{Kind::TOUCH, EventTouch::Phase::MOVED, Vec2(float(event.motion.x), float(event.motion.y))});
         break;
     case SDL_MOUSEBUTTONUP:
+        // A right click while the left button is up is a secondary click: the
+        // favorites offer a saved pattern's deletion on it.
+        if (event.button.button == SDL_BUTTON_RIGHT && !m_mouseDown) {
+            m_queue.push_back(Pending{Kind::SECONDARY_CLICK, EventTouch::Phase::ENDED,
+                                      Vec2(float(event.button.x), float(event.button.y))});
+            break;
+        }
         if (event.button.button != SDL_BUTTON_LEFT || !m_mouseDown) break;
         m_mouseDown = false;
         m_queue.push_back(
@@ -133,6 +141,9 @@ void SdlInput::deliver() {
         case Kind::TEXT: dispatcher->dispatchText(item.text); break;
         case Kind::WHEEL:
             if (view) ListView::scrollAt(view->frameToDesign(item.point), item.notches * WHEEL_STEP);
+            break;
+        case Kind::SECONDARY_CLICK:
+            if (view) ListView::secondaryClickAt(view->frameToDesign(item.point));
             break;
         case Kind::BACKGROUND:
             // NOTE: minimising also loses the focus; enterBackground itself

@@ -32,6 +32,7 @@ private:
         KEY,
         TEXT,
         WHEEL,
+        SECONDARY_CLICK,
         BACKGROUND,
         FOREGROUND,
         RESIZE
@@ -42,7 +43,7 @@ private:
             : kind(kind_), phase(phase_), point(point_), pressed(pressed_) {}
         Kind kind;
         EventTouch::Phase phase = EventTouch::Phase::BEGAN;
-        Vec2 point;  // frame pixels (touch, wheel) or the new frame size (resize)
+        Vec2 point;  // frame pixels (touch, wheel, secondary click) or the new frame size (resize)
         bool pressed = false;
         KeyCode key = KeyCode::NONE;
         std::string text;   // typed text

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "favorites/SceneChoosePatterns.h"
 #include "platform/Director.h"
 #include "platform/DrawNode.h"
+#include "platform/FocusRing.h"
 #include "platform/Settings.h"
 #include "support/LogCapture.h"
 #include "ui/InfoPopUp.h"
@@ -115,6 +117,42 @@ TEST_F(SceneChoosePatternsTest, QuickSecondTapOffersDeletionASlowOneDisablesTheR
     settle();
     EXPECT_TRUE(savedRow(1)->isEnabled());
     EXPECT_EQ(trainingNames(), std::vector<std::string>{"result_р"});
+}
+
+// A desktop user asks for the deletion with a right click or with Delete on
+// the ringed row; a second question never opens over the first.
+TEST_F(SceneChoosePatternsTest, RightClickAndDeleteKeyOfferTheDeletionOfThatRowOnly) {
+    saveThree();
+    open();
+    const auto centre = [](pf::Node* node) {
+        const pf::Rect box = node->getWorldBoundingBox();
+        return pf::Vec2(box.getMidX(), box.getMidY());
+    };
+    driver().secondaryClickDesign(centre(savedRow(2)));
+    ASSERT_NE(deletePopUp(), nullptr);
+    EXPECT_EQ(deletePopUp()->getPatternIndex(), 2);
+    driver().secondaryClickDesign(centre(savedRow(1)));
+    EXPECT_EQ(deletePopUp()->getPatternIndex(), 2) << "the pop-up covers the list";
+    driver().key(pf::KeyCode::DELETE_KEY);
+    const auto& children = favorites->getChildren();
+    EXPECT_EQ(std::count_if(children.begin(), children.end(),
+                            [](const auto& child) { return child->getName() == "PopUpDeletePattern"; }),
+              1);
+    driver().keyBack();
+    ASSERT_EQ(deletePopUp(), nullptr);
+
+    driver().secondaryClickDesign(centre(button("FavoritesBack")));
+    EXPECT_EQ(deletePopUp(), nullptr) << "a right click beside the list";
+    driver().key(pf::KeyCode::DELETE_KEY);
+    EXPECT_EQ(deletePopUp(), nullptr) << "Delete with no row in the ring";
+
+    pf::FocusRing& ring = *pf::Director::getInstance()->getFocusRing();
+    for (int moves = 0; moves < 40 && ring.focused() != savedRow(1); ++moves) ring.move(true);
+    ASSERT_EQ(ring.focused(), savedRow(1));
+    driver().key(pf::KeyCode::DELETE_KEY);
+    ASSERT_NE(deletePopUp(), nullptr);
+    EXPECT_EQ(deletePopUp()->getPatternIndex(), 1);
+    EXPECT_TRUE(opened.empty());
 }
 
 // The training rows point to the records of the saved rows: deleting a

@@ -169,9 +169,9 @@ TEST_F(SdlInputTest, WindowEventsBecomeTouchesBackKeysNotificationsAndQuit) {
           key(SDL_KEYUP, SDLK_PAGEUP), key(SDL_KEYUP, SDLK_PAGEDOWN), key(SDL_KEYUP, SDLK_HOME),
           key(SDL_KEYUP, SDLK_END), key(SDL_KEYUP, SDLK_RETURN), key(SDL_KEYUP, SDLK_KP_ENTER),
           key(SDL_KEYUP, SDLK_SPACE), key(SDL_KEYDOWN, SDLK_BACKSPACE), key(SDL_KEYDOWN, SDLK_BACKSPACE, 1),
-          key(SDL_KEYDOWN, SDLK_RETURN, 1)},
+          key(SDL_KEYDOWN, SDLK_RETURN, 1), key(SDL_KEYUP, SDLK_DELETE)},
          {"key 26 up", "key 27 up", "key 28 up", "key 29 up", "key 38 up", "key 39 up", "key 36 up", "key 37 up",
-          "key 35 up", "key 35 up", "key 59 up", "key 7 down", "key 7 down"},
+          "key 35 up", "key 35 up", "key 59 up", "key 7 down", "key 7 down", "key 8 up"},
          false},
         {"Tab moves the focus forwards, with either Shift backwards",
          {key(SDL_KEYDOWN, SDLK_TAB), key(SDL_KEYDOWN, SDLK_TAB, 0, KMOD_LSHIFT),
@@ -230,6 +230,32 @@ TEST_F(SdlInputTest, TheWheelScrollsTheListUnderThePointer) {
     input.poll();
     input.deliver();
     EXPECT_FLOAT_EQ(list->getScrollOffset(), 60) << "two notches down, one up; the last one was beside the list";
+}
+
+// A right click on a row of a list that asks for it names that row; a right
+// click beside the list, or during a left press, does nothing.
+TEST_F(SdlInputTest, ARightClickNamesTheRowUnderThePointer) {
+    auto list = pf::ListView::create();
+    list->setContentSize(pf::Size(200, 300));
+    list->setPosition(100, 100);  // frame y 560..860, the first row at the top
+    for (int i = 0; i < 6; ++i) {
+        auto row = pf::Button::create();
+        row->setContentSize(pf::Size(200, 50));
+        list->pushBackCustomItem(row);
+    }
+    std::vector<size_t> clicked;
+    list->setOnSecondaryClick([&clicked](pf::ListView*, size_t index) { clicked.push_back(index); });
+    pf::Director::getInstance()->getRunningScene()->addChild(list);
+    pf::SdlInput input(pf::Application::getInstance());
+    for (SDL_Event event : {mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 150, 570),
+                            mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 150, 680),
+                            mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 450, 680),
+                            mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 150, 570),
+                            mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 150, 570)})
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    input.poll();
+    input.deliver();
+    EXPECT_EQ(clicked, (std::vector<size_t>{0, 2}));
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ public:
     void touchMove(float frameX, float frameY);
     void touchUp(float frameX, float frameY);
     void keyBack();
+    // A secondary (right-button) click at a design point, as the window
+    // delivers it, then a frame.
+    void secondaryClickDesign(Vec2 point);
     // Press and release of the key, then a frame.
     void key(KeyCode code);
     // Typed text (UTF-8) to the keyboard listeners, then a frame.

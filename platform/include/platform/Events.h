@@ -81,6 +81,7 @@ enum class KeyCode : int {
     NONE = 0,
     BACK = 6,  // the device back key (Escape on a desktop)
     BACKSPACE = 7,
+    DELETE_KEY = 8,  // Delete (DELETE itself is a macro on some systems)
     LEFT = 26,
     RIGHT = 27,
     UP = 28,
@@ -97,8 +98,8 @@ enum class KeyCode : int {
 };
 
 // The key of a name as scripts write it ("back", "escape", "left", "right",
-// "up", "down", "enter", "space", "backspace", "pageup", "pagedown", "home",
-// "end", "tab", "shift+tab"); NONE for any other. "escape" is BACK, as on a
+// "up", "down", "enter", "space", "backspace", "delete", "pageup", "pagedown",
+// "home", "end", "tab", "shift+tab"); NONE for any other. "escape" is BACK, as on a
 // desktop.
 KeyCode keyCodeFromName(const std::string& name);
 

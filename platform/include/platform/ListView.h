@@ -50,6 +50,9 @@ class ListView : public Widget {
     // START when a touch begins on an item, END when it ends on the same item
     // without having scrolled the list.
     void addEventListener(Callback callback) { m_onSelect = std::move(callback); }
+    // A secondary click (the right mouse button) on an enabled item: its index.
+    using ItemCallback = std::function<void(ListView*, size_t index)>;
+    void setOnSecondaryClick(ItemCallback callback) { m_onSecondaryClick = std::move(callback); }
 
     // Scrolling: the offset is how far the items have moved up, from 0 (top)
     // to the total height minus the view height.
@@ -62,6 +65,10 @@ class ListView : public Widget {
     // point by delta (positive: towards the end), unless something swallowing
     // covers it there (the mouse wheel). False when no list was scrolled.
     static bool scrollAt(Vec2 designPoint, float delta);
+    // Offers a secondary click at the design point to the front-most list
+    // view there, on the same terms as the wheel; false when no list took it
+    // (none there, covered, no item under the point, or no callback).
+    static bool secondaryClickAt(Vec2 designPoint);
     // The nearest list view holding the node, or nothing.
     static ListView* enclosing(const Node* node);
     // Scrolls so that the node (an item or inside one) is fully visible, or
@@ -123,6 +130,7 @@ private:
     float m_lastMoveY = 0.f;
     int64_t m_lastMoveMicros = 0;
     Callback m_onSelect;
+    ItemCallback m_onSecondaryClick;
     friend class Widget;
 };
 
