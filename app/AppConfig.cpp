@@ -1,6 +1,8 @@
 #include "app/AppConfig.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "app/Common.h"
 #include "app/LogEvent.h"
@@ -25,6 +27,35 @@ constexpr std::pair<const char*, int> INTEGER_DEFAULTS[] = {
 };
 
 constexpr int ABSENT = -1;
+
+// The stored keys by the names the user knows them by, in the order a
+// notice lists them. Keys that share a name are listed once.
+constexpr std::pair<const char*, const char*> KEY_NAMES[] = {
+    {"patterns_saved_data", "избранные шаблоны"},
+    {"mark_pattern_with_color", "выделение шаблона цветом"},
+    {"words_big_letters_type", "заглавные буквы в словах"},
+    {"sounds_on", "озвучивание слов"},
+    {"first_letter_big_syllables", "заглавная буква слога"},
+    {"reverse_syllabels", "обратный слог"},
+    {"twisters_type", "звук скороговорок"},
+    {"twisters_mark_pattern", "выделение звука в скороговорках"},
+    {"twisters_alignment", "выравнивание скороговорок"},
+    {"standart_keyboard", "вид клавиатуры"},
+    {"app_launches_counter", "счётчик запусков"},
+    {"app_version", "записанная версия приложения"},
+    {"language_of_app", "служебные настройки"},
+    {"only_active_syllabels", "служебные настройки"},
+    {"syllable_builder_type", "служебные настройки"},
+    {"window_x", "размер и место окна"},
+    {"window_y", "размер и место окна"},
+    {"window_width", "размер и место окна"},
+    {"window_height", "размер и место окна"},
+    {"window_maximized", "размер и место окна"},
+    {"window_title_bar", "размер и место окна"},
+};
+
+// Written at every launch, so missing after a cut means lost with it.
+bool alwaysStored(const std::string& key) { return key.rfind("window_", 0) != 0; }
 
 void writeDefault(pf::Settings& settings, const char* key, int value) {
     if (settings.getIntegerForKey(key, ABSENT) == ABSENT) settings.setIntegerForKey(key, value);
@@ -60,4 +91,31 @@ void reportLaunch() {
     const std::string bucket = launchCounterBucket(launches);
     if (bucket.empty()) LogEvent("app_open");
     else LogEvent("app_open", "launch_counter", bucket);
+}
+
+std::string lostSettingsNotice(const pf::Settings& settings) {
+    const pf::Settings::Damage& damage = settings.damage();
+    if (!damage.damaged) return "";
+    auto lost = [&](const std::string& key) {
+        if (std::find(damage.lostKeys.begin(), damage.lostKeys.end(), key) != damage.lostKeys.end()) return true;
+        // A cut or an unreadable stretch names nothing: a key the launch
+        // always writes that is missing now was there before.
+        return (damage.cutShort || damage.unnamedLost) && alwaysStored(key) &&
+               settings.kindOf(key) == pf::Settings::Kind::NONE;
+    };
+    std::vector<std::string> names;
+    auto add = [&](const std::string& name) {
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    };
+    for (const auto& [key, name] : KEY_NAMES)
+        if (lost(key)) add(name);
+    for (const std::string& key : damage.lostKeys) {
+        const bool known = std::any_of(std::begin(KEY_NAMES), std::end(KEY_NAMES),
+                                       [&](const auto& entry) { return key == entry.first; });
+        if (!known) add("«" + key + "»");
+    }
+    if (names.empty()) return "";
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+    return "Файл настроек был повреждён. Сброшены: " + list + ". Остальные настройки сохранены.";
 }

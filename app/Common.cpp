@@ -7,6 +7,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "app/AppConfig.h"
 #include "app/Constants.h"
 #include "engine/FavoritesStore.h"
 #include "engine/Letters.h"
@@ -39,6 +40,8 @@ bool Common::isCreated() { return g_commonCreated.load(); }
 
 Common::Common() {
     m_isFirstLaunch = countLaunch();
+    const std::string lost = lostSettingsNotice(pf::Settings::getInstance());
+    if (!lost.empty()) addLaunchNotice(lost);
     initPatternsPathes();
     loadLayout();
     SpeachWords::init();
@@ -53,6 +56,13 @@ bool Common::countLaunch() {
     // counter is left as it is; nothing can be counted on it.
     if (settings.readFailed()) return false;
     const pf::Settings::Kind kind = settings.kindOf(key);
+    // A counter lost with a damaged file is no first launch either; the
+    // count starts again.
+    if (kind == pf::Settings::Kind::NONE && settings.damage().damaged) {
+        pf::log("launch counter \"%s\" was lost with the damaged settings file; not a first launch", key);
+        settings.setIntegerForKey(key, 1);
+        return false;
+    }
     if (kind == pf::Settings::Kind::TEXT || kind == pf::Settings::Kind::OTHER) {
         pf::log("launch counter \"%s\" holds no integer; not a first launch, the value is left as it is", key);
         return false;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -54,6 +55,12 @@ public:
     // whether it was 0 (the first launch). Construction calls it once.
     static bool countLaunch();
     bool isFirstLaunch() const { return m_isFirstLaunch; }
+
+    // --- Launch notices ------------------------------------------------------
+    // Messages for the user found while launching (a damaged settings file):
+    // the first screen shown takes them, so each is shown once.
+    void addLaunchNotice(const std::string& text) { m_launchNotices.push_back(text); }
+    std::vector<std::string> takeLaunchNotices() { return std::exchange(m_launchNotices, {}); }
 
     // --- Layout and screen -------------------------------------------------
     // Reads the layout file (an asset name or a full path) and logs
@@ -111,6 +118,7 @@ private:
     std::string m_version;
     bool m_isFirstLaunch = false;
     NamedTimers m_timers;
+    std::vector<std::string> m_launchNotices;
 };
 
 // Adds every member of source to target, in order; names and values are

@@ -23,11 +23,9 @@ bool InfoPopUp::initPanel(float panelHeightRatio) {
     const VisibleArea area = VisibleArea::current();
     m_panel = makeVeil(COLOR_WHITE, 255);
     m_panel->setName("InfoPopUpPanel");
-    m_panel->setTextureRect(pf::Rect(0, 0, area.width(), panelHeightRatio * area.height()));
     addChild(m_panel);
 
-    const pf::Size panelSize = m_panel->getContentSize();
-    m_panel->addChild(makeRules({0, panelSize.height}, 0, panelSize.width));
+    setPanelHeight(panelHeightRatio * area.height());
 
     std::weak_ptr<InfoPopUp> weak = weakSelf(this);
     swallowTouches(this, [weak] {
@@ -36,12 +34,27 @@ bool InfoPopUp::initPanel(float panelHeightRatio) {
     return true;
 }
 
+// The band across the middle, its rules along both edges.
+void InfoPopUp::setPanelHeight(float height) {
+    const VisibleArea area = VisibleArea::current();
+    m_panel->setTextureRect(pf::Rect(0, 0, area.width(), height));
+    if (m_rules) m_rules->removeFromParent();
+    m_rules = makeRules({0, height}, 0, area.width());
+    m_panel->addChild(m_rules);
+}
+
 void InfoPopUp::addLabel() {
-    const pf::Size panelSize = m_panel->getContentSize();
+    pf::Size panelSize = m_panel->getContentSize();
     const pf::Size box = m_boxSize.isZero() ? pf::Size(0.9f * panelSize.width, 0.9f * panelSize.height) : m_boxSize;
     m_label = pf::Label::createWithTTF(m_text, FONT_REGULAR, Common::getInstance()->popupFontSize, box,
                                        pf::TextHAlignment::CENTER, pf::TextVAlignment::CENTER);
     if (!m_label) return;
+    // A box of free height fits the text; the band grows to hold it.
+    const float needed = m_label->getContentSize().height / 0.9f;
+    if (needed > panelSize.height) {
+        setPanelHeight(needed);
+        panelSize = m_panel->getContentSize();
+    }
     m_label->setName("InfoPopUpLabel");
     m_label->setTextColor(pf::Color4B(COLOR_DARK_RED, 255));
     m_label->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);

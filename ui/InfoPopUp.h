@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/DrawNode.h"
 #include "platform/Label.h"
 #include "platform/Scene.h"
 #include "platform/Sprite.h"
@@ -38,4 +39,8 @@ protected:
     pf::Ptr<pf::Label> m_label;
     std::string m_text;
     pf::Size m_boxSize;
+
+private:
+    void setPanelHeight(float height);
+    pf::Ptr<pf::DrawNode> m_rules;
 };

@@ -3,6 +3,7 @@
 #include "app/Common.h"
 #include "app/EventNames.h"
 #include "platform/Director.h"
+#include "ui/InfoPopUp.h"
 #include "ui/Navigation.h"
 
 ScreenBase::~ScreenBase() { dropSettingsListener(); }
@@ -29,7 +30,21 @@ bool ScreenBase::navigate(const std::function<bool()>& step) {
 
 void ScreenBase::onBecameVisible() {
     m_busy = false;
+    showLaunchNotices();
     onShown();
+}
+
+// NOTE: a notice is longer than the one-line messages; it stays twice as long.
+void ScreenBase::showLaunchNotices() {
+    if (!Common::isCreated()) return;
+    for (const std::string& text : Common::getInstance()->takeLaunchNotices()) {
+        const pf::Size visible = pf::Director::getInstance()->getVisibleSize();
+        auto notice = InfoPopUp::create(text, Common::getInstance()->popupFontSize, pf::Size(0.8f * visible.width, 0));
+        if (!notice) continue;
+        notice->setName("LaunchNotice");
+        notice->setupAutoClose(10.0f);
+        addChild(notice);
+    }
 }
 
 bool ScreenBase::openSettings() {

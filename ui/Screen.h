@@ -61,6 +61,8 @@ protected:
 
 private:
     void onBecameVisible() final;
+    // The notices found at launch, over the first screen shown.
+    void showLaunchNotices();
     void onSettingsClosing();
     void dropSettingsListener();
 

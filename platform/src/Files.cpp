@@ -254,11 +254,12 @@ std::string FileUtils::getStringFromFile(const std::string& path) const {
     return read.ok() ? std::move(read.text) : std::string();
 }
 
-bool FileUtils::writeStringToFile(std::string_view data, const std::string& path) const {
+bool FileUtils::writeStringToFile(std::string_view data, const std::string& path, int* error) const {
     std::string dir = parentDirectory(path);
     std::string temp = path + ".tmp-XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) {
+        if (error) *error = errno;
         log("Cannot write %s: no temporary file in %s (%s)", path.c_str(), dir.c_str(), std::strerror(errno));
         return false;
     }
@@ -275,10 +276,12 @@ bool FileUtils::writeStringToFile(std::string_view data, const std::string& path
     }
     if (!ok) {
         ::unlink(temp.c_str());
+        if (error) *error = savedErrno;
         log("Cannot write %s: %s; the old file is kept", path.c_str(), std::strerror(savedErrno));
         return false;
     }
     syncDirectory(dir);
+    if (error) *error = 0;
     return true;
 }
 

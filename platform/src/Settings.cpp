@@ -1,6 +1,7 @@
 #include "platform/Settings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <map>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "platform/Files.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/SettingsSalvage.h"
 
 namespace pf {
 namespace {
@@ -104,6 +106,7 @@ void Settings::load(const std::string& path) {
     m_path = path.empty() ? files.getConfigPath() + "settings.json" : path;
     m_values.clear();
     m_readFailed = false;
+    m_damage = Damage{};
 
     FileUtils::ReadResult read = files.readFile(m_path);
     if (read.status == FileUtils::ReadResult::Status::MISSING) return;
@@ -120,8 +123,10 @@ void Settings::load(const std::string& path) {
         std::string aside = damagedName(m_path);
         std::string reason = error.failed ? error.reason : "not an object";
         bool kept = files.renameFile(m_path, aside);
-        log("Settings file %s is damaged (%s); starting with empty settings%s%s", m_path.c_str(), reason.c_str(),
-            kept ? ", the damaged file is kept as " : "", kept ? aside.c_str() : "");
+        log("Settings file %s is damaged (%s)%s%s", m_path.c_str(), reason.c_str(),
+            kept ? "; the damaged file is kept as " : "", kept ? aside.c_str() : "");
+        takeSalvage(read.text);
+        m_damage.keptAs = kept ? aside : "";
         return;
     }
     std::map<std::string, std::string> raw;
@@ -149,6 +154,35 @@ void Settings::load(const std::string& path) {
                 m_path.c_str(), key.c_str());
         }
     }
+}
+
+void Settings::takeSalvage(const std::string& text) {
+    m_damage.damaged = true;
+    // NOTE: a settings file is a few kilobytes; one far larger is no
+    // settings file, and reading it member by member is not worth its cost.
+    constexpr size_t kLargestSalvaged = 4u << 20;
+    if (text.size() > kLargestSalvaged) {
+        m_damage.unnamedLost = true;
+        log("Settings file %s is too large to be read in parts; starting with empty settings", m_path.c_str());
+        return;
+    }
+    SalvagedSettings salvage = salvageSettings(text);
+    for (SalvagedSettings::Member& member : salvage.members) {
+        rapidjson::Document value;
+        parseJson(value, member.rawValue);
+        if (value.IsInt()) m_values[member.key] = value.GetInt();
+        else if (value.IsString()) m_values[member.key] = std::string(value.GetString(), value.GetStringLength());
+        else m_values[member.key] = Other{std::move(member.rawValue)};
+    }
+    m_damage.lostKeys = std::move(salvage.damagedKeys);
+    m_damage.cutShort = salvage.cutShort;
+    m_damage.unnamedLost = salvage.unnamedLost;
+    std::string lost;
+    for (const std::string& key : m_damage.lostKeys) lost += (lost.empty() ? "" : ", ") + key;
+    log("Settings file %s: %lu settings kept, damaged values left out: %s%s%s", m_path.c_str(),
+        static_cast<unsigned long>(m_values.size()), lost.empty() ? "none" : lost.c_str(),
+        m_damage.cutShort ? "; the file is cut short" : "",
+        m_damage.unnamedLost ? "; a stretch of it held no readable setting" : "");
 }
 
 Settings::Kind Settings::kindOf(const std::string& key) const {
@@ -187,6 +221,7 @@ void Settings::deleteValueForKey(const std::string& key) { m_values.erase(key); 
 bool Settings::flush() {
     if (m_path.empty()) m_path = FileUtils::getInstance().getConfigPath() + "settings.json";
     if (m_readFailed) {
+        m_flushError = EACCES;
         log("Settings were not saved: %s could not be read at launch and is not written over", m_path.c_str());
         return false;
     }
@@ -207,7 +242,7 @@ bool Settings::flush() {
     writer.EndObject();
     std::string text(buffer.GetString(), buffer.GetSize());
     text += '\n';
-    if (FileUtils::getInstance().writeStringToFile(text, m_path)) return true;
+    if (FileUtils::getInstance().writeStringToFile(text, m_path, &m_flushError)) return true;
     log("Settings were not saved to %s", m_path.c_str());
     return false;
 }

@@ -290,19 +290,22 @@ TEST_F(SettingsTest, ValuesSurviveARestart) {
     EXPECT_EQ(settings.getStringForKey("launches", "dflt"), "dflt");
 }
 
-TEST_F(SettingsTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
+TEST_F(SettingsTest, ADamagedFileIsKeptAsideAndTheStoreKeepsOnlyWhatItStillHolds) {
     struct Case {
         const char* what;
         std::string text;
+        bool keepsA;  // "a": 1 is whole in the text
     };
-    const Case cases[] = {{"truncated", "{\"a\": 1, \"b\""}, {"not an object", "[1, 2]"}, {"empty", ""}};
+    const Case cases[] = {
+        {"truncated", "{\"a\": 1, \"b\"", true}, {"not an object", "[1, 2]", false}, {"empty", "", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LogLines log;
         std::string path = dir.path() + "config/settings.json";
         ASSERT_TRUE(files.writeStringToFile(c.text, path));
         settings.load();
-        EXPECT_FALSE(settings.hasKey("a"));
+        EXPECT_EQ(settings.hasKey("a"), c.keepsA);
+        EXPECT_FALSE(settings.hasKey("b"));
         EXPECT_FALSE(files.isFileExist(path));
         std::string aside;
         for (const auto& entry : fs::directory_iterator(dir.path() + "config")) {

@@ -5,7 +5,10 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,6 +114,34 @@ ProcessResult runProcessWritingTo(const std::vector<std::string>& argv, const st
 ProcessResult runProcessIntoClosedPipe(const std::vector<std::string>& argv, const std::string& scratchDir) {
     std::remove((scratchDir + "/process.out").c_str());
     return waitProcess(startWithOutput(argv, scratchDir, ""), scratchDir);
+}
+
+ProcessResult runProcessLimited(const std::vector<std::string>& argv, const std::string& scratchDir,
+                                const ChildLimits& limits) {
+    const std::string outPath = scratchDir + "/process.out";
+    const std::string errPath = scratchDir + "/process.err";
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only async-signal-safe calls from here to exec.
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+        if (limits.fileSizeBytes >= 0) {
+            signal(SIGXFSZ, SIG_IGN);  // kept across exec
+            const rlimit limit{rlim_t(limits.fileSizeBytes), rlim_t(limits.fileSizeBytes)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+        }
+        if (limits.unprivileged && geteuid() == 0) {
+            constexpr uid_t kNobody = 65534;
+            if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(127);
+        }
+        execve(args[0], args.data(), environ);
+        _exit(127);
+    }
+    return waitProcess(pid, scratchDir);
 }
 
 }  // namespace harness

@@ -29,6 +29,17 @@ ProcessResult runProcessWritingTo(const std::vector<std::string>& argv, const st
 // as with `program | head -0`.
 ProcessResult runProcessIntoClosedPipe(const std::vector<std::string>& argv, const std::string& scratchDir);
 
+// How a child is held back, as an unlucky user's system would: a file size
+// limit (writes past it fail with EFBIG, as on a full disk; SIGXFSZ is
+// ignored), and a user without root's rights (for root: the user nobody,
+// 65534; otherwise the caller's own user, whom file modes already bind).
+struct ChildLimits {
+    long long fileSizeBytes = -1;  // -1: no limit
+    bool unprivileged = false;
+};
+ProcessResult runProcessLimited(const std::vector<std::string>& argv, const std::string& scratchDir,
+                                const ChildLimits& limits);
+
 // The same in two halves, for a program that runs while the test does
 // something else (kills it, starts a second one). `tag` names the capture
 // files, so several can run at once. startProcess gives -1 when the program

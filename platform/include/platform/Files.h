@@ -87,8 +87,9 @@ public:
     std::string getStringFromFile(const std::string& path) const;
     // Temporary file in the same directory, written, fsync-ed, renamed over
     // the target, then the directory fsync-ed. On failure the old file stays,
-    // the temporary is removed, the failure is logged and false returned.
-    bool writeStringToFile(std::string_view data, const std::string& path) const;
+    // the temporary is removed, the failure is logged and false returned,
+    // with the errno of the step that failed in `error` when given.
+    bool writeStringToFile(std::string_view data, const std::string& path, int* error = nullptr) const;
     bool createDirectory(const std::string& path) const;  // with parents
     // Removals never follow a symbolic link: a link is removed itself, never
     // what it points to, also inside a removed directory and also when the
