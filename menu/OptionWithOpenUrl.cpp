@@ -6,6 +6,7 @@
 #include "menu/OptionWithCheckBox.h"
 #include "platform/Application.h"
 #include "platform/Director.h"
+#include "ui/InfoPopUp.h"
 
 pf::Ptr<OptionWithOpenUrl> OptionWithOpenUrl::create() {
     auto row = pf::createNode<OptionWithOpenUrl>();
@@ -52,11 +53,32 @@ void OptionWithOpenUrl::setupCallback() {
     pf::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, m_label.get());
 }
 
+namespace {
+
+// Without a browser the page is still there to read: the notice says where.
+// It goes on the running scene, since a late answer may come after the
+// settings have closed.
+void showNoBrowserNotice(const std::string& url) {
+    pf::Scene* scene = pf::Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    const std::string path = pf::Application::filePathOfURL(url);
+    const std::string where = path.empty() ? url : path;
+    const pf::Size visible = pf::Director::getInstance()->getVisibleSize();
+    auto notice = InfoPopUp::create("Браузер не найден. Откройте страницу сами:\n" + where,
+                                    Common::getInstance()->popupFontSize, pf::Size(0.9f * visible.width, 0));
+    if (!notice) return;
+    notice->setName("NoBrowserNotice");
+    scene->addChild(notice, 100);
+}
+
+}  // namespace
+
 bool OptionWithOpenUrl::onLabelTouched(pf::Touch* touch) {
     const pf::Vec2 inRow = convertToNodeSpace(touch->getLocation());
     if (!m_label->getBoundingBox().containsPoint(inRow)) return false;
     if (m_url.empty()) return true;
     if (!m_analyticsEvent.empty()) LogEvent(m_analyticsEvent);
-    pf::Application::getInstance().openURL(m_url);
+    const std::string url = m_url;
+    if (!pf::Application::getInstance().openURL(url, [url] { showNoBrowserNotice(url); })) showNoBrowserNotice(url);
     return true;
 }

@@ -15,7 +15,7 @@ public:
     // deselectable row stores 0 when it is tapped while chosen.
     virtual void addRadioRow(const char* key, const std::string& text, int value, bool deselectable) = 0;
     // A row that opens the address in the browser and sends the event.
-    virtual void addLinkRow(const char* url, const char* text, const char* event) = 0;
+    virtual void addLinkRow(const std::string& url, const char* text, const char* event) = 0;
 
 protected:
     ~SettingsRows() = default;

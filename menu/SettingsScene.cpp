@@ -19,8 +19,8 @@
 namespace {
 
 void addLinkRows(SettingsRows& rows) {
-    rows.addLinkRow(PRIVACY_POLICY_URL, "Политика конфиденциальности", "tap_read_policy");
-    rows.addLinkRow(STORE_PAGE_URL, "Оценить приложение", "tap_rate_us");
+    rows.addLinkRow(linkAddressFor(PRIVACY_POLICY_PAGE), "Политика конфиденциальности", "tap_read_policy");
+    rows.addLinkRow(linkAddressFor(ABOUT_PAGE), "Оценить приложение", "tap_rate_us");
 }
 
 void addBuilderRows(SettingsRows& rows) {
@@ -115,7 +115,7 @@ void SettingsScene::addRadioRow(const char* key, const std::string& text, int va
     m_list->pushBackCustomItem(row);
 }
 
-void SettingsScene::addLinkRow(const char* url, const char* text, const char* event) {
+void SettingsScene::addLinkRow(const std::string& url, const char* text, const char* event) {
     auto row = OptionWithOpenUrl::create();
     if (!row) return;
     row->setName(std::string("Link-") + event);

@@ -42,7 +42,7 @@ private:
     void addBorders();
     void addBoundRow(const char* key, const char* text) override;
     void addRadioRow(const char* key, const std::string& text, int value, bool deselectable) override;
-    void addLinkRow(const char* url, const char* text, const char* event) override;
+    void addLinkRow(const std::string& url, const char* text, const char* event) override;
 
     int m_opener = 0;
     // Shared with the radio rows, which keep it alive as long as they live.

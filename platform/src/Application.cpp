@@ -1,14 +1,22 @@
 #include "platform/Application.h"
 
+#include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <thread>
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "Font.h"
 #include "FrameLoop.h"
@@ -28,6 +36,10 @@
 namespace pf {
 
 namespace {
+
+// Whether the window loop runs: a late answer of xdg-open is dropped once the
+// director it would post to is being taken down.
+std::atomic<bool> g_windowLoopRuns{false};
 
 void printUsage(std::ostream& out, const std::string& program, const std::string& description) {
     out << program << ": " << description << "\n"
@@ -296,7 +308,13 @@ int Application::run(AppDelegate& delegate, const RunOptions& options) {
     } else if (!Director::getInstance()->getOpenGLView()) {
         log("Application: the delegate set no view");
     } else {
-        code = options.headless ? runHeadless(options) : runWindowLoop(*this);
+        if (options.headless) {
+            code = runHeadless(options);
+        } else {
+            g_windowLoopRuns = true;
+            code = runWindowLoop(*this);
+            g_windowLoopRuns = false;
+        }
     }
     Settings::getInstance().flush();
     stopSdl();
@@ -305,22 +323,97 @@ int Application::run(AppDelegate& delegate, const RunOptions& options) {
     return code;
 }
 
-bool Application::openURL(const std::string& url) {
-    // Only a plain https address: no other scheme, no spaces or control
-    // characters that a browser or desktop helper could misread.
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The path a file:// address names, or empty when it is not one of an
+// absolute path (a bad escape, an escaped NUL or "/").
+std::string filePathOf(const std::string& url) {
+    const std::string scheme = "file://";
+    if (url.rfind(scheme, 0) != 0 || url.size() <= scheme.size() || url[scheme.size()] != '/') return "";
+    std::string path;
+    for (size_t i = scheme.size(); i < url.size(); ++i) {
+        if (url[i] != '%') {
+            path += url[i];
+            continue;
+        }
+        const int high = i + 2 < url.size() ? hexValue(url[i + 1]) : -1;
+        const int low = high >= 0 ? hexValue(url[i + 2]) : -1;
+        if (low < 0 || (high == 0 && low == 0)) return "";
+        path += char(high * 16 + low);
+        i += 2;
+    }
+    return path;
+}
+
+// Starts xdg-open, which hands the address to the user's browser. Its answer
+// may take as long as the browser runs, so a detached thread waits for it and
+// posts onFailure to the main thread when it reports failure.
+bool launchBrowser(const std::string& url, std::function<void()> onFailure) {
+    std::string argument = url;
+    char program[] = "xdg-open";
+    char* argv[] = {program, argument.data(), nullptr};
+    pid_t pid = 0;
+    if (const int error = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ); error != 0) {
+        log("Application: cannot start xdg-open for \"%s\": %s", url.c_str(), std::strerror(error));
+        return false;
+    }
+    std::thread([pid, url, onFailure = std::move(onFailure)] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+        log("Application: xdg-open could not open \"%s\" (status %d)", url.c_str(), status);
+        if (onFailure && g_windowLoopRuns)
+            Director::getInstance()->getScheduler()->performFunctionInMainThread(onFailure);
+    }).detach();
+    return true;
+}
+
+}  // namespace
+
+std::string Application::filePathOfURL(const std::string& url) { return filePathOf(url); }
+
+std::string Application::fileURL(const std::string& absolutePath) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : absolutePath) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            url += char(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
+bool Application::openURL(const std::string& url, std::function<void()> onLaterFailure) {
+    // A plain https address or the file:// address of an existing file: no
+    // other scheme, no spaces or control characters that a browser or a
+    // desktop helper could misread.
     bool valid = url.rfind("https://", 0) == 0 && url.size() > std::strlen("https://");
+    if (!valid) {
+        // Of files, only pages: the documentation the application installs.
+        const std::string path = filePathOf(url);
+        struct stat st {};
+        valid = path.ends_with(".html") && path.find("/../") == std::string::npos && ::stat(path.c_str(), &st) == 0 &&
+                S_ISREG(st.st_mode);
+    }
     for (unsigned char c : url) valid = valid && c > 0x20 && c != 0x7f;
     if (!valid) {
-        log("Application: refused to open \"%s\" (only https addresses)", url.c_str());
+        log("Application: refused to open \"%s\" (only https addresses and existing pages)", url.c_str());
         return false;
     }
     m_openedURLs.push_back(url);
-    if (m_options.headless || !SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        log("Application: cannot open \"%s\": %s", url.c_str(), SDL_GetError());
-        return false;
-    }
-    return true;
+    if (m_options.headless || !SDL_WasInit(SDL_INIT_VIDEO)) return m_headlessBrowser;
+    return launchBrowser(url, std::move(onLaterFailure));
 }
 
 void Application::minimize() {

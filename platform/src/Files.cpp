@@ -194,6 +194,18 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     return dirs.empty() ? filename : dirs.front() + filename;
 }
 
+std::string FileUtils::documentPath(const std::string& name) const {
+    for (const std::string& dir : getSearchPaths()) {
+        if (!isAbsolutePath(dir)) continue;
+        for (const char* below : {"../doc/diction/", "docs/"}) {
+            const std::string candidate = std::filesystem::path(dir + below + name).lexically_normal().string();
+            struct stat st {};
+            if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return candidate;
+        }
+    }
+    return "";
+}
+
 bool FileUtils::isFileExist(const std::string& path) const {
     struct stat st {};
     return ::stat(fullPathForFilename(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);

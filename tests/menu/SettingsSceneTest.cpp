@@ -3,7 +3,6 @@
 #include "app/Common.h"
 #include "app/Constants.h"
 #include "app/EventNames.h"
-#include "menu/LinkAddresses.h"
 #include "menu/OptionWithCheckBox.h"
 #include "menu/OptionWithOpenUrl.h"
 #include "menu/SettingsScene.h"
@@ -146,15 +145,26 @@ TEST_F(SettingsSceneTest, LetterCaseRowsCanBothBeCleared) {
     EXPECT_EQ(store().getIntegerForKey("words_big_letters_type", -1), 1);
 }
 
-TEST_F(SettingsSceneTest, LinksOpenTheProjectsPagesAndReport) {
+TEST_F(SettingsSceneTest, LinksOpenTheInstalledPagesAndReport) {
     SettingsScene* settings = open(SCENE_FAVORITES);
     harness::LogCapture log(true);
     for (const auto& item : settings->getList()->getItems())
         tap(pf::nodeCast<OptionWithOpenUrl>(item.get())->getLabel());
+    // A program run from its build tree finds the pages in the source tree.
+    const std::string docs = std::string("file://") + DICTION_SOURCE_DIR + "/docs/";
     EXPECT_EQ(pf::Application::getInstance().getOpenedURLs(),
-              (std::vector<std::string>{PRIVACY_POLICY_URL, STORE_PAGE_URL}));
+              (std::vector<std::string>{docs + "privacy.html", docs + "about.html"}));
     EXPECT_TRUE(log.contains("Event: tap_read_policy"));
     EXPECT_TRUE(log.contains("Event: tap_rate_us"));
+    EXPECT_EQ(driver().find("NoBrowserNotice", true), nullptr);
+}
+
+TEST_F(SettingsSceneTest, WithoutABrowserALinkSaysWhereThePageIs) {
+    pf::Application::getInstance().setHeadlessBrowser(false);
+    SettingsScene* settings = open(SCENE_MAIN_MENU);
+    tap(pf::nodeCast<OptionWithOpenUrl>(settings->getList()->getItems().front().get())->getLabel());
+    EXPECT_TRUE(driver().isTextVisible(std::string(DICTION_SOURCE_DIR) + "/docs/privacy.html"));
+    EXPECT_TRUE(driver().isTextVisible("Браузер не найден. Откройте страницу сами:"));
 }
 
 // The named timers stand still while the settings live, whatever the

@@ -1,5 +1,7 @@
 // The application shell without a loop: the command line and the guard on
 // opening web addresses.
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,27 +140,50 @@ TEST(ApplicationCommandLineTest, BadOptionIsNamedOnStandardError) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("--frobnicate"), std::string::npos);
 }
 
-TEST(ApplicationOpenUrlTest, OnlyHttpsAddressesAreOpened) {
+TEST(ApplicationOpenUrlTest, OnlyHttpsAddressesAndInstalledPagesAreOpened) {
     pf::Application& app = pf::Application::getInstance();
+    app.resetForTests();
+    // A page whose folder needs escapes in its address.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "diction url test ü%";
+    std::filesystem::create_directories(folder);
+    const std::string page = (folder / "page.html").string();
+    std::ofstream(page) << "<html></html>";
+    const std::string pageURL = pf::Application::fileURL(page);
+    EXPECT_EQ(pageURL.find(' '), std::string::npos) << pageURL;
+    EXPECT_EQ(pf::Application::filePathOfURL(pageURL), page);
+
     harness::LogCapture log(true);
-    const char* refused[] = {"http://example.org",
-                             "file:///etc/passwd",
-                             "javascript:alert(1)",
-                             "https://",
-                             "https://example.org/a b",
-                             "HTTPS//x",
-                             "",
-                             "https://x\n; rm -rf /"};
-    for (const char* url : refused) {
+    const std::string refused[] = {
+        "http://example.org",
+        "file:///etc/passwd",  // an existing file, not a page
+        pf::Application::fileURL((folder / "missing.html").string()),
+        pf::Application::fileURL((folder / "../" / folder.filename() / "page.html").string()),
+        "file://page.html",
+        pageURL.substr(0, pageURL.size() - 7) + "%00page.html",
+        "file:///x%2.html",
+        "javascript:alert(1)",
+        "https://",
+        "https://example.org/a b",
+        "HTTPS//x",
+        "",
+        "https://x\n; rm -rf /"};
+    for (const std::string& url : refused) {
         size_t before = app.getOpenedURLs().size();
         EXPECT_FALSE(app.openURL(url)) << url;
         EXPECT_EQ(app.getOpenedURLs().size(), before) << url;
     }
     EXPECT_EQ(log.count("refused"), std::size(refused));
 
-    // Without a window (tests never init SDL video) the address is recorded.
+    // Without a window (tests never init SDL video) the address is recorded,
+    // and the answer is whether a browser is taken to be there.
     EXPECT_TRUE(app.openURL("https://example.org/page?q=1"));
     EXPECT_EQ(app.getOpenedURLs().back(), "https://example.org/page?q=1");
+    EXPECT_TRUE(app.openURL(pageURL));
+    app.setHeadlessBrowser(false);
+    EXPECT_FALSE(app.openURL(pageURL));
+    EXPECT_EQ(app.getOpenedURLs().back(), pageURL);
+    app.resetForTests();
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

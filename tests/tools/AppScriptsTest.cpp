@@ -14,7 +14,6 @@
 #include <rapidjson/document.h>
 
 #include "base/Utf8.h"
-#include "menu/LinkAddresses.h"
 #include "platform/Files.h"
 #include "support/HeadlessTest.h"
 #include "support/ProcessRun.h"
@@ -54,6 +53,11 @@ protected:
     }
     std::string dataDir;
 };
+
+// A page of docs/ as the application, run from its build tree, opens it.
+std::string pageAddress(const std::string& page) {
+    return std::string("file://") + DICTION_SOURCE_DIR + "/docs/" + page;
+}
 
 // The dump lines of the tiles showing `letter`, in the order of the dumps.
 std::vector<std::string> tileLines(const std::string& dump, const std::string& letter) {
@@ -106,8 +110,8 @@ TEST_F(AppScriptsTest, SettingsFromEveryScreen) {
     const int all = twisterCount(""), withR = twisterCount("Р");
     ASSERT_LT(withR, all);
     const harness::ProcessResult result =
-        run("settings-every-screen.script", {{"PRIVACY_URL", PRIVACY_POLICY_URL},
-                                             {"STORE_URL", STORE_PAGE_URL},
+        run("settings-every-screen.script", {{"PRIVACY_URL", pageAddress("privacy.html")},
+                                             {"STORE_URL", pageAddress("about.html")},
                                              {"ALL_TWISTERS", std::to_string(all)},
                                              {"ALL_FIRST_PERCENT", firstPageProgress(all)},
                                              {"R_TWISTERS", std::to_string(withR)},
@@ -133,7 +137,7 @@ TEST_F(AppScriptsTest, SettingsFromEveryScreen) {
 }
 
 TEST_F(AppScriptsTest, EveryCommandOnTheMainMenuTheSettingsAndTheTrainer) {
-    const harness::ProcessResult result = run("every-command.script", {{"STORE_URL", STORE_PAGE_URL}});
+    const harness::ProcessResult result = run("every-command.script", {{"STORE_URL", pageAddress("about.html")}});
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
     // A tap on a button under the exit question is refused, not sent to nothing.

@@ -63,10 +63,22 @@ public:
     const RunOptions& getOptions() const { return m_options; }
     bool isHeadless() const { return m_options.headless; }
 
-    // Opens an https address in the browser (SDL_OpenURL). Other schemes are
-    // refused and logged. Headless runs only record the address.
-    bool openURL(const std::string& url);
+    // Opens an https address, or a file:// address of an existing .html file
+    // (see fileURL), in the browser through xdg-open. Other addresses are refused
+    // and logged. False when the address was refused or no browser could be
+    // started (no xdg-open); when xdg-open starts but then reports failure
+    // (no browser behind it), onLaterFailure runs on the main thread.
+    // Headless runs only record the address (and answer as
+    // setHeadlessBrowser says).
+    bool openURL(const std::string& url, std::function<void()> onLaterFailure = nullptr);
     const std::vector<std::string>& getOpenedURLs() const { return m_openedURLs; }
+    // The file:// address of an absolute path, its unusual bytes %-escaped,
+    // and back (empty when the address is not a file:// one of an absolute
+    // path or has a bad escape).
+    static std::string fileURL(const std::string& absolutePath);
+    static std::string filePathOfURL(const std::string& url);
+    // Whether a headless run behaves as if a browser were there (tests).
+    void setHeadlessBrowser(bool available) { m_headlessBrowser = available; }
 
     // Minimises the window. Headless: recorded, and the background
     // notification is sent as a window manager would.
@@ -99,6 +111,7 @@ public:
         m_options = RunOptions();
         m_delegate = nullptr;
         m_openedURLs.clear();
+        m_headlessBrowser = true;
         m_minimizeCount = 0;
         m_quitCount = 0;
         m_background = false;
@@ -110,6 +123,7 @@ private:
     RunOptions m_options;
     AppDelegate* m_delegate = nullptr;
     std::vector<std::string> m_openedURLs;
+    bool m_headlessBrowser = true;
     int m_minimizeCount = 0;
     int m_quitCount = 0;
     bool m_background = false;

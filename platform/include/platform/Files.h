@@ -59,6 +59,11 @@ public:
     // below the first search path (which does not exist), never the name
     // itself, which the current directory could answer.
     std::string fullPathForFilename(const std::string& filename) const;
+    // A page of the application's documentation (an HTML file): installed in
+    // share/doc/diction/ beside the share/diction/ search folder, or in the
+    // source tree's docs/ for a program run from its build tree. The absolute
+    // path of the first that exists; empty when none does.
+    std::string documentPath(const std::string& name) const;
 
     // --- Files -------------------------------------------------------------
     // isFileExist, isDirectoryExist and getStringFromFile look a relative
