@@ -73,4 +73,4 @@ endfunction()
 # with its own CMakeLists.txt defines diction_<folder> itself (with
 # diction_layer and DEPENDS ${DICTION_SCENE_DEPENDS}); otherwise its sources
 # get that library here.
-set(DICTION_SCENE_DEPENDS diction_menu diction_ui diction_shell diction_engine diction_history pf)
+set(DICTION_SCENE_DEPENDS diction_menu diction_ui diction_shell diction_engine diction_history diction_worksheet pf)

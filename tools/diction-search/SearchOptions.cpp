@@ -119,7 +119,7 @@ bool takeValue(int argc, const char* const* argv, int& i, const std::string& opt
                std::string& error) {
     if (i + 1 >= argc || (argv[i + 1][0] == '-' && argv[i + 1][1] != '\0')) {
         error = option == soundFilterKind().flag ? option + " needs a letter (for example " + option + " л)"
-                                                 : "--vocabulary needs a file name";
+                                                 : option + " needs a file name";
         return false;
     }
     value = argv[++i];
@@ -150,15 +150,15 @@ bool parseSearchOptions(int argc, const char* const* argv, SearchOptions& option
         }
         bool ok = true;
         const bool exclude = arg == soundFilterKind().flag;
-        if (exclude || arg == "--vocabulary") {
+        if (exclude || arg == "--vocabulary" || arg == "--pdf") {
             if (!hasValue && !takeValue(argc, argv, i, arg, value, error)) return false;
             if (exclude) {
                 ok = parseExclude(value, options, error);
             } else if (value.empty()) {
-                error = "--vocabulary needs a file name";
+                error = arg + " needs a file name";
                 ok = false;
             } else {
-                options.vocabulary = value;
+                (arg == "--pdf" ? options.pdf : options.vocabulary) = value;
             }
         } else if (hasValue) {
             error = "option " + arg + " takes no value";
@@ -171,6 +171,10 @@ bool parseSearchOptions(int argc, const char* const* argv, SearchOptions& option
     if (options.help || options.version) return true;
     if (options.elements.empty()) {
         error = "no pattern given: name its elements, for example 'diction-search р V' (see --help)";
+        return false;
+    }
+    if (!options.pdf.empty() && (options.syllables || options.count || options.json)) {
+        error = "--pdf writes the words as a worksheet: drop --syllables, --count and --json";
         return false;
     }
     if (options.syllables && options.anyFilter()) {
@@ -213,6 +217,8 @@ std::string searchUsage() {
            "  --json                       print a JSON object instead of lines: the pattern as\n"
            "                               typed, its internal name, the filters and the counts\n"
            "Other:\n"
+           "  --pdf FILE                   write the words as an A4 worksheet to print (PDF):\n"
+           "                               columns with check boxes, the syllable marked, accents\n"
            "  --vocabulary FILE            search FILE (line 1 a date, line 2 the word count,\n"
            "                               then one word per line) instead of res/all_words.txt\n"
            "  --verbose                    show the engine's log on standard error\n"

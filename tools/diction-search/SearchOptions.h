@@ -22,6 +22,7 @@ struct SearchOptions {
     bool help = false;
     bool version = false;
     std::string vocabulary;    // empty: the asset res/all_words.txt
+    std::string pdf;           // --pdf: the worksheet's file; empty: lines on standard output
     std::string typedPattern;  // the element arguments as given, one space apart
 
     bool anyFilter() const { return filters.anyFilter(); }

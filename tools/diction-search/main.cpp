@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "tools/diction-search/SearchOptions.h"
 #include "tools/diction-search/SearchOutput.h"
+#include "tools/diction-search/SearchPdf.h"
 #include "tools/diction-search/SearchSession.h"
 
 namespace {
@@ -39,6 +40,12 @@ int main(int argc, char** argv) {
     static SearchSession& session = *new SearchSession;
     if (!session.prepare(options.vocabulary, error)) return fail(options.vocabulary.empty() ? 1 : 2, error);
     if (!session.run(options, error)) return fail(1, error);
+    if (!options.pdf.empty()) {
+        int pages = 0;
+        if (!writeSearchPdf(session.request(), options, pages, error)) return fail(1, error);
+        std::printf("%s: %d\n", options.pdf.c_str(), pages);
+        return 0;
+    }
     // NOTE: SIGPIPE (a reader that stops early: diction-search ... | head)
     // ends the program quietly with the status a shell expects of a filter
     // (even when the parent left SIGPIPE ignored); any other failed write
