@@ -222,6 +222,13 @@ void TrainerScene::onKey(pf::KeyCode key, pf::Event* /*event*/) {
     else if (key == pf::KeyCode::LEFT || key == pf::KeyCode::PAGE_UP) updatePage(SCROLL_BACKWARD);
 }
 
+// A turn of the wheel turns one page, as an arrow key does; over the liguria
+// text the list under the pointer scrolls before this is asked.
+void TrainerScene::onWheel(float notches) {
+    if (isBusy() || !m_content || !paged()) return;
+    updatePage(notches > 0 ? SCROLL_FORWARD : SCROLL_BACKWARD);
+}
+
 void TrainerScene::shuffle() {
     if (isBusy() || !paged()) return;
     m_content->shuffle(shuffleGenerator());

@@ -114,6 +114,7 @@ protected:
     bool init() override;
     void onBack() override { closeScene(); }
     void onKey(pf::KeyCode key, pf::Event* event) override;
+    void onWheel(float notches) override;
     void onSettingsClosed() override;
 
 private:

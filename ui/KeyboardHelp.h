@@ -10,7 +10,7 @@ inline constexpr const char* KEYBOARD_HELP_PAGE =
 // Pages of the trainer: the arrows or Page Up / Page Down turn them.
 // NOTE: the arrow keys are named in words: the help font has no arrow signs.
 inline constexpr const char* KEYBOARD_PAGES_HELP_PAGE =
-    "^^^Страницы листаются стрелками ^04влево ^^^и ^04вправо ^^^или клавишами ^04PageUp PageDown";
+    "^^^Страницы листаются стрелками ^04влево ^^^и ^04вправо^^^, клавишами ^04PageUp PageDown ^^^или колесом мыши";
 
 // Liguria is one long list: Page Up / Page Down scroll it.
 inline constexpr const char* KEYBOARD_SCROLL_HELP_PAGE =

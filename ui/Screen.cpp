@@ -3,6 +3,7 @@
 #include "app/Common.h"
 #include "app/EventNames.h"
 #include "platform/Director.h"
+#include "platform/FocusRing.h"
 #include "ui/InfoPopUp.h"
 #include "ui/Navigation.h"
 
@@ -15,6 +16,14 @@ void ScreenBase::attachScreen() {
     keys->onKeyReleased = [this](pf::KeyCode key, pf::Event* event) {
         if (key == pf::KeyCode::BACK) onBack();
         else onKey(key, event);
+    };
+    keys->onWheel = [this](float notches, pf::Event*) {
+        const pf::Node* front = pf::Director::getInstance()->getFocusRing()->frontRoot();
+        for (const pf::Node* node = this; node; node = node->getParent()) {
+            if (node != front) continue;
+            onWheel(notches);
+            return;
+        }
     };
     // Bound to this layer, so pop-ups in front of it take the key first.
     pf::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);

@@ -52,6 +52,9 @@ protected:
         (void)key;
         (void)event;
     }
+    // A wheel turn no list view took, while this screen is in front (no
+    // pop-up or overlay over it).
+    virtual void onWheel(float notches) { (void)notches; }
     // The settings this screen opened were closed: re-read what depends on them.
     virtual void onSettingsClosed() {}
     // The scene is fully on screen (after its transition, or when a scene

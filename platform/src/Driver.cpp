@@ -376,6 +376,12 @@ void Driver::secondaryClickDesign(Vec2 point) {
     step();
 }
 
+void Driver::wheelDesign(Vec2 point, float notches) {
+    if (!ListView::scrollAt(point, notches * ListView::WHEEL_STEP))
+        director()->getEventDispatcher()->dispatchWheel(notches);
+    step();
+}
+
 void Driver::typeText(const std::string& text) {
     director()->getEventDispatcher()->dispatchText(text);
     step();

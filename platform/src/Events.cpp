@@ -261,6 +261,13 @@ void EventDispatcher::dispatchEvent(Event* event) {
         });
         return;
     }
+    case Event::Type::WHEEL: {
+        auto* wheel = static_cast<EventWheel*>(event);
+        toKeyboardListeners(event, [wheel](EventListenerKeyboard& listener, Event* e) {
+            if (listener.onWheel) listener.onWheel(wheel->getNotches(), e);
+        });
+        return;
+    }
     case Event::Type::CUSTOM: {
         auto* custom = static_cast<EventCustom*>(event);
         for (const auto& l : orderedSnapshot(m_impl->listeners, EventListener::Type::CUSTOM, &custom->getEventName())) {
@@ -293,6 +300,12 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
 void EventDispatcher::dispatchText(const std::string& utf8) {
     if (m_keysBlocked || utf8.empty()) return;
     EventTextInput event(utf8);
+    dispatchEvent(&event);
+}
+
+void EventDispatcher::dispatchWheel(float notches) {
+    if (m_keysBlocked || notches == 0) return;
+    EventWheel event(notches);
     dispatchEvent(&event);
 }
 

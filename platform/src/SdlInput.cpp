@@ -140,7 +140,8 @@ void SdlInput::deliver() {
         case Kind::KEY: dispatcher->dispatchKey(item.key, item.pressed); break;
         case Kind::TEXT: dispatcher->dispatchText(item.text); break;
         case Kind::WHEEL:
-            if (view) ListView::scrollAt(view->frameToDesign(item.point), item.notches * WHEEL_STEP);
+            if (view && !ListView::scrollAt(view->frameToDesign(item.point), item.notches * ListView::WHEEL_STEP))
+                dispatcher->dispatchWheel(item.notches);
             break;
         case Kind::SECONDARY_CLICK:
             if (view) ListView::secondaryClickAt(view->frameToDesign(item.point));

@@ -24,9 +24,6 @@ public:
     bool quitRequested() const { return m_quit; }
 
 private:
-    // Design points a list view scrolls per wheel notch.
-    static constexpr float WHEEL_STEP = 60.f;
-
     enum class Kind {
         TOUCH,
         KEY,

@@ -136,6 +136,18 @@ TEST_F(TrainerTest, SwipesAndKeysTurnPagesAndWrapAtBothEnds) {
     EXPECT_EQ(firstWord(), "слово" + std::to_string(2 * rows));
     driver().key(pf::KeyCode::LEFT);
     EXPECT_EQ(firstWord(), "слово" + std::to_string(rows));
+
+    // The wheel turns one page a turn, however many notches the turn had,
+    // and none while the help covers the page.
+    const pf::Vec2 centre = bandPoint(0.5f);
+    driver().wheelDesign(centre, 3);
+    EXPECT_EQ(firstWord(), "слово" + std::to_string(2 * rows));
+    driver().wheelDesign(centre, -1);
+    EXPECT_EQ(firstWord(), "слово" + std::to_string(rows));
+    tap(trainer->getChildByName("TrainerHelp"));
+    driver().wheelDesign(centre, 1);
+    driver().keyBack();
+    EXPECT_EQ(firstWord(), "слово" + std::to_string(rows));
 }
 
 TEST_F(TrainerTest, ShortOrSteepOrTooLongTouchesTurnNoPage) {

@@ -137,7 +137,8 @@ TEST_F(HelpPageLayoutTest, EmptyPageShowsNothing) { EXPECT_TRUE(layoutHelpPage("
 // The desktop keys pages end every screen's help: a character the help font
 // lacks would show as an empty box there.
 TEST_F(HelpPageLayoutTest, KeyboardPagesHaveEveryCharacterInTheHelpFont) {
-    for (const char* page : {KEYBOARD_HELP_PAGE, KEYBOARD_PAGES_HELP_PAGE, KEYBOARD_SCROLL_HELP_PAGE})
+    for (const char* page :
+         {KEYBOARD_HELP_PAGE, KEYBOARD_PAGES_HELP_PAGE, KEYBOARD_SCROLL_HELP_PAGE, KEYBOARD_FAVORITES_HELP_PAGE})
         EXPECT_EQ(pf::missingGlyphs(page, FONT_REGULAR), "") << page;
 }
 

@@ -47,6 +47,9 @@ public:
     // A secondary (right-button) click at a design point, as the window
     // delivers it, then a frame.
     void secondaryClickDesign(Vec2 point);
+    // A wheel turn at a design point, as the window delivers it (the list
+    // view under the point, else the keyboard listeners), then a frame.
+    void wheelDesign(Vec2 point, float notches);
     // Press and release of the key, then a frame.
     void key(KeyCode code);
     // Typed text (UTF-8) to the keyboard listeners, then a frame.

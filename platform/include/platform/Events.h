@@ -29,6 +29,7 @@ public:
         TOUCH,
         KEYBOARD,
         TEXT,
+        WHEEL,
         CUSTOM
     };
     explicit Event(Type type) : m_type(type) {}
@@ -125,6 +126,17 @@ private:
     std::string m_text;
 };
 
+// A turn of the mouse wheel that no list view under the pointer took:
+// positive notches show what comes next (the wheel turned towards the user).
+class EventWheel : public Event {
+public:
+    explicit EventWheel(float notches) : Event(Type::WHEEL), m_notches(notches) {}
+    float getNotches() const { return m_notches; }
+
+private:
+    float m_notches;
+};
+
 class EventCustom : public Event {
 public:
     explicit EventCustom(std::string name) : Event(Type::CUSTOM), m_name(std::move(name)) {}
@@ -191,6 +203,8 @@ public:
     std::function<void(KeyCode, Event*)> onKeyReleased;
     // Typed text, in the same order as the keys (stopPropagation ends it too).
     std::function<void(const std::string&, Event*)> onTextInput;
+    // The wheel where no list view took it, in the same order as the keys.
+    std::function<void(float notches, Event*)> onWheel;
     EventListenerKeyboard() : EventListener(Type::KEYBOARD) {}
 };
 
@@ -241,6 +255,8 @@ public:
     void dispatchKey(KeyCode key, bool pressed);
     // Typed text to the keyboard listeners' onTextInput (blocked with the keys).
     void dispatchText(const std::string& utf8);
+    // A wheel turn to the keyboard listeners' onWheel (blocked with the keys).
+    void dispatchWheel(float notches);
 
     // The touch listeners that would be offered a touch now, in dispatch
     // order (the mouse wheel asks whether something covers a list).

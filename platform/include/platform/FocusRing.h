@@ -53,6 +53,10 @@ public:
 
     void draw(Canvas& canvas);
 
+    // The screen in front: the topmost layer that swallows touches over the
+    // whole screen (a pop-up, the progress overlay), else the running scene.
+    Node* frontRoot() const;
+
 private:
     struct Stop {
         Node* node;    // what the ring goes round
@@ -62,7 +66,6 @@ private:
     // Brings the state in line with the screen in front: a new front layer
     // drops the old ring (or puts it on its preferred node).
     void refresh();
-    Node* frontRoot() const;
 
     EventDispatcher& m_dispatcher;
     Ptr<EventListenerKeyboard> m_keys;

@@ -65,6 +65,8 @@ class ListView : public Widget {
     // point by delta (positive: towards the end), unless something swallowing
     // covers it there (the mouse wheel). False when no list was scrolled.
     static bool scrollAt(Vec2 designPoint, float delta);
+    // Design points a list view scrolls per wheel notch.
+    static constexpr float WHEEL_STEP = 60.f;
     // Offers a secondary click at the design point to the front-most list
     // view there, on the same terms as the wheel; false when no list took it
     // (none there, covered, no item under the point, or no callback).
