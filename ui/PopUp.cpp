@@ -22,7 +22,15 @@ bool PopUp::build(float panelHeightInMessageSizes, bool fadeIn) {
 
     const VisibleArea area = VisibleArea::current();
     const Common* common = Common::getInstance();
-    const float panelH = panelHeightInMessageSizes * common->popupMessageFontSize;
+    if (!addAnswerButtons()) return false;
+    const float size = common->popupMessageFontSize;
+    const float buttonH = m_yes->getContentSize().height * m_yes->getScaleY();
+    // The message (a line of about 1.2 sizes round 0.3 of the panel) keeps
+    // half a size from the answers (round 0.7), and the answers a fifth of
+    // one from the panel's edge. Where the answers' pictures are tall for
+    // the font (small screens), the panel grows round its centre for that.
+    const float panelH = std::max(
+        {panelHeightInMessageSizes * size, (buttonH / 2 + 1.1f * size) / 0.4f, (buttonH / 2 + 0.2f * size) / 0.3f});
 
     auto panel = makeVeil(COLOR_WHITE, 255);
     panel->setName("PopUpPanel");
@@ -33,7 +41,6 @@ bool PopUp::build(float panelHeightInMessageSizes, bool fadeIn) {
     const pf::Vec2 panelPos = panel->getPosition();
     m_messagePosition = pf::Vec2(panelPos.x, panelPos.y - 0.3f * panelH);
 
-    if (!addAnswerButtons()) return false;
     const float buttonsY = panelPos.y - 0.7f * panelH;
     m_yes->setPosition(area.at(0.25f, 0).x, buttonsY);
     m_no->setPosition(area.at(0.75f, 0).x, buttonsY);

@@ -163,7 +163,14 @@ TEST_F(PopUpDeletePatternLandscapeTest, RulesTextAndButtonsSitOnTheBand) {
     ASSERT_GT(pf::Director::getInstance()->getVisibleOrigin().y, 0.f);
     auto popUp = show(0, "result_р");
     const pf::Rect band = popUp->getChildByName("PopUpPanel")->getWorldBoundingBox();
-    EXPECT_NEAR(band.size.height, 3.5f * Common::getInstance()->popupMessageFontSize, 0.01f);
+    const float size = Common::getInstance()->popupMessageFontSize;
+    EXPECT_GE(band.size.height, 3.5f * size - 0.01f);
+    // The question keeps clear of the answers (they touched on every screen
+    // when the panel kept its 3.5 sizes whatever the answers' height).
+    const float questionBottom = question(popUp)->getWorldBoundingBox().getMinY();
+    for (pf::Node* answer :
+         {static_cast<pf::Node*>(popUp->getYesButton()), static_cast<pf::Node*>(popUp->getNoButton())})
+        EXPECT_GE(questionBottom - answer->getWorldBoundingBox().getMaxY(), 0.3f * size);
     for (pf::Node* node : {static_cast<pf::Node*>(popUp->getYesButton()), static_cast<pf::Node*>(popUp->getNoButton()),
                            static_cast<pf::Node*>(question(popUp))}) {
         const float y = node->getWorldBoundingBox().getMidY();
