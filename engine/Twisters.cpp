@@ -1,6 +1,7 @@
 #include "engine/Twisters.h"
 
 #include <array>
+#include <string_view>
 #include <utility>
 
 #include "platform/Files.h"
@@ -33,7 +34,29 @@ bool trains(const rapidjson::Value& twister, const std::string& letter) {
 
 }  // namespace
 
-void GetTwisters(std::vector<std::string>& result, const std::vector<std::string>& letters) {
+namespace {
+
+// The twister with its stress marks, when the element has them and they
+// mark its very text; otherwise the plain text.
+std::string stressedText(const rapidjson::Value& twister, std::string_view text) {
+    auto stressed = twister.FindMember("stressed");
+    if (stressed == twister.MemberEnd() || !stressed->value.IsString()) return std::string(text);
+    std::string_view marked(stressed->value.GetString(), stressed->value.GetStringLength());
+    std::string plain;
+    plain.reserve(marked.size());
+    for (size_t i = 0; i < marked.size(); ++i) {
+        if (marked.compare(i, 2, "\xCC\x81") == 0) {
+            ++i;
+            continue;
+        }
+        plain += marked[i];
+    }
+    return plain == text ? std::string(marked) : std::string(text);
+}
+
+}  // namespace
+
+void GetTwisters(std::vector<std::string>& result, const std::vector<std::string>& letters, bool withStress) {
     if (c_all_twistes_path.empty()) copyTwisterAsset();
     pf::FileUtils& files = pf::FileUtils::getInstance();
     rapidjson::Document document;
@@ -47,8 +70,9 @@ void GetTwisters(std::vector<std::string>& result, const std::vector<std::string
         if (!twister.IsObject()) continue;
         auto text = twister.FindMember("text");
         if (text == twister.MemberEnd() || !text->value.IsString()) continue;  // not expected in the asset; skipped
-        if (letter.empty() || trains(twister, letter))
-            result.emplace_back(text->value.GetString(), text->value.GetStringLength());
+        if (!letter.empty() && !trains(twister, letter)) continue;
+        std::string_view plain(text->value.GetString(), text->value.GetStringLength());
+        result.push_back(withStress ? stressedText(twister, plain) : std::string(plain));
     }
 }
 

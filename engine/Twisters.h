@@ -11,7 +11,9 @@ extern std::string c_all_twistes_path;  // full path of the working twister file
 
 // Replaces `result` by the twister texts, all of them when `letters` is empty,
 // else those whose "letters" hold letters[0] (an upper-case consonant).
-void GetTwisters(std::vector<std::string>& result, const std::vector<std::string>& letters);
+// `withStress`: each text as its "stressed" member has it (U+0301 after every
+// stressed vowel), where that member marks exactly the text.
+void GetTwisters(std::vector<std::string>& result, const std::vector<std::string>& letters, bool withStress = false);
 
 // The number stored in "twisters_type" for a sound choice: "Все звуки" 1,
 // Б 3 ... Щ 22 (upper-case letters), anything else 0.

@@ -1,5 +1,6 @@
 #include "engine/WordList.h"
 
+#include <cassert>
 #include <cstring>
 #include <ostream>
 #include <stdexcept>
@@ -229,4 +230,12 @@ uint32_t WordList::syllableIndex(std::string_view syllable) {
     m_slots[at] = index + 1;
     if (2 * (m_syllables.size() + 1) > m_slots.size()) indexSyllables();
     return index;
+}
+
+void WordList::reorder(const std::vector<uint32_t>& order) {
+    assert(order.size() == m_entries.size() && "reorder needs a permutation of every pair");
+    Entries reordered;
+    reordered.reserve(m_entries.size());
+    for (uint32_t i : order) reordered.push_back(m_entries[i]);
+    m_entries.swap(reordered);
 }

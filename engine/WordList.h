@@ -118,6 +118,9 @@ public:
     // Sorts the pairs by word, then syllable, in byte order and drops
     // repeated equal pairs.
     void sortUnique();
+    // Puts the pairs in the order of `order`, a permutation of the indices
+    // (order[k] is the pair that comes k-th). The words' texts stay where they are.
+    void reorder(const std::vector<uint32_t>& order);
     template <class Generator>
     void shuffle(Generator&& generator) {
         std::shuffle(m_entries.begin(), m_entries.end(), generator);

@@ -14,14 +14,15 @@ public:
     void setUp(TrainerScene& scene, const WordsData* /*words*/) override {
         scene.hideShuffle();
         scene.setProgressText("1/1");
-        m_lines = m_style.breakText(s2ws(std::string(LIGURIA_TEXT)), TWISTER_TEXT_SHARE * scene.visibleSize().width,
-                                    scene.wordFontSize());
         m_style.update();
+        breakIntoLines(scene);
         buildList(scene);
     }
     void describe(const TrainerScene& /*scene*/, TrainingRecord& record) const override { m_style.describe(record); }
     void settingsClosed(TrainerScene& scene) override {
-        if (m_style.update()) buildList(scene);
+        if (!m_style.update()) return;
+        breakIntoLines(scene);
+        buildList(scene);
     }
     // The list has no pages; the page keys scroll it by one view.
     void scroll(pf::KeyCode key) override {
@@ -32,6 +33,12 @@ public:
     }
 
 private:
+    // The text with its stresses or without, as the settings ask.
+    void breakIntoLines(TrainerScene& scene) {
+        const std::string_view text = m_style.showStress() ? LIGURIA_STRESSED : LIGURIA_TEXT;
+        m_lines = m_style.breakText(s2ws(std::string(text)), TWISTER_TEXT_SHARE * scene.visibleSize().width,
+                                    scene.wordFontSize());
+    }
     void buildList(TrainerScene& scene);
     void lineTapped(TrainerScene& scene);
 

@@ -1,5 +1,7 @@
 #include "trainer/TrainerText.h"
 
+#include <algorithm>
+
 namespace {
 
 void appendRun(std::vector<TextRun>& runs, WString text, bool marked) {
@@ -75,4 +77,22 @@ std::vector<WString> breakLines(const WString& text, float width, const MeasureT
     }
     if (!line.empty()) lines.push_back(line);
     return lines;
+}
+
+std::vector<TextRun> addStress(std::vector<TextRun> runs, const std::vector<int>& stressed, int yo) {
+    if (stressed.empty() && yo < 0) return runs;
+    int letter = 0;
+    for (TextRun& run : runs) {
+        WString marked;
+        marked.reserve(run.text.size() + stressed.size());
+        for (char32_t c : run.text) {
+            if (letter == yo && (c == U'е' || c == U'Е')) c = c == U'е' ? U'ё' : U'Ё';
+            marked += c;
+            const bool isYo = c == U'ё' || c == U'Ё';
+            if (!isYo && std::find(stressed.begin(), stressed.end(), letter) != stressed.end()) marked += U'\u0301';
+            ++letter;
+        }
+        run.text = std::move(marked);
+    }
+    return runs;
 }

@@ -32,6 +32,11 @@ std::vector<TextRun> markSyllable(const WString& word, const WString& syllable, 
 // the line keeps its own letter case. An empty letter gives one plain run.
 std::vector<TextRun> markLetter(const WString& line, const WString& letter);
 
+// The runs with a stress mark (U+0301) after the letters at `stressed` and ё
+// (Ё in a capital) at `yo`, counted in letters of the whole text as the runs
+// spell it; a stressed ё gets no mark. The runs keep their cuts and marking.
+std::vector<TextRun> addStress(std::vector<TextRun> runs, const std::vector<int>& stressed, int yo);
+
 // "бра - арб": the syllable, a spaced hyphen and the syllable reversed.
 WString withMirror(const WString& syllable);
 

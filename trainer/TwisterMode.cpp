@@ -44,7 +44,7 @@ public:
 private:
     // A changed setting starts again at the first twister of the new list.
     void load(TrainerScene& scene) {
-        GetTwisters(m_twisters, m_style.sounds());
+        GetTwisters(m_twisters, m_style.sounds(), m_style.showStress());
         scene.restartPages(static_cast<int>(m_twisters.size()), 1);
     }
 

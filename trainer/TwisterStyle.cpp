@@ -26,7 +26,12 @@ bool TwisterStyle::update() {
     const int type = setting("twisters_type", 1);
     const int alignment = setting("twisters_alignment", 1);
     const bool markPattern = setting("twisters_mark_pattern", 1) == 1;
-    if (type == m_type && alignment == m_alignment && markPattern == m_markPattern) return false;
+    const bool showStress = setting("show_stress", 1) == 1;
+    if (type == m_type && alignment == m_alignment && markPattern == m_markPattern && showStress == m_showStress &&
+        m_read)
+        return false;
+    m_read = true;
+    m_showStress = showStress;
     m_type = type;
     m_alignment = alignment;
     m_markPattern = markPattern;
@@ -67,6 +72,7 @@ pf::Ptr<pf::RichText> TwisterStyle::makeLine(const WString& line, float width, f
 void addTwisterRows(SettingsRows& rows) {
     rows.addBoundRow("twisters_mark_pattern", "Выделять шаблон цветом");
     rows.addBoundRow("twisters_alignment", "Выравнивать по центру");
+    rows.addBoundRow("show_stress", "Показывать ударения");
     const Common* common = Common::getInstance();
     for (const std::string& letter : TWISTER_LETTERS)
         rows.addRadioRow("twisters_type", letter, common->getTwisterTypeForLetter(letter), false);

@@ -23,6 +23,8 @@ public:
     // The chosen sound as one upper-case letter; empty for all sounds.
     const std::vector<std::string>& sounds() const { return m_sounds; }
     bool leftAligned() const { return m_alignment == 0; }
+    // The stresses are shown ("show_stress").
+    bool showStress() const { return m_showStress; }
     // The history names the chosen sound; nothing for all sounds.
     void describe(TrainingRecord& record) const {
         if (!m_sounds.empty()) record.sound = m_sounds.front();
@@ -42,8 +44,11 @@ private:
     int m_type = 0;
     int m_alignment = -1;
     bool m_markPattern = false;
+    bool m_showStress = true;
+    bool m_read = false;  // update() has read the settings once
     std::vector<std::string> m_sounds;
 };
 
-// The settings of both modes: marking, alignment and one row per sound.
+// The settings of both modes: marking, alignment, the stresses and one row
+// per sound.
 void addTwisterRows(SettingsRows& rows);

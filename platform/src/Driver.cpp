@@ -14,6 +14,7 @@
 
 #include "DriverProbe.h"
 #include "InputProbe.h"
+#include "TextWrap.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Director.h"
@@ -215,7 +216,12 @@ std::string dumpLine(Node* node, int depth) {
     return line.str();
 }
 
-bool textShows(const std::string& shown, const std::string& wanted) {
+// A wanted text without marks also finds a shown text that carries them
+// ("Авторынок" finds "Авторы́нок"): scripts name the words, the dump shows
+// their stresses.
+bool textShows(const std::string& shownText, const std::string& wanted) {
+    const bool plainWanted = TextWrap::withoutMarks(wanted) == wanted;
+    const std::string shown = plainWanted ? TextWrap::withoutMarks(shownText) : shownText;
     if (shown == wanted) return true;
     size_t start = 0;
     while (start <= shown.size()) {

@@ -47,23 +47,32 @@ std::string whyNotOpened(const std::string& path) {
     return error && error[0] ? std::string(error) : std::string("not a usable TrueType font");
 }
 
-constexpr char kAcute[] = "\xCC\x81";  // U+0301 COMBINING ACUTE ACCENT
+constexpr char kAcute[] = "\xCC\x81";      // U+0301 COMBINING ACUTE ACCENT: the stress
+constexpr char kDiaeresis[] = "\xCC\x88";  // U+0308 COMBINING DIAERESIS: ё over a text written with е
 
-// The text without its stress marks, and where the marked letters are in it
-// (byte ranges of the plain text).
-struct StressMarks {
+bool hasMarks(const std::string& utf8) {
+    return utf8.find(kAcute) != std::string::npos || utf8.find(kDiaeresis) != std::string::npos;
+}
+
+// The text without its combining marks, and the letters they stand over
+// (byte offsets into the plain text).
+struct LetterMarks {
+    struct Mark {
+        size_t letter;
+        bool diaeresis;
+    };
     std::string plain;
-    std::vector<std::pair<size_t, size_t>> letters;
+    std::vector<Mark> marks;
 };
 
-StressMarks splitStressMarks(const std::string& utf8) {
-    StressMarks out;
+LetterMarks splitMarks(const std::string& utf8) {
+    LetterMarks out;
     out.plain.reserve(utf8.size());
     size_t letterStart = std::string::npos;
     for (size_t i = 0; i < utf8.size();) {
-        if (utf8.compare(i, 2, kAcute) == 0) {
-            if (letterStart != std::string::npos && (out.letters.empty() || out.letters.back().first != letterStart))
-                out.letters.emplace_back(letterStart, out.plain.size());
+        const bool acute = utf8.compare(i, 2, kAcute) == 0;
+        if (acute || utf8.compare(i, 2, kDiaeresis) == 0) {
+            if (letterStart != std::string::npos) out.marks.push_back({letterStart, !acute});
             i += 2;
             continue;
         }
@@ -75,6 +84,33 @@ StressMarks splitStressMarks(const std::string& utf8) {
         i += length;
     }
     return out;
+}
+
+// Raises the alpha of the white-on-transparent text surface to `coverage`
+// at (x, y) where it is lower.
+void cover(SDL_Surface* surface, Uint32* row, int x, float coverage) {
+    if (coverage <= 0.f) return;
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(row[x], surface->format, &r, &g, &b, &a);
+    const Uint8 alpha = std::max<Uint8>(a, Uint8(std::lround(std::min(coverage, 1.f) * 255.f)));
+    row[x] = SDL_MapRGBA(surface->format, 255, 255, 255, alpha);
+}
+
+// An anti-aliased round dot of `radius` pixels centred at (cx, cy).
+void drawDot(SDL_Surface* surface, float cx, float cy, float radius) {
+    const int left = std::max(0, int(std::floor(cx - radius - 1)));
+    const int right = std::min(surface->w - 1, int(std::ceil(cx + radius + 1)));
+    const int top = std::max(0, int(std::floor(cy - radius - 1)));
+    const int bottom = std::min(surface->h - 1, int(std::ceil(cy + radius + 1)));
+    SDL_LockSurface(surface);
+    for (int y = top; y <= bottom; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = left; x <= right; ++x) {
+            const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+            cover(surface, row, x, radius + 0.5f - std::sqrt(dx * dx + dy * dy));
+        }
+    }
+    SDL_UnlockSurface(surface);
 }
 
 Uint32 codePointAt(const std::string& utf8, size_t i) {
@@ -103,12 +139,7 @@ void drawStroke(SDL_Surface* surface, float x0, float y0, float x1, float y1, fl
             const float px = x + 0.5f, py = y + 0.5f;
             const float t = std::clamp(((px - x0) * dx + (py - y0) * dy) / lengthSquared, 0.f, 1.f);
             const float ex = px - (x0 + t * dx), ey = py - (y0 + t * dy);
-            const float coverage = std::clamp(half + 0.5f - std::sqrt(ex * ex + ey * ey), 0.f, 1.f);
-            if (coverage <= 0.f) continue;
-            Uint8 r, g, b, a;
-            SDL_GetRGBA(row[x], surface->format, &r, &g, &b, &a);
-            const Uint8 alpha = std::max<Uint8>(a, Uint8(std::lround(coverage * 255.f)));
-            row[x] = SDL_MapRGBA(surface->format, 255, 255, 255, alpha);
+            cover(surface, row, x, half + 0.5f - std::sqrt(ex * ex + ey * ey));
         }
     }
     SDL_UnlockSurface(surface);
@@ -129,7 +160,7 @@ std::string fontProblem(const std::string& fontFile) {
 }
 
 std::string missingGlyphs(const std::string& text, const std::string& fontFile) {
-    const std::string utf8 = splitStressMarks(text).plain;  // the marks are drawn, not taken from the font
+    const std::string utf8 = splitMarks(text).plain;  // the marks are drawn, not taken from the font
     Ptr<Font> font = Font::get(fontFile, 16);
     if (!font) return {};
     std::string missing;
@@ -182,8 +213,8 @@ int Font::ascent() const { return TTF_FontAscent(m_font); }
 
 int Font::measure(const std::string& text) const {
     if (text.empty()) return 0;
-    const bool marked = text.find(kAcute) != std::string::npos;
-    const std::string& utf8 = marked ? splitStressMarks(text).plain : text;
+    const bool marked = hasMarks(text);
+    const std::string utf8 = marked ? splitMarks(text).plain : text;
     if (utf8.empty()) return 0;
     int w = 0, h = 0;
     if (TTF_SizeUTF8(m_font, utf8.c_str(), &w, &h) != 0) return 0;
@@ -192,9 +223,9 @@ int Font::measure(const std::string& text) const {
 
 Ptr<Texture> Font::render(const std::string& text) const {
     if (text.empty()) return nullptr;
-    StressMarks marks;
-    const bool marked = text.find(kAcute) != std::string::npos;
-    if (marked) marks = splitStressMarks(text);
+    LetterMarks marks;
+    const bool marked = hasMarks(text);
+    if (marked) marks = splitMarks(text);
     const std::string& utf8 = marked ? marks.plain : text;
     if (utf8.empty()) return nullptr;
     SDL_Surface* surface = TTF_RenderUTF8_Blended(m_font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
@@ -202,18 +233,28 @@ Ptr<Texture> Font::render(const std::string& text) const {
         log("Font: cannot render text: %s", TTF_GetError());
         return nullptr;
     }
-    for (const auto& letter : marks.letters) drawStressMark(surface, utf8, letter.first);
+    for (const LetterMarks::Mark& mark : marks.marks) drawMark(surface, utf8, mark.letter, mark.diaeresis);
     return Texture::fromSurface(surface);
 }
 
 // The accent of Russian dictionaries: a short stroke rising to the right,
 // its foot a little above the letter's top, centred on the letter's ink so it
 // sits over the vowel in capitals as in small letters, at any size.
-void Font::drawStressMark(SDL_Surface* surface, const std::string& plain, size_t start) const {
+void Font::drawMark(SDL_Surface* surface, const std::string& plain, size_t start, bool diaeresis) const {
     int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
     if (TTF_GlyphMetrics32(m_font, codePointAt(plain, start), &minX, &maxX, &minY, &maxY, &advance) != 0) return;
     const float em = float(m_pixelSize);
     const float centre = float(measure(plain.substr(0, start))) + (minX + maxX) / 2.f;
+    if (diaeresis) {
+        // The dots of ё, over the top of е.
+        const float radius = std::max(0.75f, em * 0.05f);
+        const float y = float(ascent() - maxY) - std::max(1.f, em * 0.05f) - radius;
+        if (y < radius) return;
+        const float apart = std::max(2.5f * radius, (maxX - minX) * 0.45f);
+        drawDot(surface, centre - apart / 2.f, y, radius);
+        drawDot(surface, centre + apart / 2.f, y, radius);
+        return;
+    }
     const float width = std::max(1.f, em * 0.075f);
     const float gap = std::max(1.f, em * 0.04f);
     const float foot = float(ascent() - maxY) - gap;

@@ -29,16 +29,17 @@ public:
     int pixelSize() const { return m_pixelSize; }
     int height() const;  // ascent + descent, pixels
     int ascent() const;
-    // Width in pixels of one line of UTF-8 text. A stress mark (U+0301, which
-    // the bundled fonts lack) takes no width.
+    // Width in pixels of one line of UTF-8 text. A stress mark (U+0301) or a
+    // diaeresis (U+0308), which the bundled fonts lack, takes no width.
     int measure(const std::string& utf8) const;
     // One line rendered white on transparent (modulate to colour it), with an
-    // acute accent drawn over every letter that a U+0301 follows, centred on
-    // the letter's ink. Nothing for an empty text.
+    // acute accent drawn over every letter that a U+0301 follows and two dots
+    // over one that a U+0308 follows, centred on the letter's ink. Nothing
+    // for an empty text.
     Ptr<Texture> render(const std::string& utf8) const;
 
 private:
-    void drawStressMark(SDL_Surface* surface, const std::string& plain, size_t start) const;
+    void drawMark(SDL_Surface* surface, const std::string& plain, size_t start, bool diaeresis) const;
     friend std::string missingGlyphs(const std::string& utf8, const std::string& fontFile);
     Font() = default;
     TTF_Font* m_font = nullptr;

@@ -189,7 +189,7 @@ std::string phonemesLocked(const std::string& word) {
 
 // The text as espeak-ng reads it: words with a stress mark as phonemes.
 std::string speechInputLocked(const std::string& text) {
-    if (text.find("\xCC\x81") == std::string::npos) return text;
+    if (text.find("\xCC\x81") == std::string::npos && text.find("\xCC\x88") == std::string::npos) return text;
     return speechInputFor(text, phonemesLocked);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DriverProbe.h"
+#include "TextWrap.h"
 #include "platform/Application.h"
 #include "platform/Director.h"
 #include "platform/Driver.h"
@@ -343,7 +344,10 @@ std::optional<std::string> runServiceCheck(const Command& command) {
     switch (command.op) {
     case Op::EXPECT_SPOKEN: {
         const std::string last = SpeachWords::lastSpokenWord();
-        if (last == command.text) return std::nullopt;
+        // A word written without stress marks names the word spoken with them.
+        if (last == command.text ||
+            (TextWrap::withoutMarks(command.text) == command.text && TextWrap::withoutMarks(last) == command.text))
+            return std::nullopt;
         return "expected \"" + command.text + "\" to be the last spoken word; it is " +
                (last.empty() ? std::string("none") : "\"" + last + "\"");
     }

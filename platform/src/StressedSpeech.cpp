@@ -9,6 +9,7 @@ namespace pf {
 namespace {
 
 constexpr std::string_view kAcute = "\xCC\x81";
+constexpr std::string_view kDiaeresis = "\xCC\x88";  // е with it is ё
 
 // espeak-ng's Russian vowel phonemes, longest first. "@-" is the short vowel
 // it puts inside a cluster of consonants, which no letter writes.
@@ -141,6 +142,13 @@ std::string speechInputFor(const std::string& text, const PhonemesOf& phonemesOf
         vowelsSoFar = 0;
     };
     for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, kDiaeresis.size(), kDiaeresis) == 0) {
+            // ё, which espeak-ng stresses by itself.
+            if (word.size() >= 2 && word.compare(word.size() - 2, 2, "е") == 0) word.replace(word.size() - 2, 2, "ё");
+            if (word.size() >= 2 && word.compare(word.size() - 2, 2, "Е") == 0) word.replace(word.size() - 2, 2, "Ё");
+            i += kDiaeresis.size();
+            continue;
+        }
         if (text.compare(i, kAcute.size(), kAcute) == 0) {
             if (stressed < 0 && vowelsSoFar > 0) stressed = vowelsSoFar - 1;
             i += kAcute.size();

@@ -15,7 +15,8 @@ using PhonemesOf = std::function<std::string(const std::string& word)>;
 
 // The text as espeak-ng should read it: every word that carries a mark
 // becomes "[[phonemes]]" with the stress on the marked vowel (the first mark,
-// where a word has two); the rest stays text, without marks. A word whose
+// where a word has two); the rest stays text, without marks, and е with a
+// diaeresis (U+0308) as ё. A word whose
 // phonemes cannot be matched to its vowels is left to espeak-ng unmarked.
 std::string speechInputFor(const std::string& text, const PhonemesOf& phonemesOf);
 

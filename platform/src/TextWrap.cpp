@@ -37,12 +37,26 @@ std::string TextWrap::trimRight(const std::string& text) {
     return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
+std::string TextWrap::withoutMarks(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "\xCC\x81") == 0 || text.compare(i, 2, "\xCC\x88") == 0) {
+            ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 size_t TextWrap::charLength(const std::string& text, size_t i) {
     auto c = static_cast<unsigned char>(text[i]);
     size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
     if (i + len > text.size()) return 1;
-    // A stress mark belongs to its letter: a cut never leaves it at the start of a line.
-    while (text.compare(i + len, 2, "\xCC\x81") == 0) len += 2;
+    // A stress mark or a diaeresis belongs to its letter: a cut never leaves
+    // it at the start of a line.
+    while (text.compare(i + len, 2, "\xCC\x81") == 0 || text.compare(i + len, 2, "\xCC\x88") == 0) len += 2;
     return len;
 }
 

@@ -24,8 +24,10 @@ public:
     // measures at most maxWidth.
     static size_t fittingPrefix(const std::string& text, float maxWidth, const Measure& measure);
     static std::string trimRight(const std::string& text);
+    // The text without its stress marks (U+0301) and diaereses (U+0308).
+    static std::string withoutMarks(const std::string& text);
     // Byte length of the UTF-8 character starting at text[i] (1 for bad bytes),
-    // with the stress marks (U+0301) that follow it.
+    // with the stress marks (U+0301) and diaereses (U+0308) that follow it.
     static size_t charLength(const std::string& text, size_t i);
 };
 

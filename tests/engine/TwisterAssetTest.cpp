@@ -20,6 +20,7 @@ const std::vector<std::string> kTwisterSounds = {"Л", "Р", "Б", "П", "З", "
 struct Twister {
     std::string text;
     std::vector<std::string> letters;
+    std::string stressed;  // the text with U+0301 after every stressed vowel
 };
 
 std::string readAsset(const std::string& name) {
@@ -48,7 +49,9 @@ protected:
             << "twister " << twisters.size() << " has no string \"text\"";
         ASSERT_TRUE(element.HasMember("letters") && element["letters"].IsArray())
             << "twister " << twisters.size() << " has no array \"letters\"";
-        Twister twister{element["text"].GetString(), {}};
+        Twister twister{element["text"].GetString(), {}, {}};
+        if (element.HasMember("stressed") && element["stressed"].IsString())
+            twister.stressed = element["stressed"].GetString();
         for (const auto& letter : element["letters"].GetArray()) {
             ASSERT_TRUE(letter.IsString()) << twister.text << ": a letter that is not a string";
             twister.letters.push_back(letter.GetString());
@@ -88,6 +91,41 @@ TEST_F(TwisterAssetTest, HoldsThreeHundredTwistersAndTwelveForEverySound) {
     for (const Twister& twister : twisters)
         for (const std::string& letter : twister.letters) ++perSound[letter];
     for (const std::string& sound : kTwisterSounds) EXPECT_GE(perSound[sound], 12) << "too few twisters for " << sound;
+}
+
+// Every twister has its stresses, on its very text: each word of two
+// syllables or more carries one mark, or ё.
+TEST_F(TwisterAssetTest, EveryTwisterCarriesTheStressOfEveryLongerWord) {
+    const std::u32string vowels = U"аеёиоуыэюяАЕЁИОУЫЭЮЯ";
+    for (const Twister& twister : twisters) {
+        std::u32string stressed = utf8ToU32(twister.stressed), plain, word;
+        for (char32_t c : stressed)
+            if (c != U'\u0301') plain += c;
+        ASSERT_EQ(u32ToUtf8(plain), twister.text) << "the stressed form does not spell the twister";
+        int vowelCount = 0, marks = 0;
+        bool yo = false;
+        for (char32_t c : stressed + U" ") {
+            const bool letter = (c >= U'а' && c <= U'я') || (c >= U'А' && c <= U'Я') || c == U'ё' || c == U'Ё';
+            if (c == U'\u0301') {
+                ++marks;
+            } else if (letter) {
+                vowelCount += vowels.find(c) != std::u32string::npos;
+                yo = yo || c == U'ё' || c == U'Ё';
+            } else {
+                if (vowelCount > 1 && !yo) {
+                    EXPECT_EQ(marks, 1) << u32ToUtf8(word) << " in " << twister.stressed;
+                }
+                if (yo || vowelCount <= 1) {
+                    EXPECT_EQ(marks, 0) << u32ToUtf8(word) << " in " << twister.stressed;
+                }
+                word.clear();
+                vowelCount = marks = 0;
+                yo = false;
+                continue;
+            }
+            word += c;
+        }
+    }
 }
 
 // Proverbs that once stood among the twisters, and a misspelt one.

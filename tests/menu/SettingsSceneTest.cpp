@@ -66,10 +66,10 @@ protected:
 // is ready.
 TEST_F(SettingsSceneTest, RowsAndSceneNameFollowTheOpener) {
     const std::vector<std::string> links = {"Политика конфиденциальности", "Оценить приложение"};
-    std::vector<std::string> twisters = {"Выделять шаблон цветом", "Выравнивать по центру"};
+    std::vector<std::string> twisters = {"Выделять шаблон цветом", "Выравнивать по центру", "Показывать ударения"};
     twisters.insert(twisters.end(), TWISTER_LETTERS.begin(), TWISTER_LETTERS.end());
     std::vector<std::string> words = {"Выделять шаблон цветом", "Первая буква слова - заглавная",
-                                      "Все буквы - заглавные"};
+                                      "Все буквы - заглавные", "Показывать ударения", "Сначала частые слова"};
     // NOTE: speech starts on its own thread; asked before it has finished,
     // the answer could change between here and the rows being built.
     pf::SpeachWords::waitUntilStarted(10);

@@ -224,8 +224,8 @@ TEST_F(AppScriptsTest, TwistersAndLiguriaFromTheMainMenu) {
                                                                               {"SHOTS", shots},
                                                                               {"PAGE_DOWNS", pageDowns}});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    // Paged to its end, the list shows the last line of the text.
-    EXPECT_NE(result.out.find("не пытка!\""), std::string::npos) << result.out;
+    // Paged to its end, the list shows the last line of the text, with its stresses.
+    EXPECT_NE(result.out.find("не пы\u0301тка!\""), std::string::npos) << result.out;
     EXPECT_TRUE(std::filesystem::exists(shots + "twisters.png"));
     EXPECT_TRUE(std::filesystem::exists(shots + "liguria.png"));
 }

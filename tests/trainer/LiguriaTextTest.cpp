@@ -20,4 +20,39 @@ TEST(LiguriaTextTest, IsOneParagraphWithItsKnownLengthStartAndEnd) {
     EXPECT_TRUE(text.ends_with("Но попытка — не пытка!"));
 }
 
+// The stresses are drawn over the text, which stays as it is: without its
+// marks the stressed text is the text, and every word of two syllables or
+// more carries one stress mark or the dots of ё.
+TEST(LiguriaTextTest, TheStressedTextMarksEveryLongerWordOfTheTextItself) {
+    const WString stressed = s2ws(std::string(LIGURIA_STRESSED));
+    WString plain;
+    for (char32_t c : stressed)
+        if (c != U'\u0301' && c != U'\u0308') plain += c;
+    EXPECT_EQ(ws2s(plain), std::string(LIGURIA_TEXT));
+    const WString vowels = U"аеёиоуыэюяАЕЁИОУЫЭЮЯ";
+    WString word;
+    int vowelCount = 0, marks = 0;
+    for (char32_t c : stressed + U" ") {
+        if (c == U'\u0301' || c == U'\u0308') {
+            ++marks;
+            word += c;
+            continue;
+        }
+        const bool letter = (c >= U'а' && c <= U'я') || (c >= U'А' && c <= U'Я') || c == U'ё' || c == U'Ё';
+        if (letter) {
+            word += c;
+            vowelCount += vowels.find(c) != WString::npos;
+            continue;
+        }
+        if (vowelCount > 1) {
+            EXPECT_EQ(marks, 1) << ws2s(word);
+        }
+        if (vowelCount <= 1) {
+            EXPECT_LE(marks, 1) << ws2s(word);
+        }
+        word.clear();
+        vowelCount = marks = 0;
+    }
+}
+
 }  // namespace

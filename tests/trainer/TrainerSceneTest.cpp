@@ -9,8 +9,10 @@
 #include "app/Common.h"
 #include "app/EventNames.h"
 #include "app/TextUtils.h"
+#include "engine/WordStress.h"
 #include "launch/AppDelegate.h"
 #include "platform/Director.h"
+#include "platform/Driver.h"
 #include "platform/HostServices.h"
 #include "platform/Settings.h"
 #include "support/LogCapture.h"
@@ -414,6 +416,73 @@ TEST_F(TrainerTest, HelpHasAPagePerHintOfTheMode) {
     }
 }
 
+// --- Stresses and frequency ------------------------------------------------------
+
+// The shipped stress table for one test; none again afterwards (the other
+// tests see words without stresses).
+class ShippedStressTable {
+public:
+    ShippedStressTable() {
+        EXPECT_TRUE(WordStress::loadSharedFrom(std::string(DICTION_SOURCE_DIR) + "/res/word_stress.bin"));
+    }
+    ~ShippedStressTable() { WordStress::loadSharedFrom(""); }
+};
+
+void closeSettings(TrainerScene* trainer, pf::Driver& driver) {
+    trainer->onMenu();
+    ASSERT_TRUE(driver.waitIdle());
+    pf::EventCustom close(EVENT_CLOSE_SETTINGS);
+    pf::Director::getInstance()->getEventDispatcher()->dispatchEvent(&close);
+    ASSERT_TRUE(driver.waitIdle());
+}
+
+TEST_F(TrainerTest, WordsShowTheirStressesInEveryCaseAndNoneWhenSwitchedOff) {
+    ShippedStressTable table;
+    setSetting("mark_pattern_with_color", 1);
+    struct Case {
+        int capitalMode;
+        int showStress;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {1, 1, {"[За\u0301]мо\u0301к", "[Ак]тёр", "[Ко]т", "Щ[а]ве\u0301ль"}},
+        {2, 1, {"[ЗА\u0301]МО\u0301К", "[АК]ТЁР", "[КО]Т", "Щ[А]ВЕ\u0301ЛЬ"}},
+        {1, 0, {"[За]мок", "[Ак]тер", "[Ко]т", "Щ[а]вель"}},
+    };
+    for (const Case& c : cases) {
+        setSetting("words_big_letters_type", c.capitalMode);
+        setSetting("show_stress", c.showStress);
+        TrainerScene* trainer = openWords({{"замок", "за"}, {"актер", "ак"}, {"кот", "ко"}, {"щавель", "а"}});
+        ASSERT_EQ(trainer->cellCount(), 4u);
+        for (size_t i = 0; i < c.shown.size(); ++i) EXPECT_EQ(bracketed(trainer->cellText(i)), c.shown[i]) << i;
+        driver().keyBack();
+        ASSERT_TRUE(driver().waitIdle());
+    }
+    setSetting("show_stress", 1);
+}
+
+TEST_F(TrainerTest, CommonWordsFirstOrdersByRankKeepsTheRareInTheirOrderAndOffRestoresIt) {
+    ShippedStressTable table;
+    setSetting("words_big_letters_type", 0);
+    setSetting("show_stress", 0);
+    setSetting("common_words_first", 1);
+    const std::vector<WordPair> words = {{"аберрация", "а"}, {"абажурный", "а"}, {"человек", "е"}, {"год", "о"}};
+    ASSERT_EQ(WordStress::shared().rank("аберрация"), 0u);
+    ASSERT_EQ(WordStress::shared().rank("абажурный"), 0u);
+    ASSERT_LT(WordStress::shared().rank("год"), WordStress::shared().rank("человек"));
+    TrainerScene* trainer = openWords(words);
+    auto shown = [&] {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < trainer->cellCount(); ++i) out.push_back(trainer->cellText(i)->getText());
+        return out;
+    };
+    EXPECT_EQ(shown(), (std::vector<std::string>{"год", "человек", "аберрация", "абажурный"}));
+    setSetting("common_words_first", 0);
+    closeSettings(trainer, driver());
+    EXPECT_EQ(shown(), (std::vector<std::string>{"аберрация", "абажурный", "человек", "год"}));
+    setSetting("show_stress", 1);
+}
+
 // --- Settings ---------------------------------------------------------------------
 
 TEST_F(TrainerTest, ClosingTheSettingsRedrawsTheCurrentPageWithTheNewCase) {
@@ -527,7 +596,7 @@ TEST_F(TrainerTest, LiguriaIsOneListOfAllItsLinesWithTheSoundMarked) {
             ++marked;
         }
     }
-    EXPECT_EQ(joined, std::string(LIGURIA_TEXT)) << "no character lost in the lines";
+    EXPECT_EQ(joined, std::string(LIGURIA_STRESSED)) << "no character lost in the lines (stresses are shown)";
     const WString wide = s2ws(std::string(LIGURIA_TEXT));
     EXPECT_EQ(marked, static_cast<size_t>(std::count(wide.begin(), wide.end(), U'ш') +
                                           std::count(wide.begin(), wide.end(), U'Ш')));

@@ -51,6 +51,19 @@ TEST(TrainerTextTest, MarkLetterFindsBothCasesAndKeepsTheLinesOwn) {
     EXPECT_EQ(bracketed(markLetter(U"Купи кипу пик.", U"Ж")), "Купи кипу пик.");
 }
 
+// The marks go after the letters counted over the whole word, across the
+// runs' cuts, and ё replaces е in either case.
+TEST(TrainerTextTest, StressMarksAndYoFollowTheirLettersAcrossRuns) {
+    const std::vector<TextRun> runs = {{U"За", true}, {U"мок", false}};
+    EXPECT_EQ(addStress(runs, {1, 3}, -1), (std::vector<TextRun>{{U"За\u0301", true}, {U"мо\u0301к", false}}));
+    EXPECT_EQ(addStress({{U"АК", true}, {U"ТЕР", false}}, {3}, 3),
+              (std::vector<TextRun>{{U"АК", true}, {U"ТЁР", false}}))
+        << "a stressed ё carries no mark";
+    EXPECT_EQ(addStress({{U"ёж", false}}, {0}, -1), (std::vector<TextRun>{{U"ёж", false}}));
+    EXPECT_EQ(addStress(runs, {}, -1), runs);
+    EXPECT_EQ(addStress(runs, {9}, 9), runs) << "a position past the word changes nothing";
+}
+
 TEST(TrainerTextTest, MirrorAndCapitalsOfSyllables) {
     EXPECT_EQ(ws2s(withMirror(U"бра")), "бра - арб");
     EXPECT_EQ(ws2s(applyCapitalMode(withMirror(U"ко"), 1)), "Ко - ок");
