@@ -86,7 +86,7 @@ void Common::loadLayout(const std::string& file) {
     m_layout.load(path);
 }
 
-pf::Vec2 Common::getLayoutPosition(const std::string& name, bool /*flag*/) const {
+pf::Vec2 Common::getLayoutPosition(const std::string& name) const {
     const pf::Director* director = pf::Director::getInstance();
     const pf::Size visible = director->getVisibleSize();
     const pf::Vec2 origin = director->getVisibleOrigin();
@@ -187,7 +187,7 @@ void Common::resetTimerInstance(const std::string& name, bool log) { m_timers.re
 
 void Common::eraseTimerInstance(const std::string& name, bool log) { m_timers.eraseTimerInstance(name, log); }
 
-void Common::pauseTimersInstances(bool pause, bool /*flag*/) { m_timers.pauseTimersInstances(pause); }
+void Common::pauseTimersInstances(bool pause) { m_timers.pauseTimersInstances(pause); }
 
 std::string Common::getTimeString(const std::string& format) const { return NamedTimers::getTimeString(format); }
 

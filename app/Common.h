@@ -67,8 +67,8 @@ public:
     // "path to layout: %s". A missing or malformed file leaves every position
     // at the visible origin.
     void loadLayout(const std::string& file = "res/layout");
-    // (ox + W * x, oy + H * y) of the named entry. The flag changes nothing.
-    pf::Vec2 getLayoutPosition(const std::string& name, bool flag = false) const;
+    // (ox + W * x, oy + H * y) of the named entry.
+    pf::Vec2 getLayoutPosition(const std::string& name) const;
     // The tiled background over the visible area; the caller adds it.
     pf::Ptr<pf::Sprite> addBackground() const;
     // The same pattern over any area (the letterbox beside the visible
@@ -94,9 +94,8 @@ public:
     float tickTimerInstance(const std::string& name, bool log, const std::string& label = "");
     void resetTimerInstance(const std::string& name, bool log);
     void eraseTimerInstance(const std::string& name, bool log);
-    // Pauses nest: every pause needs its own resume (see NamedTimers). The
-    // second argument has no effect.
-    void pauseTimersInstances(bool pause, bool flag = false);
+    // Pauses nest: every pause needs its own resume (see NamedTimers).
+    void pauseTimersInstances(bool pause);
     std::string getTimeString(const std::string& format) const;
 
     // --- Favorites store and letters (the engine does the work) ------------

@@ -120,12 +120,12 @@ bool SceneSyllableBuilder::addButtons() {
     m_saveButton->setPosition(area.at(0.5f, 0).x, saveY);
     m_toTrainingsButton = addButton(m_keyboardPage.get(), img::TO_TRAININGS, "ToTrainings", m_saveButton->getPosition(),
                                     &SceneSyllableBuilder::onToTrainings);
-    m_backButton = addButton(this, img::BACK, "BuilderBack", common->getLayoutPosition("backButton", true),
+    m_backButton = addButton(this, img::BACK, "BuilderBack", common->getLayoutPosition("backButton"),
                              &SceneSyllableBuilder::onBackButton);
     if (!m_toTrainingsButton || !m_backButton) return false;
     placeToTrainingsButton();
     if (!addCountLabels(m_backButton->getPosition(), m_backButton->getContentSize().height)) return false;
-    m_menuButton = addButton(this, img::MENU, "BuilderMenu", common->getLayoutPosition("menuButton", true),
+    m_menuButton = addButton(this, img::MENU, "BuilderMenu", common->getLayoutPosition("menuButton"),
                              &SceneSyllableBuilder::onMenu);
     if (!m_menuButton) return false;
     m_helpButton = addButton(this, img::HELP, "BuilderHelp", pf::Vec2(), &SceneSyllableBuilder::onHelp);

@@ -58,7 +58,7 @@ bool SceneChoosePatterns::init() {
 }
 
 void SceneChoosePatterns::addBorders() {
-    const pf::Vec2 top = Common::getInstance()->getLayoutPosition("mainBorderTop", true);
+    const pf::Vec2 top = Common::getInstance()->getLayoutPosition("mainBorderTop");
     // NOTE: the lists' bottom edge comes from the layout and already holds the
     // visible origin; adding origin.y again would draw the line off the lists
     // on a frame wider than the design (landscape).
@@ -86,10 +86,10 @@ bool SceneChoosePatterns::addButtons() {
     auto help = addButton(img::HELP, "FavoritesHelp", &SceneChoosePatterns::onHelp);
     m_clear = addButton(img::CLEAR, "FavoritesClear", &SceneChoosePatterns::onClearSelectedList);
     if (!m_words || !m_syllable || !back || !menu || !help || !m_clear) return false;
-    m_words->setPosition(common->getLayoutPosition("wordsButton", true));
-    m_syllable->setPosition(common->getLayoutPosition("syllableButton", true));
-    back->setPosition(common->getLayoutPosition("backButton", true));
-    menu->setPosition(common->getLayoutPosition("menuButton", true));
+    m_words->setPosition(common->getLayoutPosition("wordsButton"));
+    m_syllable->setPosition(common->getLayoutPosition("syllableButton"));
+    back->setPosition(common->getLayoutPosition("backButton"));
+    menu->setPosition(common->getLayoutPosition("menuButton"));
     help->setPosition(menu->getPosition() - pf::Vec2(0, 1.4f * help->getContentSize().height));
     m_clear->setPosition(area.at(0.5f, 0).x, help->getPositionY());
     return true;
@@ -113,8 +113,8 @@ pf::Ptr<pf::ListView> SceneChoosePatterns::makeList(const char* name, float x) {
 void SceneChoosePatterns::setupExistedPatterns() {
     Common* common = Common::getInstance();
     const float width = pf::Director::getInstance()->getVisibleSize().width;
-    const pf::Vec2 top = common->getLayoutPosition("mainBorderTop", true);
-    const pf::Vec2 bottom = common->getLayoutPosition("mainBorderBottom", true);
+    const pf::Vec2 top = common->getLayoutPosition("mainBorderTop");
+    const pf::Vec2 bottom = common->getLayoutPosition("mainBorderBottom");
     m_listTop = top.y;
     m_listHeight = top.y - bottom.y;
     m_left = makeList("FavoritesSaved", top.x + 0.25f * width);
@@ -129,7 +129,7 @@ void SceneChoosePatterns::setupExistedPatterns() {
 }
 
 void SceneChoosePatterns::setupSelectedPatterns() {
-    const pf::Vec2 top = Common::getInstance()->getLayoutPosition("mainBorderTop", true);
+    const pf::Vec2 top = Common::getInstance()->getLayoutPosition("mainBorderTop");
     m_training = makeList("FavoritesTraining", top.x + 0.75f * pf::Director::getInstance()->getVisibleSize().width);
     m_training->addEventListener([this](pf::ListView*, pf::ListView::EventType type) { onTrainingListEvent(type); });
 }

@@ -98,13 +98,13 @@ void AppDelegate::openHistory() {
 
 void AppDelegate::applicationDidEnterBackground() {
     pf::log("application entered the background");
-    Common::getInstance()->pauseTimersInstances(true, true);
+    Common::getInstance()->pauseTimersInstances(true);
     pf::Director::getInstance()->stopAnimation();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
     pf::log("application returns to the foreground");
-    Common::getInstance()->pauseTimersInstances(false, true);
+    Common::getInstance()->pauseTimersInstances(false);
     pf::Director::getInstance()->startAnimation();
 }
 

@@ -1,11 +1,11 @@
 #include "menu/MainScene.h"
 
 #include <algorithm>
+#include <cassert>
 #include <vector>
 
 #include "app/Common.h"
 #include "platform/HostServices.h"
-#include "platform/Log.h"
 #include "ui/CaptionButton.h"
 #include "ui/Navigation.h"
 #include "ui/PopUp.h"
@@ -15,12 +15,12 @@ bool MainScene::init() {
     if (!pf::Layer::init()) return false;
     setName("MainScene");
     Common* common = Common::getInstance();
-    const pf::Vec2 top = common->getLayoutPosition("mainBorderTop", true);
-    const pf::Vec2 bottom = common->getLayoutPosition("trainingBorderBottom", true);
+    const pf::Vec2 top = common->getLayoutPosition("mainBorderTop");
+    const pf::Vec2 bottom = common->getLayoutPosition("trainingBorderBottom");
 
     auto settings = makeButton(img::MENU, "MainMenuSettings", [this] { onMenu(); });
     if (!settings) return false;
-    settings->setPosition(common->getLayoutPosition("menuButton", true));
+    settings->setPosition(common->getLayoutPosition("menuButton"));
     addChild(settings);
     auto borders = makeRules({top.y + 4, bottom.y - 4});
     borders->setName("MainMenuBorders");
@@ -28,7 +28,7 @@ bool MainScene::init() {
     if (!addMainButtons(top, top.y - bottom.y)) return false;
     auto back = makeButton(img::BACK, "MainMenuBack", [this] { onExitButton(); });
     if (!back) return false;
-    back->setPosition(common->getLayoutPosition("backButton", true));
+    back->setPosition(common->getLayoutPosition("backButton"));
     addChild(back);
     return true;
 }
@@ -99,13 +99,16 @@ void MainScene::replaceWith(int type) {
 void MainScene::onMenu() { openSettings(); }
 
 void MainScene::onExitButton() {
-    auto popUp = PopUp::create(0, "");
+    auto popUp = PopUp::create();
     if (!popUp) return;
     popUp->setupMessage("Закрыть приложение?");
     std::weak_ptr<PopUp> weak = popUp;
     popUp->setupYesCallback([weak](pf::Widget*) {
-        if (auto self = weak.lock()) self->close();
-        pf::log("here");
+        auto self = weak.lock();
+        assert(self &&
+               "MainScene: the exit question's yes action ran without its pop-up; only its own yes button may "
+               "run it");
+        if (self) self->close();
         pf::Utility::minimizeApp();
     });
     addChild(popUp);

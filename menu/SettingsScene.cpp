@@ -41,7 +41,7 @@ std::map<int, SettingsSection>& sections() {
 void SettingsScene::setSection(int opener, SettingsSection section) { sections()[opener] = section; }
 
 SettingsScene::~SettingsScene() {
-    if (m_timersPaused) Common::getInstance()->pauseTimersInstances(false, false);
+    if (m_timersPaused) Common::getInstance()->pauseTimersInstances(false);
 }
 
 bool SettingsScene::init(int opener) {
@@ -49,7 +49,7 @@ bool SettingsScene::init(int opener) {
     setName("SettingsScene");
     m_opener = opener;
     Common* common = Common::getInstance();
-    common->pauseTimersInstances(true, false);
+    common->pauseTimersInstances(true);
     m_timersPaused = true;
 
     // The version takes the place of the menu button.
@@ -59,20 +59,20 @@ bool SettingsScene::init(int opener) {
     version->setName("SettingsVersion");
     version->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
     version->setTextColor(pf::Color4B(COLOR_GREY, 255));
-    version->setPosition(common->getLayoutPosition("menuButton", true));
+    version->setPosition(common->getLayoutPosition("menuButton"));
     addChild(version);
 
     // The button is our child, so it cannot outlive us; a raw this is safe.
     auto back = makeButton(img::BACK, "SettingsBack", [this] { closeScene(); });
     if (!back) return false;
-    back->setPosition(common->getLayoutPosition("backButton", true));
+    back->setPosition(common->getLayoutPosition("backButton"));
     addChild(back);
 
     addBorders();
 
     const pf::Size visible = pf::Director::getInstance()->getVisibleSize();
-    const pf::Vec2 top = common->getLayoutPosition("mainBorderTop", true);
-    const pf::Vec2 bottom = common->getLayoutPosition("trainingBorderBottom", true);
+    const pf::Vec2 top = common->getLayoutPosition("mainBorderTop");
+    const pf::Vec2 bottom = common->getLayoutPosition("trainingBorderBottom");
     m_list = pf::ListView::create();
     m_list->setName("SettingsList");
     m_list->setItemsMargin(1);
@@ -90,8 +90,8 @@ bool SettingsScene::init(int opener) {
 
 void SettingsScene::addBorders() {
     const Common* common = Common::getInstance();
-    const float top = common->getLayoutPosition("mainBorderTop", true).y;
-    const float bottom = common->getLayoutPosition("trainingBorderBottom", true).y;
+    const float top = common->getLayoutPosition("mainBorderTop").y;
+    const float bottom = common->getLayoutPosition("trainingBorderBottom").y;
     auto borders = makeRules({top + 4, bottom - 4});
     borders->setName("SettingsBorders");
     addChild(borders);

@@ -61,8 +61,8 @@ bool ProgressScene::init() {
     setName("ProgressScene");
     Common* common = Common::getInstance();
     const VisibleArea area = VisibleArea::current();
-    const pf::Vec2 top = common->getLayoutPosition("mainBorderTop", true);
-    const pf::Vec2 bottom = common->getLayoutPosition("trainingBorderBottom", true);
+    const pf::Vec2 top = common->getLayoutPosition("mainBorderTop");
+    const pf::Vec2 bottom = common->getLayoutPosition("trainingBorderBottom");
     m_width = 0.94f * area.width();
     m_text = common->listLabelFontSize;
     m_heading = common->popupFontSize;
@@ -70,8 +70,8 @@ bool ProgressScene::init() {
     auto back = makeButton(img::BACK, "ProgressBack", [this] { onBack(); });
     auto help = makeButton(img::HELP, "ProgressHelp", [this] { onHelp(); });
     if (!back || !help) return false;
-    back->setPosition(common->getLayoutPosition("backButton", true));
-    help->setPosition(common->getLayoutPosition("menuButton", true));
+    back->setPosition(common->getLayoutPosition("backButton"));
+    help->setPosition(common->getLayoutPosition("menuButton"));
     addChild(back);
     addChild(help);
     addChild(makeRules({top.y + 4, bottom.y - 4}));

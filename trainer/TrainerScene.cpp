@@ -82,8 +82,8 @@ bool TrainerScene::init() {
     Common* common = Common::getInstance();
     m_wordFontSize = static_cast<float>(common->wordFontSize);
     m_visible = pf::Director::getInstance()->getVisibleSize();
-    m_top = common->getLayoutPosition("mainBorderTop", true);
-    m_bottom = common->getLayoutPosition("trainingBorderBottom", true);
+    m_top = common->getLayoutPosition("mainBorderTop");
+    m_bottom = common->getLayoutPosition("trainingBorderBottom");
     const float band = m_top.y - m_bottom.y;
     m_maxRows = static_cast<int>(band / (m_wordFontSize + common->lineGap));
 
@@ -109,14 +109,14 @@ void TrainerScene::addButtons() {
     auto menu = makeButton(img::MENU, "TrainerMenu", [this] { onMenu(); });
     auto help = makeButton(img::HELP, "TrainerHelp", [this] { onHelp(); });
     if (back) {
-        back->setPosition(common->getLayoutPosition("backButton", true));
+        back->setPosition(common->getLayoutPosition("backButton"));
         addChild(back);
     }
     if (m_shuffleButton) {
-        m_shuffleButton->setPosition(common->getLayoutPosition("shuffleButton", true));
+        m_shuffleButton->setPosition(common->getLayoutPosition("shuffleButton"));
         addChild(m_shuffleButton);
     }
-    const pf::Vec2 menuAt = common->getLayoutPosition("menuButton", true);
+    const pf::Vec2 menuAt = common->getLayoutPosition("menuButton");
     if (menu) {
         menu->setPosition(menuAt);
         addChild(menu);
@@ -139,8 +139,8 @@ void TrainerScene::addLabels() {
     }
     m_timerLabel->setName("TrainerTime");
     m_progressLabel->setName("TrainerProgress");
-    m_timerLabel->setPosition(common->getLayoutPosition("trainingTime", true));
-    const pf::Vec2 progressAt = common->getLayoutPosition("trainingProgress", true);
+    m_timerLabel->setPosition(common->getLayoutPosition("trainingTime"));
+    const pf::Vec2 progressAt = common->getLayoutPosition("trainingProgress");
     m_progressLabel->setPosition(progressAt.x, progressAt.y + m_progressLabel->getContentSize().height);
 }
 

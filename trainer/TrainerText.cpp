@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/TextWrap.h"
+
 namespace {
 
 void appendRun(std::vector<TextRun>& runs, WString text, bool marked) {
@@ -53,29 +55,27 @@ std::vector<TextRun> markLetter(const WString& line, const WString& letter) {
 WString withMirror(const WString& syllable) { return syllable + U" - " + WString(syllable.rbegin(), syllable.rend()); }
 
 std::vector<WString> breakLines(const WString& text, float width, const MeasureText& measure) {
-    std::vector<WString> lines;
-    WString line;
-    bool open = false;  // a line has been started (it may be a single empty word)
-    size_t begin = 0;
-    while (begin <= text.size()) {
-        size_t end = text.find(U' ', begin);
-        if (end == WString::npos) end = text.size();
-        const WString word = text.substr(begin, end - begin);
-        if (!open) {
-            line = word;
-            open = true;
-        } else {
-            WString candidate = line + U' ' + word;
-            if (measure(candidate) <= width) {
-                line = std::move(candidate);
-            } else {
-                if (!line.empty()) lines.push_back(line);
-                line = word;
-            }
-        }
+    // Every single space breaks: two spaces in a row hold an empty word.
+    std::vector<WString> words;
+    for (size_t begin = 0;;) {
+        const size_t end = text.find(U' ', begin);
+        words.push_back(text.substr(begin, end == WString::npos ? WString::npos : end - begin));
+        if (end == WString::npos) break;
         begin = end + 1;
     }
-    if (!line.empty()) lines.push_back(line);
+    auto join = [&](size_t first, size_t last) {
+        WString line = words[first];
+        for (size_t word = first + 1; word <= last; ++word) line += U' ' + words[word];
+        return line;
+    };
+    const std::vector<size_t> starts = pf::TextWrap::greedyLineStarts(
+        words.size(), [&](size_t first, size_t last) { return measure(join(first, last)) <= width; });
+    std::vector<WString> lines;
+    for (size_t line = 0; line < starts.size(); ++line) {
+        const size_t last = line + 1 < starts.size() ? starts[line + 1] - 1 : words.size() - 1;
+        WString joined = join(starts[line], last);
+        if (!joined.empty()) lines.push_back(std::move(joined));
+    }
     return lines;
 }
 

@@ -7,6 +7,7 @@
 #include "app/LogEvent.h"
 #include "platform/Director.h"
 #include "platform/Label.h"
+#include "platform/TextWrap.h"
 #include "ui/Hint.h"
 #include "ui/SceneNames.h"
 #include "ui/ScreenParts.h"
@@ -45,32 +46,41 @@ std::vector<HelpTextElement> layoutHelpPage(const std::string& page, float maxWi
     if (!isSpace(text.back())) text.push_back(U' ');
     auto width = [&](const WString& plainText) { return pf::measureText(ws2s(plainText), font, fontSize).width; };
 
-    WString marked, plain;
-    std::vector<Squeeze> squeezes;
-    size_t start = 0;
-    while (start < text.size()) {
+    // The words are the texts between single spaces; a line break inside a
+    // word stays in it, and the line being filled starts after it.
+    std::vector<WString> markedWords, plainWords;
+    for (size_t start = 0; start < text.size();) {
         size_t space = text.find(U' ', start);
         if (space == WString::npos) space = text.size();
-        const WString word = text.substr(start, space - start);
-        const WString plainWord = withoutMarkers(word);
-        const WString markedBefore = marked, plainBefore = plain;
-        marked += word;
-        plain += plainWord;
-        // Only the line being filled counts: an earlier over-wide word must
-        // not push every later word onto a line of its own.
-        const bool lineHadText = !currentLine(plainBefore).empty();
-        if (lineHadText && width(currentLine(plain)) > maxWidth) {
-            marked = markedBefore;
-            plain = plainBefore;
-            if (!marked.empty() && marked.back() == U' ') marked.pop_back();
-            if (!plain.empty() && plain.back() == U' ') plain.pop_back();
-            marked += U'\n';
-            plain += U'\n';
-            marked += word;
-            plain += plainWord;
+        markedWords.push_back(text.substr(start, space - start));
+        plainWords.push_back(withoutMarkers(markedWords.back()));
+        start = space + 1;
+    }
+    const bool endsWithSpace = text.back() == U' ';
+    // Only the line being filled counts: an earlier over-wide word must not
+    // push every later word onto a line of its own.
+    const std::vector<size_t> starts =
+        pf::TextWrap::greedyLineStarts(plainWords.size(), [&](size_t first, size_t last) {
+            WString line = plainWords[first];
+            for (size_t word = first + 1; word <= last; ++word) line += U' ' + plainWords[word];
+            return width(currentLine(line)) <= maxWidth;
+        });
+
+    WString marked, plain;
+    std::vector<Squeeze> squeezes;
+    size_t nextStart = 0;  // into starts
+    for (size_t word = 0; word < plainWords.size(); ++word) {
+        if (word > 0) {
+            const bool breaks = nextStart < starts.size() && starts[nextStart] == word;
+            marked += breaks ? U'\n' : U' ';
+            plain += breaks ? U'\n' : U' ';
         }
-        const float own = width(currentLine(plain));
-        if (own > maxWidth && !plainWord.empty()) {
+        if (nextStart < starts.size() && starts[nextStart] == word) ++nextStart;
+        marked += markedWords[word];
+        plain += plainWords[word];
+        // A word too wide for a line of its own gets a smaller font.
+        const WString& plainWord = plainWords[word];
+        if (width(currentLine(plain)) > maxWidth && !plainWord.empty()) {
             const size_t begin = plain.size() - plainWord.size();
             const std::string utf8 = ws2s(plainWord);
             float scale = maxWidth / width(plainWord);
@@ -78,11 +88,10 @@ std::vector<HelpTextElement> layoutHelpPage(const std::string& page, float maxWi
                 scale *= SQUEEZE_STEP;
             squeezes.push_back({begin, plain.size(), scale});
         }
-        if (space < text.size()) {
-            marked += U' ';
-            plain += U' ';
-        }
-        start = space + 1;
+    }
+    if (endsWithSpace) {
+        marked += U' ';
+        plain += U' ';
     }
 
     std::vector<HelpTextElement> elements;

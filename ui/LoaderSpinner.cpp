@@ -251,7 +251,7 @@ bool LoaderSpinner::init() {
     // The button is our child, so it cannot outlive us; a raw this is safe.
     m_close = makeButton(img::CLOSE, "LoaderClose", [this] { onClosePressed(); });
     if (!m_close) return false;
-    m_close->setPosition(Common::getInstance()->getLayoutPosition("menuButton", true));
+    m_close->setPosition(Common::getInstance()->getLayoutPosition("menuButton"));
     addChild(m_close);
 
     addListeners();

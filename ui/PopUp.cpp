@@ -11,9 +11,7 @@
 #include "ui/CaptionButton.h"
 #include "ui/ScreenParts.h"
 
-pf::Ptr<PopUp> PopUp::create(int kind, const std::string& text) { return pf::createNode<PopUp>(kind, text); }
-
-bool PopUp::init(int /*kind*/, const std::string& /*text*/) { return build(4.5f, true); }
+pf::Ptr<PopUp> PopUp::create() { return pf::createNode<PopUp>(); }
 
 bool PopUp::build(float panelHeightInMessageSizes, bool fadeIn) {
     if (!pf::Layer::init()) return false;

@@ -13,8 +13,8 @@ class PopUp : public pf::Layer {
     PF_NODE_TYPE(PopUp)
     using ButtonCallback = std::function<void(pf::Widget*)>;
 
-    // The two arguments do not change the pop-up.
-    static pf::Ptr<PopUp> create(int kind = 0, const std::string& text = "");
+    // The caller sets the message and adds it to its scene.
+    static pf::Ptr<PopUp> create();
 
     void setupMessage(const std::string& text);
     // The button's tap runs the callback instead of closing; closing is then
@@ -31,7 +31,7 @@ class PopUp : public pf::Layer {
 
 protected:
     PopUp() = default;
-    bool init(int kind, const std::string& text);
+    bool init() override { return build(4.5f, true); }
     // The band (panelHeightInMessageSizes x the message font size high), the
     // rules, the two buttons and the listeners; fadeIn starts from opacity 0.
     bool build(float panelHeightInMessageSizes, bool fadeIn);

@@ -5,7 +5,7 @@
 #include "Canvas.h"
 #include "Font.h"
 #include "TextPainter.h"
-#include "TextWrap.h"
+#include "platform/TextWrap.h"
 
 namespace pf {
 

@@ -1,4 +1,4 @@
-#include "TextWrap.h"
+#include "platform/TextWrap.h"
 
 namespace pf {
 
@@ -71,25 +71,47 @@ size_t TextWrap::fittingPrefix(const std::string& text, float maxWidth, const Me
     return fit;
 }
 
+std::vector<size_t> TextWrap::greedyLineStarts(size_t wordCount, const Fits& fits) {
+    std::vector<size_t> starts;
+    if (wordCount == 0) return starts;
+    starts.push_back(0);
+    for (size_t word = 1; word < wordCount; ++word)
+        if (!fits(starts.back(), word)) starts.push_back(word);
+    return starts;
+}
+
 std::vector<std::string> TextWrap::wrap(const std::string& paragraph, float maxWidth, const Measure& measure) {
-    std::vector<std::string> lines;
-    std::string line;
+    // A word alone wider than the line is cut between characters first: each
+    // piece starts a line, and only the last one goes on with the words after
+    // it. (No line could take the whole word, not even one of spaces only.)
+    std::vector<std::string> pieces;
+    std::vector<bool> cut;  // the piece is one of a cut word's
     for (std::string word : words(paragraph)) {
-        std::string candidate = line + word;
-        if (line.empty() || measure(trimRight(candidate)) <= maxWidth) {
-            line = candidate;
-        } else {
-            lines.push_back(trimRight(line));
-            line = word;
+        bool wasCut = false;
+        while (measure(trimRight(word)) > maxWidth && trimRight(word).size() > charLength(word, 0)) {
+            const size_t fit = fittingPrefix(trimRight(word), maxWidth, measure);
+            pieces.push_back(word.substr(0, fit));
+            cut.push_back(true);
+            word = word.substr(fit);
+            wasCut = true;
         }
-        // A word alone wider than the line is cut between characters.
-        while (measure(trimRight(line)) > maxWidth && trimRight(line).size() > charLength(line, 0)) {
-            size_t cut = fittingPrefix(trimRight(line), maxWidth, measure);
-            lines.push_back(line.substr(0, cut));
-            line = line.substr(cut);
-        }
+        pieces.push_back(word);
+        cut.push_back(wasCut);
     }
-    lines.push_back(trimRight(line));
+    auto join = [&](size_t first, size_t last) {
+        std::string line;
+        for (size_t piece = first; piece <= last; ++piece) line += pieces[piece];
+        return line;
+    };
+    const std::vector<size_t> starts = greedyLineStarts(pieces.size(), [&](size_t first, size_t last) {
+        return !cut[last] && measure(trimRight(join(first, last))) <= maxWidth;
+    });
+    std::vector<std::string> lines;
+    for (size_t line = 0; line < starts.size(); ++line) {
+        const size_t last = line + 1 < starts.size() ? starts[line + 1] - 1 : pieces.size() - 1;
+        lines.push_back(trimRight(join(starts[line], last)));
+    }
+    if (lines.empty()) lines.emplace_back();  // an empty paragraph is one empty line
     return lines;
 }
 

@@ -67,8 +67,8 @@ TEST_F(LayoutPositionTest, HalfAndOneMapToTheMiddleOfTheTopEdge) {
     const pf::Vec2 origin = pf::Director::getInstance()->getVisibleOrigin();
     EXPECT_EQ(Common::getInstance()->getLayoutPosition("mainBorderTop"),
               pf::Vec2(origin.x + visible.width / 2, origin.y + visible.height));
-    EXPECT_EQ(Common::getInstance()->getLayoutPosition("mainBorderTop", true),
-              Common::getInstance()->getLayoutPosition("mainBorderTop", false));
+    EXPECT_EQ(Common::getInstance()->getLayoutPosition("mainBorderTop"),
+              Common::getInstance()->getLayoutPosition("mainBorderTop"));
 }
 
 TEST_F(LayoutPositionTest, MissingMemberGivesTheVisibleOrigin) {

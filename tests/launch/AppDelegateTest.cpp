@@ -146,13 +146,13 @@ TEST_F(AppDelegateTest, ForegroundWhileTheSettingsAreOpenKeepsTheTimersPaused) {
     Common* common = Common::getInstance();
     common->initTimerInstance("realTrainingTime", false);
     env().clock().advance(2.0);
-    common->pauseTimersInstances(true, false);  // the settings open
+    common->pauseTimersInstances(true);  // the settings open
     driver().background();
     env().clock().advance(30.0);
     driver().foreground();
     env().clock().advance(5.0);
     EXPECT_FLOAT_EQ(common->tickTimerInstance("realTrainingTime", false), 2.f);
-    common->pauseTimersInstances(false, false);  // the settings close
+    common->pauseTimersInstances(false);  // the settings close
     env().clock().advance(1.0);
     EXPECT_NEAR(common->tickTimerInstance("realTrainingTime", false), 3.f, 0.05f);
     common->eraseTimerInstance("realTrainingTime", false);

@@ -67,8 +67,8 @@ protected:
 
 TEST_P(MainSceneTest, FourButtonsSitInTheQuartersBetweenTheBorders) {
     Common* common = Common::getInstance();
-    const pf::Vec2 top = common->getLayoutPosition("mainBorderTop", true);
-    const pf::Vec2 bottom = common->getLayoutPosition("trainingBorderBottom", true);
+    const pf::Vec2 top = common->getLayoutPosition("mainBorderTop");
+    const pf::Vec2 bottom = common->getLayoutPosition("trainingBorderBottom");
     const float band = top.y - bottom.y;
     const pf::Vec2 origin = pf::Director::getInstance()->getVisibleOrigin();
     const float centreX = origin.x + pf::Director::getInstance()->getVisibleSize().width / 2;
@@ -90,8 +90,8 @@ TEST_P(MainSceneTest, FourButtonsSitInTheQuartersBetweenTheBorders) {
     for (int i = 1; i < 4; ++i)
         EXPECT_FALSE(node(names[i - 1])->getBoundingBox().intersectsRect(node(names[i])->getBoundingBox()))
             << names[i - 1] << " overlaps " << names[i];
-    EXPECT_EQ(node("MainMenuSettings")->getPosition(), common->getLayoutPosition("menuButton", true));
-    EXPECT_EQ(node("MainMenuBack")->getPosition(), common->getLayoutPosition("backButton", true));
+    EXPECT_EQ(node("MainMenuSettings")->getPosition(), common->getLayoutPosition("menuButton"));
+    EXPECT_EQ(node("MainMenuBack")->getPosition(), common->getLayoutPosition("backButton"));
 }
 
 // The captions are labels over the images: readable by scripts, inside their
@@ -149,7 +149,6 @@ TEST_P(MainSceneTest, YesQuitsThroughTheHostsMinimiseAndLeavesTheMenuAsItWas) {
     EXPECT_TRUE(log.contains("Utility::minimizeApp"));
     EXPECT_EQ(popUpCount(), 0u);
     EXPECT_EQ(menu->getChildrenCount(), children - 1);
-    EXPECT_TRUE(log.contains("here"));
 }
 
 TEST_P(MainSceneTest, NoClosesWithoutQuitting) {

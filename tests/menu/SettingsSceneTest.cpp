@@ -175,9 +175,9 @@ TEST_F(SettingsSceneTest, TimersStandStillWhileOpenEvenAcrossTheBackground) {
     driver().advance(2.0);
     open(SCENE_WORDS);
     driver().advance(5.0);
-    common->pauseTimersInstances(true, true);  // to the background and back, as the launch code does
+    common->pauseTimersInstances(true);  // to the background and back, as the launch code does
     driver().advance(3.0);
-    common->pauseTimersInstances(false, true);
+    common->pauseTimersInstances(false);
     driver().advance(4.0);
     EXPECT_NEAR(common->tickTimerInstance("TrainerScene", false), 2.0f, 0.05f);
     show(pf::Scene::create());  // the settings are gone

@@ -11,8 +11,8 @@
 
 #include "platform/Files.h"
 #include "platform/Label.h"
+#include "platform/TextWrap.h"
 #include "platform/src/Font.h"
-#include "platform/src/TextWrap.h"
 #include "platform/src/Texture.h"
 #include "support/HeadlessTest.h"
 

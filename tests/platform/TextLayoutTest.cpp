@@ -12,6 +12,7 @@
 #include "platform/Label.h"
 #include "platform/RichText.h"
 #include "platform/Scene.h"
+#include "platform/TextWrap.h"
 #include "platform/src/HeadlessView.h"
 #include "support/HeadlessTest.h"
 #include "support/LogCapture.h"
@@ -36,6 +37,35 @@ std::string joinWords(const std::vector<std::string>& lines) {
 
 // The first word of a line (lines are broken at spaces).
 std::string firstWord(const std::string& line) { return line.substr(0, line.find(' ')); }
+
+// The greedy rule every wrapper shares, over words of given widths joined
+// by a space of width 1: a word starts a line exactly when the line with it
+// would be too wide, and a word too wide alone keeps its line.
+TEST(TextWrapTest, AWordStartsALineExactlyWhenTheLineWithItIsTooWide) {
+    struct Case {
+        const char* name;
+        std::vector<float> widths;
+        float maxWidth;
+        std::vector<size_t> starts;
+    };
+    const Case cases[] = {
+        {"NoWordsNoLines", {}, 10, {}},
+        {"AllOnOneLine", {3, 3, 2}, 10, {0}},
+        {"AnExactFitStays", {4, 5}, 10, {0}},
+        {"OneOverBreaks", {4, 6}, 10, {0, 1}},
+        {"EveryLineStartsAfresh", {6, 3, 6, 3, 6}, 10, {0, 2, 4}},
+        {"AWideFirstWordKeepsItsLine", {15, 2, 2}, 10, {0, 1}},
+        {"AWideWordInTheMiddleStandsAlone", {2, 15, 2}, 10, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        auto fits = [&](size_t first, size_t last) {
+            float width = c.widths[first];
+            for (size_t word = first + 1; word <= last; ++word) width += 1 + c.widths[word];
+            return width <= c.maxWidth;
+        };
+        EXPECT_EQ(pf::TextWrap::greedyLineStarts(c.widths.size(), fits), c.starts) << c.name;
+    }
+}
 
 class RichTextLayoutTest : public harness::HeadlessTest {};
 

@@ -65,8 +65,8 @@ std::vector<WordPair> TrainerTest::numberedWords(int count) {
 
 pf::Vec2 TrainerTest::bandPoint(float fx) const {
     Common* common = Common::getInstance();
-    const pf::Vec2 top = common->getLayoutPosition("mainBorderTop", true);
-    const pf::Vec2 bottom = common->getLayoutPosition("trainingBorderBottom", true);
+    const pf::Vec2 top = common->getLayoutPosition("mainBorderTop");
+    const pf::Vec2 bottom = common->getLayoutPosition("trainingBorderBottom");
     const float width = pf::Director::getInstance()->getVisibleSize().width;
     return pf::Vec2(top.x + fx * width, (top.y + bottom.y) / 2);
 }

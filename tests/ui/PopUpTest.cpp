@@ -14,7 +14,7 @@ namespace {
 class PopUpTest : public UiTest {
 protected:
     pf::Ptr<PopUp> show(const std::string& message) {
-        auto popUp = PopUp::create(0, "");
+        auto popUp = PopUp::create();
         EXPECT_NE(popUp, nullptr);
         popUp->setupMessage(message);
         base->addChild(popUp);
@@ -222,7 +222,7 @@ TEST_F(PopUpSmallScreenTest, AnswerCaptionsAreAtLeastFourteenPixelsHighAt320x480
     common.loadLayout();
     auto scene = pf::Scene::create();
     runScene(scene);
-    auto popUp = PopUp::create(0, "");
+    auto popUp = PopUp::create();
     ASSERT_NE(popUp, nullptr);
     popUp->setupMessage("Закрыть приложение?");
     scene->addChild(popUp);
