@@ -109,10 +109,18 @@ void SettingsScene::addRadioRow(const char* key, const std::string& text, int va
     auto row = OptionWithRadioButton::create();
     if (!row) return;
     row->setName(std::string("Option-") + key + "-" + std::to_string(value));
-    row->setupRadio(m_radioGroup, key, text, value);
+    auto& group = m_radioGroups[key];
+    if (!group) group = std::make_shared<OptionWithRadioButton::Group>();
+    row->setupRadio(group, key, text, value);
     row->setDeselectable(deselectable);
-    m_radioGroup->push_back(row.get());
+    group->push_back(row.get());
     m_list->pushBackCustomItem(row);
+}
+
+const OptionWithRadioButton::Group& SettingsScene::getRadioGroup(const std::string& key) const {
+    static const OptionWithRadioButton::Group none;
+    const auto found = m_radioGroups.find(key);
+    return found != m_radioGroups.end() ? *found->second : none;
 }
 
 void SettingsScene::addLinkRow(const std::string& url, const char* text, const char* event) {

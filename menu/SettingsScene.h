@@ -6,7 +6,9 @@
 // the store again. The named timers are paused while it lives.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "menu/OptionWithRadioButton.h"
 #include "menu/SettingsRows.h"
@@ -31,7 +33,9 @@ class SettingsScene : public Screen<SettingsScene>, private SettingsRows {
 
     int getOpener() const { return m_opener; }
     pf::ListView* getList() const { return m_list.get(); }
-    const OptionWithRadioButton::Group& getRadioGroup() const { return *m_radioGroup; }
+    // The radio rows of one key (a group of its own: choosing in one group
+    // leaves the others as they are); empty for a key without rows.
+    const OptionWithRadioButton::Group& getRadioGroup(const std::string& key) const;
 
 protected:
     SettingsScene() = default;
@@ -45,8 +49,9 @@ private:
     void addLinkRow(const std::string& url, const char* text, const char* event) override;
 
     int m_opener = 0;
-    // Shared with the radio rows, which keep it alive as long as they live.
-    std::shared_ptr<OptionWithRadioButton::Group> m_radioGroup = std::make_shared<OptionWithRadioButton::Group>();
+    // One group per key, shared with its radio rows, which keep it alive as
+    // long as they live.
+    std::map<std::string, std::shared_ptr<OptionWithRadioButton::Group>> m_radioGroups;
     pf::Ptr<pf::ListView> m_list;
     bool m_closing = false;
     bool m_timersPaused = false;

@@ -13,6 +13,10 @@ void CellContent::describe(const TrainerScene& scene, TrainingRecord& record) co
     record.pattern = scene.patternName();
 }
 
+void CellContent::textSizeChanged(TrainerScene& scene) {
+    scene.buildCells(static_cast<int>(itemCount()), scene.page().start());
+}
+
 void CellContent::fillPage(TrainerScene& scene) {
     readStyle();
     const float fontSize = scene.wordFontSize();

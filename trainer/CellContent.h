@@ -13,6 +13,8 @@ class CellContent : public TrainerContent {
 public:
     void fillPage(TrainerScene& scene) override;
     void describe(const TrainerScene& scene, TrainingRecord& record) const override;
+    // New cells for the new rows, on the page that holds the first item shown.
+    void textSizeChanged(TrainerScene& scene) override;
 
 protected:
     virtual size_t itemCount() const = 0;

@@ -19,6 +19,11 @@ public:
         buildList(scene);
     }
     void describe(const TrainerScene& /*scene*/, TrainingRecord& record) const override { m_style.describe(record); }
+    void textSizeChanged(TrainerScene& scene) override {
+        m_lines = m_style.breakText(s2ws(std::string(LIGURIA_TEXT)), TWISTER_TEXT_SHARE * scene.visibleSize().width,
+                                    scene.wordFontSize());
+        buildList(scene);
+    }
     void settingsClosed(TrainerScene& scene) override {
         if (!m_style.update()) return;
         breakIntoLines(scene);

@@ -11,6 +11,11 @@ int PageWindow::lastPageStart() const {
     return (m_itemCount - 1) / m_perPage * m_perPage;
 }
 
+void PageWindow::showPageOf(int item) {
+    if (m_perPage == 0) return;
+    m_start = std::min(std::max(0, item) / m_perPage * m_perPage, lastPageStart());
+}
+
 void PageWindow::step(e_scrollDirection direction) {
     if (m_perPage == 0) return;  // no cells: every step shows the same nothing
     switch (direction) {

@@ -25,6 +25,8 @@ public:
     // goes to max(0, start - perPage), and from 0 to the last page's start.
     void step(e_scrollDirection direction);
     void restart() { m_start = 0; }
+    // Goes to the page that holds the item (the last page past the end).
+    void showPageOf(int item);
 
     int start() const { return m_start; }
     // Just past the last item shown (the start when the list is empty).

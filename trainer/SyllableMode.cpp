@@ -43,4 +43,5 @@ std::unique_ptr<TrainerContent> makeSyllableContent() { return std::make_unique<
 void addSyllableRows(SettingsRows& rows) {
     rows.addBoundRow("first_letter_big_syllables", "Первая буква слога - заглавная");
     rows.addBoundRow("reverse_syllabels", "Добавлять обратный слог");
+    addTextSizeRows(rows);
 }

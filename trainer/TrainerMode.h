@@ -38,6 +38,10 @@ public:
     // The settings closed: applies what changed there (a paged scene shows
     // the current page again afterwards).
     virtual void settingsClosed(TrainerScene& scene) { (void)scene; }
+    // The text size setting changed: rebuilds what was laid out for the old
+    // size (the scene's font size and rows are the new ones already); the
+    // settings' own settingsClosed follows.
+    virtual void textSizeChanged(TrainerScene& scene) { (void)scene; }
     // Modes without pages: Page Up and Page Down.
     virtual void scroll(pf::KeyCode key) { (void)key; }
     // What the history row names besides the mode: the pattern or the sound.
@@ -71,6 +75,12 @@ struct TrainerMode {
     SettingsSection settingsSection;
     std::unique_ptr<TrainerContent> (*makeContent)();
 };
+
+// The text size every mode's settings offer ("trainer_text_size": 1 usual,
+// 2 large, 3 very large), for learners who read from a distance; the scale
+// of the trainer's font for the stored choice.
+void addTextSizeRows(SettingsRows& rows);
+float trainerTextScale();
 
 const std::vector<TrainerMode>& trainerModes();
 // The mode of a scene type, or nothing for a type that is not a mode.

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "menu/SettingsScene.h"
+#include "platform/Settings.h"
 #include "trainer/TrainerMode.h"
 #include "trainer/TrainerScene.h"
 #include "trainer/TwisterStyle.h"
@@ -17,6 +18,7 @@ std::unique_ptr<TrainerContent> makeLiguriaContent();
 
 namespace {
 
+constexpr const char* kTextSizeKey = "trainer_text_size";
 constexpr const char* kSwipeHelp = "^^^Смахните влево или вправо для перехода к другой странице";
 
 }  // namespace
@@ -71,6 +73,20 @@ const std::vector<TrainerMode>& trainerModes() {
          .makeContent = makeLiguriaContent},
     };
     return modes;
+}
+
+void addTextSizeRows(SettingsRows& rows) {
+    rows.addRadioRow(kTextSizeKey, "Размер текста: обычный", 1, false);
+    rows.addRadioRow(kTextSizeKey, "Размер текста: крупный", 2, false);
+    rows.addRadioRow(kTextSizeKey, "Размер текста: очень крупный", 3, false);
+}
+
+float trainerTextScale() {
+    switch (pf::Settings::getInstance().getIntegerForKey(kTextSizeKey, 1)) {
+    case 2: return 1.25f;
+    case 3: return 1.5f;
+    default: return 1.f;
+    }
 }
 
 const TrainerMode* findTrainerMode(int type) {

@@ -80,12 +80,11 @@ bool TrainerScene::init() {
     if (!pf::Layer::init()) return false;
     setName("TrainerScene");
     Common* common = Common::getInstance();
-    m_wordFontSize = static_cast<float>(common->wordFontSize);
     m_visible = pf::Director::getInstance()->getVisibleSize();
     m_top = common->getLayoutPosition("mainBorderTop");
     m_bottom = common->getLayoutPosition("trainingBorderBottom");
     const float band = m_top.y - m_bottom.y;
-    m_maxRows = static_cast<int>(band / (m_wordFontSize + common->lineGap));
+    applyTextSize(trainerTextScale());
 
     m_pageArea = pf::Node::create();
     m_pageArea->setName("TrainerPageArea");
@@ -100,6 +99,13 @@ bool TrainerScene::init() {
     scheduleOnce([this](float) { showTutorial(); }, 0.2f, "showTutorial");
     readSpeechState();
     return true;
+}
+
+void TrainerScene::applyTextSize(float scale) {
+    const Common* common = Common::getInstance();
+    m_textScale = scale;
+    m_wordFontSize = static_cast<float>(common->wordFontSize) * scale;
+    m_maxRows = static_cast<int>((m_top.y - m_bottom.y) / (m_wordFontSize + common->lineGap));
 }
 
 void TrainerScene::addButtons() {
@@ -241,6 +247,11 @@ void TrainerScene::shuffle() {
 void TrainerScene::onMenu() { openSettings(); }
 
 void TrainerScene::onSettingsClosed() {
+    const float scale = trainerTextScale();
+    if (m_content && scale != m_textScale) {
+        applyTextSize(scale);
+        m_content->textSizeChanged(*this);
+    }
     if (m_content) m_content->settingsClosed(*this);
     if (paged()) updatePage(SCROLL_NONE);
     readSpeechState();
@@ -270,9 +281,10 @@ void TrainerScene::showTutorial() {
 
 // --- Pages and touches ----------------------------------------------------------
 
-void TrainerScene::buildCells(int itemCount) {
+void TrainerScene::buildCells(int itemCount, int keepItem) {
     const int perPage = std::max(0, std::min(m_maxRows, itemCount));
     m_page = PageWindow(itemCount, perPage);
+    m_page.showPageOf(keepItem);
 
     Common* common = Common::getInstance();
     const float pitch = m_wordFontSize + common->lineGap;

@@ -57,16 +57,17 @@ class TrainerScene : public Screen<TrainerScene> {
     TrainingRecord trainingRecord() const;
 
     // --- For the modes -----------------------------------------------------
-    // One text cell of a page; the cells are built once per set-up, reused by
-    // every page and freed with the scene, never before (a touch or a shuffle
-    // may still arrive while the scene leaves).
+    // One text cell of a page; the cells are built at the set-up (and again
+    // when the text size changes, while the scene is in front), reused by
+    // every page and freed with the scene, never while it leaves (a touch or
+    // a shuffle may still arrive then).
     struct Cell {
         pf::Ptr<pf::RichText> text;
         std::string word;  // the item shown, before capitals; empty when blank
     };
     // Builds as many cells as fit between the rules (at most itemCount) over
-    // a fresh page window and shows the first page.
-    void buildCells(int itemCount);
+    // a fresh page window and shows the page that holds keepItem.
+    void buildCells(int itemCount, int keepItem = 0);
     std::vector<Cell>& cells() { return m_cells; }
     // A fresh page window (one item a page, no cells: a page the mode draws).
     void restartPages(int itemCount, int perPage) { m_page = PageWindow(itemCount, perPage); }
@@ -121,6 +122,8 @@ private:
     // Exactly one set-up per scene.
     void setUp(const TrainerMode& mode, const WordsData* words);
     bool paged() const { return m_mode && m_mode->paged; }
+    // The font size and the rows of a page for the text size's scale.
+    void applyTextSize(float scale);
     void addButtons();
     void addLabels();
     void startTraining();
@@ -139,6 +142,7 @@ private:
     std::unique_ptr<TrainerContent> m_content;
     bool m_speechAvailable = false;
     float m_wordFontSize = 0.f;
+    float m_textScale = 1.f;
     int m_maxRows = 0;
     pf::Vec2 m_top, m_bottom;  // the border positions of the layout
     pf::Size m_visible;

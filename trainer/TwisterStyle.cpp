@@ -4,6 +4,7 @@
 #include "app/Constants.h"
 #include "platform/Label.h"
 #include "platform/Settings.h"
+#include "trainer/TrainerMode.h"
 #include "trainer/TrainerText.h"
 
 namespace {
@@ -76,4 +77,5 @@ void addTwisterRows(SettingsRows& rows) {
     const Common* common = Common::getInstance();
     for (const std::string& letter : TWISTER_LETTERS)
         rows.addRadioRow("twisters_type", letter, common->getTwisterTypeForLetter(letter), false);
+    addTextSizeRows(rows);
 }

@@ -94,4 +94,5 @@ void addWordRows(SettingsRows& rows) {
     rows.addBoundRow("show_stress", "Показывать ударения");
     rows.addBoundRow("common_words_first", "Сначала частые слова");
     if (pf::SpeachWords::getState()) rows.addBoundRow("sounds_on", "Озвучивать слова");
+    addTextSizeRows(rows);
 }

@@ -68,12 +68,18 @@ TEST_F(SettingsSceneTest, RowsAndSceneNameFollowTheOpener) {
     const std::vector<std::string> links = {"Политика конфиденциальности", "Оценить приложение"};
     std::vector<std::string> twisters = {"Выделять шаблон цветом", "Выравнивать по центру", "Показывать ударения"};
     twisters.insert(twisters.end(), TWISTER_LETTERS.begin(), TWISTER_LETTERS.end());
+    const std::vector<std::string> textSize = {"Размер текста: обычный", "Размер текста: крупный",
+                                               "Размер текста: очень крупный"};
+    twisters.insert(twisters.end(), textSize.begin(), textSize.end());
     std::vector<std::string> words = {"Выделять шаблон цветом", "Первая буква слова - заглавная",
                                       "Все буквы - заглавные", "Показывать ударения", "Сначала частые слова"};
     // NOTE: speech starts on its own thread; asked before it has finished,
     // the answer could change between here and the rows being built.
     pf::SpeachWords::waitUntilStarted(10);
     if (pf::SpeachWords::getState()) words.push_back("Озвучивать слова");
+    words.insert(words.end(), textSize.begin(), textSize.end());
+    std::vector<std::string> syllables = {"Первая буква слога - заглавная", "Добавлять обратный слог"};
+    syllables.insert(syllables.end(), textSize.begin(), textSize.end());
     struct Case {
         int opener;
         std::vector<std::string> rows;
@@ -83,7 +89,7 @@ TEST_F(SettingsSceneTest, RowsAndSceneNameFollowTheOpener) {
         {SCENE_FAVORITES, links, "scene_favorites"},
         {SCENE_BUILDER, {"Использовать стандартную клавиатуру"}, "scene_new_patter"},
         {SCENE_WORDS, words, "scene_words"},
-        {SCENE_SYLLABLES, {"Первая буква слога - заглавная", "Добавлять обратный слог"}, "scene_syllable"},
+        {SCENE_SYLLABLES, syllables, "scene_syllable"},
         {SCENE_TWISTERS, twisters, "scene_twisters"},
         {SCENE_LIGURIA, twisters, "scene_liguria"},
         {SCENE_MAIN_MENU, links, "scene_main"},
@@ -123,7 +129,7 @@ TEST_F(SettingsSceneTest, BackKeyAndButtonPostTheCloseEventOnce) {
 TEST_F(SettingsSceneTest, TwisterSoundIsOneChoiceThatCannotBeCleared) {
     store().setIntegerForKey("twisters_type", 14);
     SettingsScene* settings = open(SCENE_TWISTERS);
-    ASSERT_EQ(settings->getRadioGroup().size(), TWISTER_LETTERS.size());
+    ASSERT_EQ(settings->getRadioGroup("twisters_type").size(), TWISTER_LETTERS.size());
     EXPECT_TRUE(row(settings, "Р")->isSelected());
     EXPECT_FALSE(row(settings, "Все звуки")->isSelected());
     tap(row(settings, "Все звуки")->getCheckBox());
@@ -132,6 +138,23 @@ TEST_F(SettingsSceneTest, TwisterSoundIsOneChoiceThatCannotBeCleared) {
     tap(row(settings, "Все звуки")->getCheckBox());
     EXPECT_TRUE(row(settings, "Все звуки")->isSelected());
     EXPECT_EQ(store().getIntegerForKey("twisters_type", -1), 1);
+}
+
+// Every key is a group of its own: the text size is chosen without touching
+// the letter case on the same screen.
+TEST_F(SettingsSceneTest, RadioRowsOfDifferentKeysAreSeparateChoices) {
+    store().setIntegerForKey("words_big_letters_type", 2);
+    store().setIntegerForKey("trainer_text_size", 1);
+    SettingsScene* settings = open(SCENE_WORDS);
+    EXPECT_EQ(settings->getRadioGroup("trainer_text_size").size(), 3u);
+    EXPECT_TRUE(row(settings, "Размер текста: обычный")->isSelected());
+    tap(row(settings, "Размер текста: очень крупный")->getCheckBox());
+    EXPECT_EQ(store().getIntegerForKey("trainer_text_size", -1), 3);
+    EXPECT_FALSE(row(settings, "Размер текста: обычный")->isSelected());
+    EXPECT_TRUE(row(settings, "Все буквы - заглавные")->isSelected());
+    EXPECT_EQ(store().getIntegerForKey("words_big_letters_type", -1), 2);
+    tap(row(settings, "Размер текста: очень крупный")->getCheckBox());
+    EXPECT_EQ(store().getIntegerForKey("trainer_text_size", -1), 3) << "a size cannot be cleared";
 }
 
 TEST_F(SettingsSceneTest, LetterCaseRowsCanBothBeCleared) {

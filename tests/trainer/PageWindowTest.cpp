@@ -102,6 +102,23 @@ INSTANTIATE_TEST_SUITE_P(
                             {0, 1, "1/3 33.3%"}}}),
     [](const ::testing::TestParamInfo<Walk>& info) { return info.param.name; });
 
+// A new page size (a larger text) keeps the reader where they were: the page
+// that holds the item they saw first.
+TEST(PageWindowTest, ShowPageOfGoesToThePageHoldingTheItem) {
+    const struct {
+        int item;
+        int start;
+    } cases[] = {{0, 0}, {3, 0}, {4, 4}, {9, 8}, {25, 8}, {-2, 0}};
+    for (const auto& c : cases) {
+        PageWindow window(10, 4);
+        window.showPageOf(c.item);
+        EXPECT_EQ(window.start(), c.start) << c.item;
+    }
+    PageWindow empty(0, 0);
+    empty.showPageOf(3);
+    EXPECT_EQ(empty.start(), 0);
+}
+
 TEST(PageWindowTest, RestartReturnsToTheFirstPage) {
     PageWindow window(10, 4);
     window.step(SCROLL_BACKWARD);

@@ -504,6 +504,40 @@ TEST_F(TrainerTest, ClosingTheSettingsRedrawsTheCurrentPageWithTheNewCase) {
     EXPECT_EQ(trainer->cellText(0)->getText(), "СЛОВО" + std::to_string(start));
 }
 
+// A larger text: larger cells, fewer of them, and the page that holds the
+// word the reader saw first; back to the usual size, the usual page again.
+TEST_F(TrainerTest, ALargerTextSizeRebuildsTheCellsOnTheSamePlace) {
+    setSetting("trainer_text_size", 1);
+    TrainerScene* trainer = openWords(numberedWords(60));
+    const int rows = trainer->maxRows();
+    const float size = trainer->wordFontSize();
+    swipeLeft();
+    swipeLeft();
+    const int first = trainer->page().start();
+    ASSERT_EQ(first, 2 * rows);
+    const auto closeSettingsWith = [&](int textSize) {
+        trainer->onMenu();
+        ASSERT_TRUE(driver().waitIdle());
+        setSetting("trainer_text_size", textSize);
+        pf::EventCustom close(EVENT_CLOSE_SETTINGS);
+        pf::Director::getInstance()->getEventDispatcher()->dispatchEvent(&close);
+        ASSERT_TRUE(driver().waitIdle());
+    };
+    closeSettingsWith(3);
+    EXPECT_FLOAT_EQ(trainer->wordFontSize(), 1.5f * size);
+    EXPECT_LT(trainer->maxRows(), rows);
+    ASSERT_EQ(trainer->cells().size(), static_cast<size_t>(trainer->maxRows()));
+    const int start = trainer->page().start();
+    EXPECT_LE(start, first);
+    EXPECT_GT(start + trainer->maxRows(), first) << "the page holds the word seen first";
+    EXPECT_EQ(trainer->cellWords().front(), "слово" + std::to_string(start));
+    EXPECT_FLOAT_EQ(trainer->cellText(0)->getElements().front()->fontSize, 1.5f * size);
+
+    closeSettingsWith(1);
+    EXPECT_EQ(trainer->maxRows(), rows);
+    EXPECT_EQ(trainer->page().start(), start / rows * rows);
+}
+
 // --- Twisters and liguria ----------------------------------------------------------
 
 constexpr const char* kTwisters = R"({"objects":[
