@@ -14,7 +14,6 @@
 
 #include "DriverProbe.h"
 #include "InputProbe.h"
-#include "TextWrap.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Director.h"
@@ -24,6 +23,7 @@
 #include "platform/Log.h"
 #include "platform/RichText.h"
 #include "platform/Scheduler.h"
+#include "platform/TextWrap.h"
 #include "platform/Widget.h"
 
 namespace pf {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "DriverProbe.h"
-#include "TextWrap.h"
 #include "platform/Application.h"
 #include "platform/Director.h"
 #include "platform/Driver.h"
@@ -19,6 +18,7 @@
 #include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "platform/Settings.h"
+#include "platform/TextWrap.h"
 
 namespace pf {
 
