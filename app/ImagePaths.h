@@ -19,6 +19,8 @@
     X(MENU_TWISTERS_PRESSED, "res/MainMenu/twisters_pressed.png")       \
     X(MENU_LIGURIA_NORMAL, "res/MainMenu/liguria_normal.png")           \
     X(MENU_LIGURIA_PRESSED, "res/MainMenu/liguria_pressed.png")         \
+    X(MENU_PROGRESS_NORMAL, "res/MainMenu/progress_normal.png")         \
+    X(MENU_PROGRESS_PRESSED, "res/MainMenu/progress_pressed.png")       \
     X(WORDS_NORMAL, "res/buttons/words_normal.png")                     \
     X(WORDS_PRESSED, "res/buttons/words_pressed.png")                   \
     X(WORDS_DISABLED, "res/buttons/words_disabled.png")                 \
@@ -84,6 +86,7 @@ inline constexpr ImageSet MENU_FAVORITES{MENU_FAVORITES_NORMAL, MENU_FAVORITES_P
 inline constexpr ImageSet MENU_NEW_PATTERN{MENU_NEW_PATTERN_NORMAL, MENU_NEW_PATTERN_PRESSED};
 inline constexpr ImageSet MENU_TWISTERS{MENU_TWISTERS_NORMAL, MENU_TWISTERS_PRESSED};
 inline constexpr ImageSet MENU_LIGURIA{MENU_LIGURIA_NORMAL, MENU_LIGURIA_PRESSED};
+inline constexpr ImageSet MENU_PROGRESS{MENU_PROGRESS_NORMAL, MENU_PROGRESS_PRESSED};
 inline constexpr ImageSet WORDS{WORDS_NORMAL, WORDS_PRESSED, WORDS_DISABLED};
 inline constexpr ImageSet SYLLABLE{SYLLABLE_NORMAL, SYLLABLE_PRESSED, SYLLABLE_DISABLED};
 inline constexpr ImageSet SAVE{SAVE_NORMAL, SAVE_PRESSED, SAVE_DISABLED};

@@ -17,6 +17,7 @@
 #include "platform/Label.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
+#include "trainer/TrainerScene.h"
 #include "ui/InfoPopUp.h"
 #include "ui/LoaderSpinner.h"
 #include "ui/Navigation.h"
@@ -93,7 +94,7 @@ void AppDelegate::openHistory() {
     History::setCurrent(m_history.get());
     // wait-idle in scripts also waits for the history's writes.
     pf::Application::getInstance().setBusyProbe(
-        [history = m_history.get()] { return workerBusy() || history->busy(); });
+        [history = m_history.get()] { return workerBusy() || history->busy() || TrainerScene::isPrinting(); });
 }
 
 void AppDelegate::applicationDidEnterBackground() {

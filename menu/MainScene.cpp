@@ -50,6 +50,7 @@ const std::vector<MainMenuEntry>& mainMenuEntries() {
         {img::MENU_NEW_PATTERN, "MainMenuNewPattern", "Новый шаблон", SCENE_BUILDER},
         {img::MENU_TWISTERS, "MainMenuTwisters", "Скороговорки", SCENE_TWISTERS},
         {img::MENU_LIGURIA, "MainMenuLiguria", "Лигурия", SCENE_LIGURIA},
+        {img::MENU_PROGRESS, "MainMenuProgress", "Прогресс", SCENE_PROGRESS},
     };
     return entries;
 }

@@ -16,6 +16,12 @@ public:
         scene.buildCells(static_cast<int>(m_syllables.size()));
     }
     void shuffle(std::mt19937& generator) override { std::shuffle(m_syllables.begin(), m_syllables.end(), generator); }
+    bool printable() const override { return true; }
+    std::vector<WorksheetItem> worksheetItems() const override {
+        std::vector<WorksheetItem> items;
+        for (const std::string& syllable : m_syllables) items.push_back({syllable, "", {}, -1});
+        return items;
+    }
 
 protected:
     size_t itemCount() const override { return m_syllables.size(); }

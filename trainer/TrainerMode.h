@@ -19,6 +19,7 @@
 #include "menu/SettingsRows.h"
 #include "platform/Events.h"
 #include "ui/SceneNames.h"
+#include "worksheet/Worksheet.h"
 
 class TrainerScene;
 class WordsData;
@@ -49,6 +50,12 @@ public:
         (void)scene;
         (void)record;
     }
+    // What a printed worksheet of this training lists, in the order shown:
+    // the words (with their found syllable and accents), the syllables or
+    // the twisters (with the sound). Nothing: the mode has no worksheet.
+    virtual std::vector<WorksheetItem> worksheetItems() const { return {}; }
+    // Whether it has a worksheet at all (the trainer then shows "Печать").
+    virtual bool printable() const { return false; }
     // A mode that speaks: a tap (no swipe) ended at the scene point while
     // speech is ready; speaks what is there (TrainerScene::speakAndLight).
     virtual void tapped(TrainerScene& scene, const pf::Vec2& point) {

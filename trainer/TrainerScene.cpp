@@ -1,21 +1,28 @@
 #include "trainer/TrainerScene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <ctime>
 #include <random>
+#include <thread>
 
 #include "app/Common.h"
 #include "app/LogEvent.h"
 #include "app/TextUtils.h"
 #include "engine/WordsData.h"
 #include "history/History.h"
+#include "history/HistoryCsv.h"
+#include "history/PatternCaption.h"
 #include "history/ProgressStats.h"
 #include "platform/Clock.h"
 #include "platform/Director.h"
+#include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "platform/Log.h"
+#include "platform/Scheduler.h"
 #include "platform/Settings.h"
+#include "platform/UserFolders.h"
 #include "ui/HelpPopUp.h"
 #include "ui/InfoPopUp.h"
 #include "ui/ScreenParts.h"
@@ -160,6 +167,7 @@ void TrainerScene::setUp(const TrainerMode& mode, const WordsData* words) {
     m_content = mode.makeContent();
     if (mode.paged) initTouches();
     m_content->setUp(*this, words);
+    addPrintButton();
     startTraining();
 }
 
@@ -440,4 +448,82 @@ pf::RichText* TrainerScene::cellText(size_t index) const {
 void TrainerScene::updateTimer(float) {
     const int seconds = static_cast<int>(Common::getInstance()->tickTimerInstance(kShownTimer, false));
     m_timerLabel->setString(toTime(seconds));
+}
+
+// --- Worksheets -------------------------------------------------------------------
+
+namespace {
+
+std::atomic<int> g_printing{0};
+
+}  // namespace
+
+bool TrainerScene::isPrinting() { return g_printing.load() > 0; }
+
+void TrainerScene::addPrintButton() {
+    if (!m_content || !m_content->printable()) return;
+    const float size = static_cast<float>(Common::getInstance()->labelFontSize);
+    auto label = makeLabel("Печать", FONT_MONO, size, COLOR_DARK_RED);
+    auto button = pf::Button::create();
+    button->setName("TrainerPrint");
+    const pf::Size box(label->getContentSize().width + size, 1.6f * size);
+    button->setContentSize(box);
+    label->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
+    label->setPosition(box.width / 2, box.height / 2);
+    auto frame = pf::DrawNode::create(2.f);
+    const pf::Color4F ink(COLOR_DARK_RED.r / 255.f, COLOR_DARK_RED.g / 255.f, COLOR_DARK_RED.b / 255.f, 0.6f);
+    frame->drawLine(pf::Vec2(0, 0), pf::Vec2(box.width, 0), ink);
+    frame->drawLine(pf::Vec2(box.width, 0), pf::Vec2(box.width, box.height), ink);
+    frame->drawLine(pf::Vec2(box.width, box.height), pf::Vec2(0, box.height), ink);
+    frame->drawLine(pf::Vec2(0, box.height), pf::Vec2(0, 0), ink);
+    button->addChild(frame);
+    button->addChild(label);
+    button->addClickEventListener([this](pf::Widget*) { onPrint(); });
+    // Right of the page labels, on their line above the bottom border.
+    const pf::Vec2 at = Common::getInstance()->getLayoutPosition("trainingTime");
+    const VisibleArea area = VisibleArea::current();
+    button->setAnchorPoint(pf::Vec2(1.f, 0.5f));
+    button->setPosition(area.right() - 0.03f * area.width(), at.y);
+    addChild(button);
+}
+
+void TrainerScene::onPrint() {
+    if (isBusy() || !m_content) return;
+    std::vector<WorksheetItem> items = m_content->worksheetItems();
+    if (items.empty()) return;
+    const TrainingRecord record = trainingRecord();
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    WorksheetSpec spec;
+    spec.title = trainingCaption(record);
+    spec.twisters = m_mode->type == SCENE_TWISTERS;
+    spec.subtitle = worksheetDate(now) + " · " + worksheetCount(items.size(), spec.twisters);
+    pf::FileUtils& files = pf::FileUtils::getInstance();
+    spec.regularFont = files.fullPathForFilename(FONT_REGULAR);
+    spec.boldFont = files.fullPathForFilename(FONT_BOLD);
+    std::string stamp = localTimeText(now, systemUtcOffset(now));  // "2027-01-04 14:03:05"
+    for (char& c : stamp) c = c == ' ' ? '_' : c == ':' ? '-' : c;
+    const std::string path = pf::documentsFolder() + "diction-worksheet-" + stamp + ".pdf";
+    std::weak_ptr<TrainerScene> weak = weakSelf(this);
+    ++g_printing;
+    // NOTE: the thread owns copies of everything it reads; only the notice
+    // comes back, through the main-thread queue, to a scene that may be gone.
+    std::thread([weak, spec = std::move(spec), items = std::move(items), path] {
+        const WorksheetResult result =
+            writeWorksheet(path, spec, items.size(), [&items](size_t i, WorksheetItem& out) { out = items[i]; });
+        pf::Director::getInstance()->getScheduler()->performFunctionInMainThread([weak, result, path] {
+            --g_printing;
+            pf::log("worksheet %s: %s", path.c_str(), result.ok ? "written" : result.error.c_str());
+            if (auto self = weak.lock())
+                self->showNotice(result.ok ? "Лист для печати сохранён: " + path
+                                           : "Лист для печати не сохранён: " + result.error);
+        });
+    }).detach();
+}
+
+void TrainerScene::showNotice(const std::string& text) {
+    auto info = InfoPopUp::create(text, Common::getInstance()->popupFontSize, pf::Size::ZERO);
+    if (!info) return;
+    info->setName("TrainerPrintNotice");
+    info->setupAutoClose(6);
+    addChild(info);
 }

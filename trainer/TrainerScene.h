@@ -44,6 +44,11 @@ class TrainerScene : public Screen<TrainerScene> {
     void shuffle();
     void onMenu();
     void onHelp();
+    // "Печать": the mode's list as an A4 worksheet (PDF) in the documents
+    // folder, written on a thread of its own; the notice says where.
+    void onPrint();
+    // Worksheets being written (wait-idle in scripts waits for them).
+    static bool isPrinting();
     void showTutorial();
     void updatePage(e_scrollDirection direction);
     void updateTimer(float);
@@ -125,7 +130,9 @@ private:
     // The font size and the rows of a page for the text size's scale.
     void applyTextSize(float scale);
     void addButtons();
+    void addPrintButton();
     void addLabels();
+    void showNotice(const std::string& text);
     void startTraining();
     void readSpeechState();
 

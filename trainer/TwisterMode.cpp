@@ -28,6 +28,13 @@ public:
     void fillPage(TrainerScene& scene) override;
     void shuffle(std::mt19937& generator) override { std::shuffle(m_twisters.begin(), m_twisters.end(), generator); }
     void describe(const TrainerScene& /*scene*/, TrainingRecord& record) const override { m_style.describe(record); }
+    bool printable() const override { return true; }
+    std::vector<WorksheetItem> worksheetItems() const override {
+        const std::string sound = m_style.sounds().empty() ? "" : m_style.sounds().front();
+        std::vector<WorksheetItem> items;
+        for (const std::string& twister : m_twisters) items.push_back({twister, sound, {}, -1});
+        return items;
+    }
     void settingsClosed(TrainerScene& scene) override {
         if (m_style.update()) load(scene);
     }

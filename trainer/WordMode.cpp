@@ -29,6 +29,20 @@ public:
         scene.restartPages(static_cast<int>(m_words.size()), scene.page().perPage());
     }
     void shuffle(std::mt19937& generator) override { m_words.shuffle(generator); }
+    bool printable() const override { return true; }
+    std::vector<WorksheetItem> worksheetItems() const override {
+        std::vector<WorksheetItem> items;
+        items.reserve(m_words.size());
+        for (const WordView pair : m_words) {
+            WorksheetItem item{std::string(pair.word), std::string(pair.syllable), {}, -1};
+            if (auto facts = WordStress::shared().find(pair.word)) {
+                item.stressed = facts->stressed;
+                item.yo = facts->yo;
+            }
+            items.push_back(std::move(item));
+        }
+        return items;
+    }
     void tapped(TrainerScene& scene, const pf::Vec2& point) override {
         const TrainerScene::Cell* cell = scene.cellAt(point);
         // Spoken with the stress the table knows, shown or not.

@@ -65,29 +65,32 @@ protected:
     MainScene* menu = nullptr;
 };
 
-TEST_P(MainSceneTest, FourButtonsSitInTheQuartersBetweenTheBorders) {
+TEST_P(MainSceneTest, TheButtonsShareTheBandBetweenTheBordersEvenly) {
     Common* common = Common::getInstance();
     const pf::Vec2 top = common->getLayoutPosition("mainBorderTop");
     const pf::Vec2 bottom = common->getLayoutPosition("trainingBorderBottom");
     const float band = top.y - bottom.y;
     const pf::Vec2 origin = pf::Director::getInstance()->getVisibleOrigin();
     const float centreX = origin.x + pf::Director::getInstance()->getVisibleSize().width / 2;
-    const char* names[] = {"MainMenuFavorites", "MainMenuNewPattern", "MainMenuTwisters", "MainMenuLiguria"};
-    for (int i = 0; i < 4; ++i) {
+    const char* names[] = {"MainMenuFavorites", "MainMenuNewPattern", "MainMenuTwisters", "MainMenuLiguria",
+                           "MainMenuProgress"};
+    const int count = static_cast<int>(std::size(names));
+    const float pitch = band / static_cast<float>(count);
+    for (int i = 0; i < count; ++i) {
         pf::Node* button = node(names[i]);
         ASSERT_NE(button, nullptr) << names[i];
         EXPECT_FLOAT_EQ(button->getPositionX(), centreX);
-        EXPECT_NEAR(button->getPositionY(), top.y - band / 8 - i * band / 4, 0.01f);
+        EXPECT_NEAR(button->getPositionY(), top.y - pitch / 2 - static_cast<float>(i) * pitch, 0.01f);
         const pf::Rect box = button->getBoundingBox();
-        // A band lower than the design's is too low for four buttons sized by
-        // the width; there only their centres are held to the quarters.
+        // A band lower than the design's is too low for the buttons sized by
+        // the width; there only their centres are held to their parts.
         if (tallVisibleArea()) {
             EXPECT_LE(box.getMaxY(), top.y + 4) << names[i] << " stays below the top border";
             EXPECT_GE(box.getMinY(), bottom.y - 4) << names[i] << " stays above the bottom border";
         }
         EXPECT_LE(box.size.width, 0.9f * pf::Director::getInstance()->getVisibleSize().width + 0.01f);
     }
-    for (int i = 1; i < 4; ++i)
+    for (int i = 1; i < count; ++i)
         EXPECT_FALSE(node(names[i - 1])->getBoundingBox().intersectsRect(node(names[i])->getBoundingBox()))
             << names[i - 1] << " overlaps " << names[i];
     EXPECT_EQ(node("MainMenuSettings")->getPosition(), common->getLayoutPosition("menuButton"));
@@ -100,7 +103,8 @@ TEST_P(MainSceneTest, CaptionsAreLabelsInsideTheirButtons) {
     const std::pair<const char*, const char*> buttons[] = {{"MainMenuFavorites", "Избранное"},
                                                            {"MainMenuNewPattern", "Новый шаблон"},
                                                            {"MainMenuTwisters", "Скороговорки"},
-                                                           {"MainMenuLiguria", "Лигурия"}};
+                                                           {"MainMenuLiguria", "Лигурия"},
+                                                           {"MainMenuProgress", "Прогресс"}};
     for (const auto& [name, caption] : buttons) {
         auto* button = pf::nodeCast<CaptionButton>(node(name));
         ASSERT_NE(button, nullptr) << name;

@@ -62,10 +62,9 @@ struct MenuButton {
 // The captions are labels of the main menu (app/CaptionLayout.h says where),
 // so only the badge is drawn.
 constexpr MenuButton kMenuButtons[] = {
-    {"res/MainMenu/favorits", "", Glyph::Star},
-    {"res/MainMenu/new_pattern", "", Glyph::Plus},
-    {"res/MainMenu/twisters", "", Glyph::SpeechBubble},
-    {"res/MainMenu/liguria", "", Glyph::TextLines},
+    {"res/MainMenu/favorits", "", Glyph::Star},         {"res/MainMenu/new_pattern", "", Glyph::Plus},
+    {"res/MainMenu/twisters", "", Glyph::SpeechBubble}, {"res/MainMenu/liguria", "", Glyph::TextLines},
+    {"res/MainMenu/progress", "", Glyph::BarChart},
 };
 
 }  // namespace

@@ -37,6 +37,13 @@ Sdf Glyphs::shape(Glyph glyph, Point c, float s) {
     case Glyph::Star: return star(c, s);
     case Glyph::SpeechBubble: return speechBubble(c, s);
     case Glyph::TextLines: return textLines(c, s);
+    case Glyph::BarChart: {
+        // y grows downwards: the bars stand on the base line at v = 0.36.
+        Sdf bars = sdf::roundedBox(at(c, s, -0.26f, 0.16f), 0.09f * s, 0.16f * s, 0.03f * s);
+        bars = sdf::unite(bars, sdf::roundedBox(at(c, s, 0.f, 0.04f), 0.09f * s, 0.28f * s, 0.03f * s));
+        bars = sdf::unite(bars, sdf::roundedBox(at(c, s, 0.26f, -0.08f), 0.09f * s, 0.40f * s, 0.03f * s));
+        return bars;
+    }
     }
     return sdf::circle(c, 0.f);
 }

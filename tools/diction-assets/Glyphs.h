@@ -15,6 +15,7 @@ enum class Glyph {
     Plus,          // new pattern
     SpeechBubble,  // tongue twisters
     TextLines,     // liguria: one long text
+    BarChart,      // progress: three rising bars on a base line
     Check,         // check box mark
     ChevronLeft,   // help pages; mirrored by the engine for "next"
 };
