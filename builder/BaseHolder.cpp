@@ -1,7 +1,6 @@
 #include "builder/BaseHolder.h"
 
 #include "app/Constants.h"
-#include "app/EventNames.h"
 #include "app/TextUtils.h"
 #include "platform/Director.h"
 #include "platform/Log.h"
@@ -141,17 +140,18 @@ void BaseHolder::onTouchEnded(pf::Touch* touch) {
     if (!hit(touch)) return;
     // The listeners may rebuild the keyboard and free this tile.
     pf::Ptr<pf::Node> keep = self();
-    postPressed();
+    pressed();
     holderUnderTouch(false);
 }
 
 bool BaseHolder::press() {
     if (!m_touchListener || !m_active || !isVisibleInTree()) return false;
     pf::Ptr<pf::Node> keep = self();
-    postPressed();
+    pressed();
     return true;
 }
 
-void BaseHolder::postPressed() {
-    pf::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EVENT_KEY_PRESSED, this);
+void BaseHolder::pressed() {
+    // A copy: the handler may replace or clear onPressed (a rebuilt keyboard).
+    if (auto handler = onPressed) handler(*this);
 }

@@ -1,13 +1,14 @@
 // BaseHolder: one key of the builder's keyboards, a tile carrying one
 // pattern element (a letter, or the any-vowel or any-consonant wildcard). It
 // shows its text in upper case, pops up like a phone key while a finger rests
-// on it, and posts KEY_HAS_BEEN_RRESSED with itself as the payload when a tap
-// ends inside it. The pattern slot and the builder listen to that event.
+// on it, and calls the handler it was given (onPressed) when a tap ends
+// inside it.
 //
 // The tile's position is the centre of its resting image; its anchor is the
 // middle of its content, so its bounding box is the resting image's.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/Letters.h"
@@ -32,10 +33,14 @@ class BaseHolder : public pf::Layer {
     void initTouches();
     // The press look (true) or the resting look.
     void holderUnderTouch(bool under);
-    // Posts the key press as a completed tap would, when the tile is shown
-    // and active and touches are on (typing on a computer keyboard). True
-    // when it posted.
+    // Presses the tile as a completed tap would, when it is shown and active
+    // and touches are on (typing on a computer keyboard). True when it
+    // called the handler.
     bool press();
+
+    // Called with the tile by every completed tap. NOTE: it may rebuild the
+    // keyboard and so free the tile; the tile keeps itself alive meanwhile.
+    std::function<void(BaseHolder&)> onPressed;
 
     e_syllable_element_type getKind() const { return m_kind; }
     const std::string& getContent() const { return m_content; }
@@ -56,7 +61,7 @@ private:
     void onTouchMoved(pf::Touch* touch);
     void onTouchEnded(pf::Touch* touch);
     bool hit(pf::Touch* touch) const;
-    void postPressed();
+    void pressed();
     // Where the resting image's centre lies in the tile's own space.
     pf::Vec2 centre() const;
     void placeChildren();

@@ -46,7 +46,7 @@ std::string formatCount(const char* format, unsigned long count) {
 SceneSyllableBuilder::~SceneSyllableBuilder() {
     // A worker may still hold our request; it keeps its own reference, but
     // it should not run on for nobody.
-    if (m_searchInFlight || m_filterInFlight) AbortParseAsync();
+    if (m_session.isWorking()) AbortParseAsync();
     auto* dispatcher = pf::Director::getInstance()->getEventDispatcher();
     for (const auto& listener : m_listeners) dispatcher->removeEventListener(listener);
     if (m_slideBlocker) dispatcher->removeEventListener(m_slideBlocker);
@@ -60,7 +60,6 @@ bool SceneSyllableBuilder::init() {
     // before the switch is recorded finds its opener in currentScene.)
     const Common* common = Common::getInstance();
     m_opener = common->currentScene == SCENE_BUILDER ? common->previousScene : common->currentScene;
-    m_page = m_previousPage = 1;
     addPages();
 
     const VisibleArea area = VisibleArea::current();
@@ -165,24 +164,18 @@ bool SceneSyllableBuilder::addCountLabels(const pf::Vec2& backPosition, float ba
 
 void SceneSyllableBuilder::listen(const char* event, void (SceneSyllableBuilder::*handler)()) {
     // Removed by handle in the destructor, so the listener never outlives us.
-    // An event that names a sender (the slot's) is only ours when the sender is.
     m_listeners.push_back(pf::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-        event,
-        [this, handler](pf::EventCustom* custom) {
-            if (custom->getUserData() && custom->getUserData() != m_slot.get()) return;
-            (this->*handler)();
-        },
-        1));
+        event, [this, handler](pf::EventCustom*) { (this->*handler)(); }, 1));
 }
 
+// Only the workers' results come as events (they cross threads); the tiles
+// and the slot call their handlers.
 void SceneSyllableBuilder::addListeners() {
     auto* dispatcher = pf::Director::getInstance()->getEventDispatcher();
     listen(EVENT_PATTERN_CHANGE, &SceneSyllableBuilder::onPatternChange);
-    listen(EVENT_CLEAR_PATTERNS, &SceneSyllableBuilder::onClearPatterns);
-    listen(EVENT_UNLOCK_KEYBOARD, &SceneSyllableBuilder::onUnlockKeyboard);
     listen(EVENT_PATTERN_REMOVE_LAST, &SceneSyllableBuilder::onPatternRemoveLast);
-    m_listeners.push_back(dispatcher->addCustomEventListener(
-        EVENT_KEY_PRESSED, [this](pf::EventCustom* event) { onKeyPressed(event); }, 2));
+    // The slot is our child; a raw this cannot outlive it.
+    m_slot->onCleared = [this] { onClearPatterns(); };
     auto typing = pf::EventListenerKeyboard::create();
     typing->onTextInput = [this](const std::string& text, pf::Event*) { onTextTyped(text); };
     dispatcher->addEventListenerWithSceneGraphPriority(typing, this);
@@ -205,50 +198,63 @@ void SceneSyllableBuilder::setSlideBlocked(bool blocked) {
 
 // --- Search results ------------------------------------------------------------
 
-void SceneSyllableBuilder::postParseComplete() {
-    pf::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EVENT_PARSE_COMPLETE);
+void SceneSyllableBuilder::openOverlay() {
+    if (m_overlay.lock()) return;
+    if (auto overlay = LoaderSpinner::create()) {
+        addChild(overlay);
+        m_overlay = overlay;
+    }
 }
 
-void SceneSyllableBuilder::postParseCompleteNextFrame() {
+void SceneSyllableBuilder::closeOverlay() {
+    Common* common = Common::getInstance();
+    common->tickTimerInstance(SEARCH_TIMER, true, "");
+    common->eraseTimerInstance(SEARCH_TIMER, false);
+    if (auto overlay = m_overlay.lock()) overlay->close();
+    m_overlay.reset();
+}
+
+// The filter result slides the pages under the overlay; it goes a frame later.
+void SceneSyllableBuilder::closeOverlayNextFrame() {
     pf::Director::getInstance()->getScheduler()->performFunctionInMainThread(
-        [] { pf::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EVENT_PARSE_COMPLETE); });
+        [self = weakSelf(this), overlay = m_overlay] {
+            auto builder = self.lock();
+            if (!builder || builder->m_overlay.lock() != overlay.lock()) return;
+            builder->closeOverlay();
+        });
 }
 
 void SceneSyllableBuilder::onPatternChange() {
-    const auto searched = std::exchange(m_searchInFlight, nullptr);
-    if (!searched || searched != m_request) {
+    const SearchEnd end = m_session.searchEnded(true);
+    if (end == SearchEnd::STALE) {
         // The request was emptied while its search ran: nothing to show.
-        postParseComplete();
+        closeOverlay();
         return;
     }
-    // NOTE: a result whose name is not the one asked for would leave the
-    // name lagging behind the slot, and every later name would be wrong. The
-    // worker already ends such a search (an unusable cache file) as aborted;
-    // this guard keeps the slot and the request in step whatever the cause.
-    if (m_request->name != m_expectedName) {
-        pf::log("search for %s ended with %s; handled as aborted", m_expectedName.c_str(), m_request->name.c_str());
-        dropPressedElement();
+    if (end == SearchEnd::TAKEN_BACK) {
+        m_slot->removeLast();
+        closeOverlay();
         return;
     }
     m_toTrainingsButton->setEnabled(false);
     clearFilters();
-    if (!m_request->activePatterns.empty() && !m_request->words.empty()) {
+    if (end == SearchEnd::FOUND) {
         blockOptions(false);
         showCounts();
     } else {
         showNothingFound();
     }
-    postParseComplete();
+    closeOverlay();
 }
 
 void SceneSyllableBuilder::showCounts() {
     m_toTrainingsButton->setEnabled(true);
     m_wordsCountLabel->setVisible(true);
     m_wordsCountLabel->setTextColor(pf::Color4B(COLOR_GREY, 255));
-    m_wordsCountLabel->setString(formatCount("Найдено слов: %lu", m_request->words.size()));
+    m_wordsCountLabel->setString(formatCount("Найдено слов: %lu", getRequest()->words.size()));
     m_syllablesCountLabel->setVisible(true);
     m_syllablesCountLabel->setTextColor(pf::Color4B(COLOR_GREY, 255));
-    m_syllablesCountLabel->setString(formatCount("Найдено всего слогов: %lu", m_request->fullPatterns.size()));
+    m_syllablesCountLabel->setString(formatCount("Найдено всего слогов: %lu", getRequest()->fullPatterns.size()));
     m_slot->dimText(false);
 }
 
@@ -262,15 +268,16 @@ void SceneSyllableBuilder::showNothingFound() {
 }
 
 void SceneSyllableBuilder::onPatternRemoveLast() {
-    const auto searched = std::exchange(m_searchInFlight, nullptr);
-    if (searched && searched == m_request) {
-        dropPressedElement();
+    const auto searched = getRequest();
+    if (m_session.searchEnded(false) == SearchEnd::TAKEN_BACK) {
+        m_slot->removeLast();
+        closeOverlay();
         // Refused for its size, not stopped by the user: without a word the
         // press would seem to do nothing.
         if (searched->tooLong) showNotice("Слишком длинный шаблон: в нём больше миллиона слогов", "TooLongPopUp");
         return;
     }
-    postParseComplete();
+    closeOverlay();
 }
 
 // A message band that closes on a tap or after 5 s.
@@ -282,11 +289,6 @@ void SceneSyllableBuilder::showNotice(const std::string& text, const std::string
     addChild(info);
 }
 
-void SceneSyllableBuilder::dropPressedElement() {
-    m_slot->removeLast();
-    postParseComplete();
-}
-
 void SceneSyllableBuilder::onClearPatterns() {
     clearWordData();
     m_toTrainingsButton->setEnabled(false);
@@ -294,12 +296,10 @@ void SceneSyllableBuilder::onClearPatterns() {
     m_syllablesCountLabel->setVisible(false);
     // Nothing on the filter page may act on the request that just went.
     changeButtonState(false);
-    if (m_page == 2) moveKeyboardLeftRight(false);
+    if (getPage() == BuilderPage::FILTERS) moveKeyboardLeftRight(false);
     // A lock for a pattern that found nothing ends with the pattern.
     lockKeyboard(false);
 }
-
-void SceneSyllableBuilder::onUnlockKeyboard() { lockKeyboard(false); }
 
 // --- Buttons and navigation ------------------------------------------------------
 
@@ -313,17 +313,14 @@ void SceneSyllableBuilder::openTrainer(int type) {
     navigate([this, type] {
         // The trainer gets its own copy: the builder may empty its request
         // while the trainer is still on screen.
+        const auto& request = getRequest();
         auto training = std::make_shared<WordsData>();
-        training->name = m_request->name;
+        training->name = request->name;
         training->words = *wordsToTrain();
-        training->fullPatterns = m_request->fullPatterns;
-        training->activePatterns = m_request->activePatterns;
+        training->fullPatterns = request->fullPatterns;
+        training->activePatterns = request->activePatterns;
         // The filters travel along for the name the history keeps.
-        if (isFilterActive()) {
-            training->positionFilter = m_request->positionFilter;
-            training->repetitionFilter = m_request->repetitionFilter;
-            training->excludedSound = m_request->excludedSound;
-        }
+        if (isFilterActive()) static_cast<FilterSettings&>(*training) = *request;
         return Navigation::open(SceneRequest(type, training), OpenMode::PUSH);
     });
 }
@@ -333,14 +330,15 @@ void SceneSyllableBuilder::onTrainWords() { openTrainer(SCENE_WORDS); }
 void SceneSyllableBuilder::onTrainSyllable() { openTrainer(SCENE_SYLLABLES); }
 
 void SceneSyllableBuilder::onAddPattern() {
-    if (!m_request || isBusy() || m_searchInFlight || m_filterInFlight) return;
-    const std::string path = m_request->generatePath();
+    WordsData* request = m_session.idleRequest();
+    if (!request || isBusy()) return;
+    const std::string path = request->generatePath();
     if (isFilterActive()) {
-        m_request->name = path;
-        m_request->words = m_request->filteredWords;
-        SaveWordsData(m_request);
+        request->name = path;
+        request->words = request->filteredWords;
+        SaveWordsData(m_session.request());
     }
-    LogEvent("tap_save_pattern", "pattern", m_request->displayName);
+    LogEvent("tap_save_pattern", "pattern", request->displayName);
     Common::getInstance()->updatePatternsPathes(path);
     m_slot->clearHolder();
     clearWordData();
@@ -348,7 +346,7 @@ void SceneSyllableBuilder::onAddPattern() {
 }
 
 void SceneSyllableBuilder::onToTrainings() {
-    if (m_page != 1) return;
+    if (getPage() != BuilderPage::KEYBOARD) return;
     // Busy until the slide ends (transitionCompleted).
     navigate([this] {
         moveKeyboardLeftRight(true);
@@ -395,22 +393,22 @@ const std::vector<std::string>& SceneSyllableBuilder::helpPages() {
 }
 
 void SceneSyllableBuilder::onBackButton() {
-    if (m_page == 2) {
+    if (getPage() == BuilderPage::FILTERS) {
         moveKeyboardLeftRight(false);
         return;
     }
-    if (m_page == 1) closeScene();
+    if (getPage() == BuilderPage::KEYBOARD) closeScene();
 }
 
 // The back key. The progress overlay takes it first while it shows; the
 // check below covers a key that reaches us in the same frame.
 void SceneSyllableBuilder::onBack() {
     pf::log("keyCode %d", static_cast<int>(pf::KeyCode::BACK));
-    if (m_page == 2) {
+    if (getPage() == BuilderPage::FILTERS) {
         moveKeyboardLeftRight(false);
     } else if (LoaderSpinner::getIncstance()) {
         AbortParseAsync();
-    } else if (m_page == 1) {
+    } else if (getPage() == BuilderPage::KEYBOARD) {
         closeScene();
     }
 }
@@ -436,7 +434,7 @@ void SceneSyllableBuilder::onKey(pf::KeyCode key, pf::Event* /*event*/) {
 // Typing works like tapping: not under the overlay or the help, not while
 // the pages slide or a scene change is under way.
 bool SceneSyllableBuilder::acceptsTyping() const {
-    if (LoaderSpinner::getIncstance() || m_page == 0 || isBusy() || !isRunning()) return false;
+    if (LoaderSpinner::getIncstance() || getPage() == BuilderPage::SLIDING || isBusy() || !isRunning()) return false;
     return getChildByName("HelpPopUp") == nullptr;
 }
 
@@ -464,7 +462,7 @@ bool SceneSyllableBuilder::onTextTyped(const std::string& utf8) {
 bool SceneSyllableBuilder::typeCharacter(const std::string& character) {
     // A key typed while a worker runs or the pages move would start a second
     // run under the overlay; the tiles are only on the keyboard page.
-    if (!acceptsTyping() || m_page != 1) return false;
+    if (!acceptsTyping() || getPage() != BuilderPage::KEYBOARD) return false;
     BaseHolder* key = nullptr;
     if (character == "2") {
         key = findKey(SYLLABLE_ELEMENT_VOWEL, "");

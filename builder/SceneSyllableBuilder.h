@@ -13,10 +13,12 @@
 //                                      slide between the pages, locking
 //   SceneSyllableBuilderFilters.cpp    the filter options and their results
 //
-// The request: at most one WordsData, created by the first key press. While
-// a worker has it, the builder keeps its own reference as the one in flight;
-// a result for a request that is no longer the current one is dropped (it
-// only closes the overlay).
+// What decides the behaviour (the request, the worker that has it, the page
+// and the sound being chosen) is a BuilderSession; the scene does what it
+// says to the nodes. A key press: the tile calls onKeyPressed, which prepares
+// the request, opens the overlay the builder owns, starts the worker and only
+// then appends the element to the slot; the worker's result closes the
+// overlay again.
 #pragma once
 
 #include <memory>
@@ -26,24 +28,17 @@
 #include "app/Constants.h"
 #include "app/ImagePaths.h"
 #include "builder/BaseHolder.h"
+#include "builder/BuilderSession.h"
 #include "builder/SyllablePlaceholder.h"
 #include "engine/FilterTable.h"
 #include "engine/WordList.h"
 #include "menu/OptionWithCheckBox.h"
 #include "platform/Label.h"
 #include "platform/Widget.h"
+#include "ui/LoaderSpinner.h"
 #include "ui/Screen.h"
 
 struct WordsData;
-
-// The choice of a sound to exclude: the keyboard is shown to pick it
-// (CHOOSING), then it is applied and the keys stay locked (APPLIED).
-// endExclusion() is the one way back to NONE.
-enum class ExclusionState {
-    NONE,
-    CHOOSING,
-    APPLIED,
-};
 
 class SceneSyllableBuilder : public Screen<SceneSyllableBuilder> {
     PF_NODE_TYPE(SceneSyllableBuilder)
@@ -87,11 +82,11 @@ class SceneSyllableBuilder : public Screen<SceneSyllableBuilder> {
     bool acceptsTyping() const;
 
     // --- State, for tests and scripts ----------------------------------------
-    int getPage() const { return m_page; }
-    ExclusionState getExclusionState() const { return m_exclusion; }
+    BuilderPage getPage() const { return m_session.page(); }
+    ExclusionState getExclusionState() const { return m_session.exclusion(); }
     int getKeyboardType() const { return m_keyboardType; }
     int getOpener() const { return m_opener; }
-    const std::shared_ptr<WordsData>& getRequest() const { return m_request; }
+    const std::shared_ptr<WordsData>& getRequest() const { return m_session.request(); }
     const std::vector<pf::Ptr<BaseHolder>>& getKeys() const { return m_keys; }
     SyllablePlaceholder* getSlot() const { return m_slot.get(); }
     pf::Label* getWordsCountLabel() const { return m_wordsCountLabel.get(); }
@@ -132,14 +127,15 @@ private:
     // Search results.
     void onPatternChange();
     void onPatternRemoveLast();
+    // The slot was emptied.
     void onClearPatterns();
-    void onUnlockKeyboard();
     void showCounts();
     void showNothingFound();
-    void postParseComplete();
-    void postParseCompleteNextFrame();
-    // Leaves the request alone but removes the element whose search failed.
-    void dropPressedElement();
+    // The overlay of a press or a filter run, and its closing once the
+    // result is handled (the filters': with the next frame).
+    void openOverlay();
+    void closeOverlay();
+    void closeOverlayNextFrame();
     void showNotice(const std::string& text, const std::string& name);
 
     // Keyboards.
@@ -152,7 +148,7 @@ private:
     void buildKeyboard();
     // The to-trainings button, moved aside when a wildcard caption runs into it.
     void placeToTrainingsButton();
-    void onKeyPressed(pf::EventCustom* event);
+    void onKeyPressed(BaseHolder& key);
     void transitionCompleted();
     BaseHolder* findKey(e_syllable_element_type kind, const std::string& text) const;
 
@@ -183,15 +179,13 @@ private:
     // Typing: the slide blocker keeps taps away while the pages move.
     void setSlideBlocked(bool blocked);
 
+    // From a key press until its overlay closes (it logs the time then).
+    static constexpr const char* SEARCH_TIMER = "prepare words and parse async";
+
     int m_opener = SCENE_MAIN_MENU;
-    std::shared_ptr<WordsData> m_request;
-    std::shared_ptr<WordsData> m_searchInFlight;
-    std::shared_ptr<WordsData> m_filterInFlight;
-    std::string m_expectedName;
-    int m_page = 1;
-    int m_previousPage = 1;
+    BuilderSession m_session;
+    pf::WeakPtr<LoaderSpinner> m_overlay;
     int m_keyboardType = 0;
-    ExclusionState m_exclusion = ExclusionState::NONE;
     pf::Ptr<pf::Label> m_wordsCountLabel, m_syllablesCountLabel;
     pf::Ptr<pf::Node> m_keyboardPage, m_filtersPage, m_keyboard;
     pf::Ptr<pf::Button> m_trainWordsButton, m_trainSyllablesButton, m_saveButton, m_toTrainingsButton;

@@ -127,7 +127,7 @@ void putBack(OptionWithCheckBox& option, pf::CheckBox::EventType type) {
 
 void SceneSyllableBuilder::onFilterOption(const FilterKind& kind, pf::CheckBox::EventType type) {
     OptionWithCheckBox* option = getOption(kind);
-    if (isBusy() || m_page == 0 || !m_request || m_searchInFlight || m_filterInFlight) {
+    if (isBusy() || !m_session.acceptsFilterChange()) {
         putBack(*option, type);
         return;
     }
@@ -138,13 +138,13 @@ void SceneSyllableBuilder::onFilterOption(const FilterKind& kind, pf::CheckBox::
         for (const FilterOption& other : m_filterOptions)
             if (other.kind != &kind && other.kind->group == kind.group) other.option->unselectOption();
     }
-    setKind(*m_request, kind, on);
+    setKind(*m_session.idleRequest(), kind, on);
     callProceedFileters();
 }
 
 void SceneSyllableBuilder::onExcludeSoundOption(pf::CheckBox::EventType type) {
     OptionWithCheckBox& option = *m_excludeSoundOption;
-    if (isBusy() || m_page == 0 || !m_request || m_searchInFlight || m_filterInFlight) {
+    if (isBusy() || !m_session.acceptsFilterChange()) {
         putBack(option, type);
         return;
     }
@@ -152,7 +152,7 @@ void SceneSyllableBuilder::onExcludeSoundOption(pf::CheckBox::EventType type) {
     option.blockClics(true);
     if (type == pf::CheckBox::EventType::SELECTED) {
         toExcludeMode(true);
-        m_exclusion = ExclusionState::CHOOSING;
+        m_session.chooseSound();
         // The option stays on screen above the keyboard while the pages
         // slide; its clicks come back on arrival, so the user can untick it.
         const pf::Vec2 world = m_filtersPage->convertToWorldSpace(option.getPosition());
@@ -177,7 +177,7 @@ void SceneSyllableBuilder::returnExcludeOptionToPage() {
 }
 
 void SceneSyllableBuilder::toExcludeMode(bool on) {
-    m_slot->setExcludeMode(on, m_exclusion != ExclusionState::NONE);
+    m_slot->setExcludeMode(on, m_session.exclusion() != ExclusionState::NONE);
     lockMultiKeys(on);
 }
 
@@ -185,54 +185,54 @@ void SceneSyllableBuilder::toExcludeMode(bool on) {
 
 void SceneSyllableBuilder::callProceedFileters() {
     blockOptions(true);
-    if (!LoaderSpinner::getIncstance()) {
-        if (auto spinner = LoaderSpinner::create()) addChild(spinner);
-    }
+    openOverlay();
     applyFiltersToWords();
 }
 
 void SceneSyllableBuilder::applyFiltersToWords() {
     Common::getInstance()->initTimerInstance(FILTER_TIMER, true, "");
-    m_filterInFlight = m_request;
-    if (ApplyFilters(m_request)) return;
+    m_session.filtersStarted();
+    if (ApplyFilters(m_session.request())) return;
     // Another worker still runs: end as an aborted filter run would, with
     // the request left without filters.
     pf::log("filters not started: a worker runs");
-    m_request->filteredWords.clear();
-    m_request->clearFilters();
+    const auto& request = m_session.request();
+    request->filteredWords.clear();
+    request->clearFilters();
     onFilterApplied();
 }
 
-bool SceneSyllableBuilder::isFilterActive() const { return m_request && m_request->anyFilter(); }
+bool SceneSyllableBuilder::isFilterActive() const { return getRequest() && getRequest()->anyFilter(); }
 
 const WordList* SceneSyllableBuilder::wordsToTrain() const {
-    if (!m_request) return nullptr;
-    return isFilterActive() ? &m_request->filteredWords : &m_request->words;
+    const auto& request = getRequest();
+    if (!request) return nullptr;
+    return isFilterActive() ? &request->filteredWords : &request->words;
 }
 
 void SceneSyllableBuilder::onFilterApplied() {
-    const auto filtered = std::exchange(m_filterInFlight, nullptr);
+    const bool current = m_session.filtersEnded();
     endNavigation();
     Common* common = Common::getInstance();
-    if (filtered && filtered == m_request) {
+    if (current) {
+        const WordsData& request = *getRequest();
         blockOptions(false);
         blockPositionOptions(m_slot->isOnlyAnySymbol());
         char text[128];
         if (isFilterActive()) {
-            changeButtonState(!m_request->filteredWords.empty());
-            if (!m_request->excludedSound.empty() && m_exclusion == ExclusionState::CHOOSING) {
-                m_exclusion = ExclusionState::APPLIED;
+            changeButtonState(!request.filteredWords.empty());
+            if (m_session.soundApplied()) {
                 moveKeyboardLeftRight(true);
                 // The pattern cannot change under an applied exclusion.
                 lockKeyboard(true);
             }
             std::snprintf(text, sizeof text, "Найдено слов: %lu",
-                          static_cast<unsigned long>(m_request->filteredWords.size()));
+                          static_cast<unsigned long>(request.filteredWords.size()));
         } else {
-            m_request->filteredWords.clear();
+            getRequest()->filteredWords.clear();
             for (OptionWithCheckBox* option : getOptions()) option->unselectOption();
-            changeButtonState(!m_request->words.empty());
-            std::snprintf(text, sizeof text, "Найдено слов: %lu", static_cast<unsigned long>(m_request->words.size()));
+            changeButtonState(!request.words.empty());
+            std::snprintf(text, sizeof text, "Найдено слов: %lu", static_cast<unsigned long>(request.words.size()));
             endExclusion();
         }
         m_wordsCountLabel->setTextColor(pf::Color4B(COLOR_GREY, 255));
@@ -240,16 +240,14 @@ void SceneSyllableBuilder::onFilterApplied() {
     }
     common->tickTimerInstance(FILTER_TIMER, true, "");
     common->eraseTimerInstance(FILTER_TIMER, false);
-    postParseCompleteNextFrame();
+    closeOverlayNextFrame();
 }
 
 // NOTE: the keys are unlocked here too; otherwise an aborted filter run under
 // an exclusion would leave the keyboard locked for good. A request a worker
 // holds keeps its sound: the worker clears it (or its result is let go).
 void SceneSyllableBuilder::endExclusion() {
-    if (m_exclusion == ExclusionState::NONE) return;
-    m_exclusion = ExclusionState::NONE;
-    if (m_request && m_request != m_filterInFlight && m_request != m_searchInFlight) m_request->excludedSound.clear();
+    if (!m_session.endExclusion()) return;
     // Only a shown excluded sound leaves the slot (a reset slot shows none).
     m_slot->setExcludeMode(false, true);
     lockMultiKeys(false);
@@ -259,9 +257,9 @@ void SceneSyllableBuilder::endExclusion() {
 }
 
 void SceneSyllableBuilder::clearFilters() {
-    if (m_request && m_request != m_filterInFlight && m_request != m_searchInFlight) {
-        m_request->filteredWords.clear();
-        m_request->clearFilters();
+    if (WordsData* request = m_session.idleRequest()) {
+        request->filteredWords.clear();
+        request->clearFilters();
     }
     for (OptionWithCheckBox* option : getOptions()) {
         if (option) option->unselectOption();
@@ -270,15 +268,11 @@ void SceneSyllableBuilder::clearFilters() {
 }
 
 void SceneSyllableBuilder::clearWordData() {
-    // Abort first; a request a worker still has is only let go, never cleared
-    // under it. Its late result finds no request and only closes the overlay.
-    if (m_searchInFlight || m_filterInFlight) AbortParseAsync();
-    if (m_request && m_request != m_searchInFlight && m_request != m_filterInFlight) m_request->clear();
-    m_request.reset();
-    m_searchInFlight.reset();
-    m_filterInFlight.reset();
+    clearFilters();
+    // A request a worker still has is only let go; its late result finds no
+    // request and only closes the overlay.
+    if (m_session.clear()) AbortParseAsync();
     changeButtonState(false);
     if (m_toTrainingsButton) m_toTrainingsButton->setEnabled(false);
     blockOptions(true);
-    clearFilters();
 }

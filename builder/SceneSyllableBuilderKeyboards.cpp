@@ -115,6 +115,8 @@ pf::Ptr<BaseHolder> SceneSyllableBuilder::addKey(const std::string& text, e_syll
     key->setPosition(position);
     key->setupColor(color);
     key->initTouches();
+    // The tile is our descendant; a raw this cannot outlive it.
+    key->onPressed = [this](BaseHolder& tile) { onKeyPressed(tile); };
     m_keys.push_back(key);
     return key;
 }
@@ -237,40 +239,37 @@ void SceneSyllableBuilder::initProfessionalKeyboard() {
 
 // --- Key press ----------------------------------------------------------------------
 
-// Runs after the slot's listener, which has shown the element and opened the
-// progress overlay.
-void SceneSyllableBuilder::onKeyPressed(pf::EventCustom* event) {
-    auto* key = static_cast<BaseHolder*>(event->getUserData());
-    if (!key || key->getScene() != getScene()) return;
-    if (!m_request) {
-        m_request = std::make_shared<WordsData>();
-        m_request->clear();
-    }
-    makePatternName(*m_request, key->getKind(), key->getContent());
-    if (m_exclusion == ExclusionState::CHOOSING) {
-        m_request->excludedSound = key->getContent();
+// The one handler of a press: the request is prepared, the overlay opened and
+// the worker started; only a press whose worker started joins the slot.
+void SceneSyllableBuilder::onKeyPressed(BaseHolder& key) {
+    const PressAction action = m_session.press(key.getKind(), key.getContent());
+    if (action == PressAction::IGNORED) return;
+    pf::log("start serach for %s", key.getContent().c_str());
+    // Before the worker starts: it reports to this timer and this overlay.
+    Common::getInstance()->initTimerInstance(SEARCH_TIMER, true, "");
+    openOverlay();
+    if (action == PressAction::EXCLUDE_SOUND) {
+        m_slot->putContent(key.getKind(), key.getContent(), key.getTileColor());
         callProceedFileters();
         return;
     }
-    m_request->elementAlternatives = Common::getInstance()->getPatternsForType(key->getKind(), key->getContent());
-    m_expectedName = m_request->nextName;
-    if (!GetWordsListAsync(m_request)) {
-        // Another worker still runs: this press never searched.
-        pf::log("search for %s not started: a worker runs", m_expectedName.c_str());
-        dropPressedElement();
+    if (!GetWordsListAsync(m_session.request())) {
+        // Another worker still runs (one another scene started).
+        pf::log("search for %s not started: a worker runs", m_session.request()->nextName.c_str());
+        closeOverlay();
         return;
     }
-    m_searchInFlight = m_request;
+    m_session.searchStarted();
+    m_slot->putContent(key.getKind(), key.getContent(), key.getTileColor());
 }
 
 // --- Slide between the pages ----------------------------------------------------------
 
 void SceneSyllableBuilder::moveKeyboardLeftRight(bool toFilters) {
-    // NOTE: a second slide started while one runs would leave page at 0 for
-    // good; it is ignored, and the pages move to fixed places, not by deltas.
-    if (m_page == 0) return;
-    m_previousPage = m_page;
-    m_page = 0;
+    // NOTE: a second slide started while one runs would leave the pages
+    // sliding for good; it is ignored, and the pages move to fixed places,
+    // not by deltas.
+    if (!m_session.startSlide()) return;
     setSlideBlocked(true);
     const float width = VisibleArea::current().width();
     if (toFilters) {
@@ -292,16 +291,15 @@ void SceneSyllableBuilder::moveKeyboardLeftRight(bool toFilters) {
 void SceneSyllableBuilder::transitionCompleted() {
     setSlideBlocked(false);
     endNavigation();
-    if (m_previousPage == 2) {
-        m_page = 1;
+    const bool choosing = m_session.exclusion() == ExclusionState::CHOOSING;
+    if (m_session.slideEnded() == BuilderPage::KEYBOARD) {
         changeButtonState(false);
-        if (m_exclusion == ExclusionState::CHOOSING && m_excludeSoundOption) m_excludeSoundOption->blockClics(false);
-    } else if (m_previousPage == 1) {
-        m_page = 2;
+        if (choosing && m_excludeSoundOption) m_excludeSoundOption->blockClics(false);
+    } else {
         // An empty list must be neither trained nor saved.
         changeButtonState(hasWordsToTrain());
         // Back without choosing a sound: the choice is off, the other filters stay.
-        if (m_exclusion == ExclusionState::CHOOSING) endExclusion();
+        if (choosing) endExclusion();
     }
 }
 

@@ -2,19 +2,14 @@
 
 #include "app/Common.h"
 #include "app/Constants.h"
-#include "app/EventNames.h"
 #include "app/TextUtils.h"
-#include "builder/BaseHolder.h"
 #include "platform/Director.h"
 #include "platform/DrawNode.h"
-#include "platform/Log.h"
-#include "ui/LoaderSpinner.h"
 
 namespace {
 
 constexpr const char* PROMPT = "Выберите звуки";
 constexpr const char* EXCLUDED_PREFIX = "  -";
-constexpr const char* SEARCH_TIMER = "prepare words and parse async";
 
 }  // namespace
 
@@ -26,9 +21,6 @@ SyllablePlaceholder* SyllablePlaceholder::getIncstance() { return s_instance; }
 
 SyllablePlaceholder::~SyllablePlaceholder() {
     if (s_instance == this) s_instance = nullptr;
-    // NOTE: only our own listener. Removing every key-press listener by name
-    // would also silence a new builder that replaced ours while both lived.
-    if (m_keyListener) pf::Director::getInstance()->getEventDispatcher()->removeEventListener(m_keyListener);
 }
 
 // The node's anchor is its middle, so its position is the strip's centre;
@@ -70,22 +62,7 @@ bool SyllablePlaceholder::init() {
     m_richText->setPosition(c);
     addChild(m_richText);
     fullfillSyllableText(PROMPT);
-
-    m_keyListener = director->getEventDispatcher()->addCustomEventListener(
-        EVENT_KEY_PRESSED, [this](pf::EventCustom* event) { onKeyPressed(event); }, 1);
     return true;
-}
-
-void SyllablePlaceholder::onKeyPressed(pf::EventCustom* event) {
-    auto* tile = static_cast<BaseHolder*>(event->getUserData());
-    // A tile of another scene (a second builder on its way in) is not ours.
-    if (!tile || tile->getScene() != getScene()) return;
-    pf::log("start serach for %s", tile->getContent().c_str());
-    Common::getInstance()->initTimerInstance(SEARCH_TIMER, true, "");
-    if (getParent() && !LoaderSpinner::getIncstance()) {
-        if (auto spinner = LoaderSpinner::create()) getParent()->addChild(spinner);
-    }
-    putContent(tile->getKind(), tile->getContent(), tile->getTileColor());
 }
 
 void SyllablePlaceholder::pushRun(const std::string& text, const pf::Color3B& color, float size) {
@@ -139,14 +116,11 @@ void SyllablePlaceholder::removeLast() {
 }
 
 void SyllablePlaceholder::clearHolder() {
-    pf::Ptr<pf::Node> keep = self();  // the listeners may rebuild the scene around us
+    pf::Ptr<pf::Node> keep = self();  // the handler may rebuild the scene around us
     m_excludeMode = false;
     m_elements.clear();
     showPrompt();
-    auto* dispatcher = pf::Director::getInstance()->getEventDispatcher();
-    // The slot goes as the payload, so that a builder reacts to its own slot only.
-    dispatcher->dispatchCustomEvent(EVENT_UNLOCK_KEYBOARD, this);
-    dispatcher->dispatchCustomEvent(EVENT_CLEAR_PATTERNS, this);
+    if (auto handler = onCleared) handler();
 }
 
 void SyllablePlaceholder::dimText(bool dim) { m_richText->setOpacity(dim ? 128 : 255); }

@@ -1,19 +1,18 @@
 // SyllablePlaceholder: the strip at the top of the builder that shows the
 // pattern being composed and owns it: the ordered list of elements (letters
-// and the two wildcards). A key press appends the element, starts the search
-// timer and opens the progress overlay for the search the builder starts on
-// the same event. While the builder chooses a sound to exclude, the next
+// and the two wildcards). The builder appends each pressed element once its
+// search has started. While the builder chooses a sound to exclude, the next
 // letter is shown as an excluded sound instead of joining the pattern.
 //
 // The strip shows the prompt "Выберите звуки" exactly when the pattern is
 // empty. At most one slot lives at a time (getIncstance).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/Letters.h"
-#include "platform/Events.h"
 #include "platform/RichText.h"
 #include "platform/Scene.h"
 #include "platform/Widget.h"
@@ -30,13 +29,17 @@ class SyllablePlaceholder : public pf::Layer {
     static SyllablePlaceholder* getIncstance();
     ~SyllablePlaceholder() override;
 
+    // Called by clearHolder once the pattern is empty (the delete button
+    // too). NOTE: it may rebuild the scene around the slot; the slot keeps
+    // itself alive meanwhile.
+    std::function<void()> onCleared;
+
     // Shows a pressed element; unless in exclude mode, appends it.
     void putContent(e_syllable_element_type kind, const std::string& text, const pf::Color3B& color);
     // Removes the last element; nothing on an empty pattern. An emptied
     // pattern shows the prompt again.
     void removeLast();
-    // Empties the pattern, then posts EVENT_UNLOCK_KEYBOARD and
-    // EVENT_CLEAR_PATTERNS.
+    // Empties the pattern, then calls onCleared.
     void clearHolder();
     void fullfillSyllableText(const std::string& text);
     void dimText(bool dim);
@@ -60,7 +63,6 @@ protected:
     bool init() override;
 
 private:
-    void onKeyPressed(pf::EventCustom* event);
     void pushRun(const std::string& text, const pf::Color3B& color, float size);
     void showPrompt();
     void fitWidth();
@@ -72,5 +74,4 @@ private:
     bool m_excludeMode = false;
     bool m_excludedShown = false;  // the last run is an excluded sound
     float m_elementSize = 0.f;
-    pf::Ptr<pf::EventListenerCustom> m_keyListener;
 };

@@ -11,7 +11,6 @@
 
 #include "app/Common.h"
 #include "app/Constants.h"
-#include "app/EventNames.h"
 #include "platform/Actions.h"
 #include "platform/Director.h"
 #include "platform/Events.h"
@@ -219,7 +218,6 @@ LoaderSpinner::~LoaderSpinner() {
     s_ready.compare_exchange_strong(self, nullptr);
     self = this;
     s_current.compare_exchange_strong(self, nullptr);
-    if (m_parseListener) pf::Director::getInstance()->getEventDispatcher()->removeEventListener(m_parseListener);
 }
 
 bool LoaderSpinner::init() {
@@ -327,12 +325,6 @@ void LoaderSpinner::buildLabels() {
 }
 
 void LoaderSpinner::addListeners() {
-    // Removed by its handle: removing every listener of the event would also
-    // take a newer overlay's.
-    m_parseListener = pf::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-        EVENT_PARSE_COMPLETE, [](pf::EventCustom*) {
-            if (auto* current = getIncstance()) current->onParseComplete();
-        });
     swallowTouches(this);
     // The overlay takes the back key before the scene below it.
     onBackKey(this, [] { requestAbort(); });
@@ -345,10 +337,7 @@ void LoaderSpinner::onClosePressed() {
     requestAbort();
 }
 
-void LoaderSpinner::onParseComplete() {
-    Common* common = Common::getInstance();
-    common->tickTimerInstance("prepare words and parse async", true, "");
-    common->eraseTimerInstance("prepare words and parse async", false);
+void LoaderSpinner::close() {
     // NOTE: the removal runs with the next frame's tasks, so the frame that
     // draws the result would still draw the overlay over it (the shade and
     // the turning rings are the heaviest part of a frame): it is hidden now.

@@ -1,7 +1,8 @@
 // LoaderSpinner: the full-screen overlay shown while a search or filter
 // worker runs. It dims the scene, turns two rings, shows the progress and the
 // running counts, swallows all input and offers a close button that asks the
-// worker to stop. It removes itself when "EVENT_PARSE_COMPLETE" arrives.
+// worker to stop. Whoever opened it closes it (close()) once the worker's
+// result has been handled.
 //
 // Workers report through the static operations from their own threads. Those
 // only store the values (the newest win) and keep at most one main-thread task
@@ -42,6 +43,8 @@ class LoaderSpinner : public pf::Layer {
     bool isAbortRequested() const { return m_abortRequested; }
     // The close button's action.
     void onClosePressed();
+    // Hides the overlay now and removes it with the next frame's tasks.
+    void close();
 
     pf::Label* getPercentLabel() const { return m_percent.get(); }
     pf::Label* getStatusLabel() const { return m_status.get(); }
@@ -57,7 +60,6 @@ private:
     bool buildSpinner();
     void buildLabels();
     void addListeners();
-    void onParseComplete();
     enum class Status {
         CACHE_READING,
         FILTERS_APPLYING
@@ -83,5 +85,4 @@ private:
     pf::Ptr<pf::Sprite> m_inner, m_external;
     pf::Ptr<pf::Label> m_percent, m_status, m_words, m_syllables;
     pf::Ptr<pf::Button> m_close;
-    pf::Ptr<pf::EventListenerCustom> m_parseListener;
 };

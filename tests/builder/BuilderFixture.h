@@ -1,11 +1,10 @@
 // Builder pieces on the headless mid-bucket screen of the UI tests, with a
-// recorder of the key presses the tiles post.
+// recorder of the key presses of the tiles it makes.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "app/EventNames.h"
 #include "builder/BaseHolder.h"
 #include "ui/UiFixture.h"
 
@@ -14,13 +13,6 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         pressed.clear();
-        recorder = pf::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-            EVENT_KEY_PRESSED,
-            [this](pf::EventCustom* event) {
-                auto* tile = static_cast<BaseHolder*>(event->getUserData());
-                pressed.push_back(tile ? tile->getContent() : "<none>");
-            },
-            5);
     }
 
     // A tile with touches on, shown at a fraction of the screen.
@@ -30,6 +22,7 @@ protected:
         EXPECT_NE(key, nullptr);
         key->setPosition(at(where.x, where.y));
         key->initTouches();
+        key->onPressed = [this](BaseHolder& pressedTile) { pressed.push_back(pressedTile.getContent()); };
         base->addChild(key);
         return key;
     }
@@ -42,5 +35,4 @@ protected:
     }
 
     std::vector<std::string> pressed;
-    pf::Ptr<pf::EventListenerCustom> recorder;
 };

@@ -123,6 +123,38 @@ TEST_F(SceneSyllableBuilderTest, EveryPressShowsTheCountsOfItsSearch) {
     EXPECT_EQ(slotText(), "РА");
 }
 
+// The press itself: the search is logged and timed from the tap, under the
+// builder's own overlay, and the element joins the slot only once its worker
+// runs; a press whose worker cannot start leaves everything as it was.
+TEST_F(BuilderWorkerThreadTest, APressJoinsTheSlotOnlyWhenItsSearchStarted) {
+    harness::LogCapture log(true);
+    m_parseInProcess.store(true);  // another scene's worker still runs
+    tap(key(SYLLABLE_ELEMENT_LETTER, "р")->getContainer());
+    m_parseInProcess.store(false);
+    EXPECT_TRUE(log.contains("search for result_р not started: a worker runs"));
+    EXPECT_EQ(slotText(), "Выберите звуки");
+    EXPECT_TRUE(builder()->getSlot()->getElements().empty());
+    EXPECT_FALSE(builder()->getWordsCountLabel()->isVisible());
+    settle();
+    EXPECT_EQ(LoaderSpinner::getIncstance(), nullptr);
+
+    {
+        HeldSearch held;
+        tap(key(SYLLABLE_ELEMENT_LETTER, "р")->getContainer());
+        EXPECT_TRUE(log.contains("start serach for р"));
+        ASSERT_NE(LoaderSpinner::getIncstance(), nullptr);
+        EXPECT_EQ(LoaderSpinner::getIncstance()->getParent(), builder());
+        EXPECT_EQ(slotText(), "Р");
+        tap(key(SYLLABLE_ELEMENT_LETTER, "а")->getContainer());
+        EXPECT_EQ(slotText(), "Р") << "the overlay takes the second tap";
+        driver().keyBack();
+        settle();
+    }
+    EXPECT_EQ(LoaderSpinner::getIncstance(), nullptr);
+    EXPECT_EQ(slotText(), "Выберите звуки") << "the aborted element left";
+    EXPECT_EQ(log.count("prepare words and parse async  at"), 2u) << "each overlay's close logs the press's time";
+}
+
 TEST_F(SceneSyllableBuilderTest, NothingFoundLocksEveryKeyUntilTheDeleteButton) {
     press("ъ");
     press("ъ");
@@ -158,7 +190,7 @@ TEST_F(BuilderWorkerThreadTest, BackKeyDuringAFiveWildcardSearchAbortsItAndTheNe
     EXPECT_EQ(LoaderSpinner::getIncstance(), nullptr);
     EXPECT_EQ(builder()->getSlot()->getElements().size(), 4u);
     EXPECT_EQ(builder()->getRequest()->name, before);
-    EXPECT_EQ(builder()->getPage(), 1) << "the back key went to the overlay, not to the scene";
+    EXPECT_EQ(builder()->getPage(), BuilderPage::KEYBOARD) << "the back key went to the overlay, not to the scene";
     EXPECT_EQ(pf::Director::getInstance()->getRunningScene(), builder()->getParent());
 
     harness::LogCapture log(true);
@@ -227,7 +259,7 @@ TEST_F(SceneSyllableBuilderTest, WordsAndSyllablesButtonsOpenTheTrainerWithTheLi
     standIn(SCENE_SYLLABLES, "StubSyllables");
     press("р");
     toFilters();
-    EXPECT_EQ(builder()->getPage(), 2);
+    EXPECT_EQ(builder()->getPage(), BuilderPage::FILTERS);
     tick(option("--start"));
     const auto filtered = builder()->getRequest()->filteredWords;
     ASSERT_FALSE(filtered.empty());
@@ -285,7 +317,7 @@ TEST_F(SceneSyllableBuilderTest, SavingTheFilteredPatternStoresItsPathAndStartsO
         true);
     std::ifstream file(c_patternsFolder + "result_р_2_21");
     EXPECT_TRUE(file.good());
-    EXPECT_EQ(builder()->getPage(), 1);
+    EXPECT_EQ(builder()->getPage(), BuilderPage::KEYBOARD);
     EXPECT_EQ(slotText(), "Выберите звуки");
     EXPECT_EQ(builder()->getRequest(), nullptr);
 }
@@ -334,7 +366,7 @@ TEST_F(SceneSyllableBuilderTest, DeleteOnTheFilterPageDisablesEverythingAtOnce) 
     tap(option("--start")->getCheckBox());
     EXPECT_FALSE(option("--start")->isSelected());
     settle();
-    EXPECT_EQ(builder()->getPage(), 1);
+    EXPECT_EQ(builder()->getPage(), BuilderPage::KEYBOARD);
     EXPECT_EQ(builder()->getKeyboardPage()->getPosition(), pf::Vec2(0, 0));
 }
 
@@ -345,11 +377,11 @@ TEST_F(SceneSyllableBuilderTest, SecondSlideWhileOneRunsIsIgnored) {
     builder()->moveKeyboardLeftRight(false);
     builder()->moveKeyboardLeftRight(true);
     settle();
-    EXPECT_EQ(builder()->getPage(), 2);
+    EXPECT_EQ(builder()->getPage(), BuilderPage::FILTERS);
     EXPECT_EQ(builder()->getKeyboardPage()->getPosition(), pf::Vec2(-width, 0));
     EXPECT_EQ(builder()->getFiltersPage()->getPosition(), pf::Vec2(0, 0));
     toKeyboard();
-    EXPECT_EQ(builder()->getPage(), 1);
+    EXPECT_EQ(builder()->getPage(), BuilderPage::KEYBOARD);
     EXPECT_EQ(builder()->getFiltersPage()->getPosition(), pf::Vec2(width, 0));
 }
 
@@ -414,7 +446,7 @@ TEST_F(SceneSyllableBuilderTest, ExcludingASoundLocksTheKeysAndUntickingFreesThe
     toFilters();
     OptionWithCheckBox* exclude = builder()->getExcludeSoundOption();
     tick(exclude);
-    EXPECT_EQ(builder()->getPage(), 1);
+    EXPECT_EQ(builder()->getPage(), BuilderPage::KEYBOARD);
     EXPECT_EQ(builder()->getExclusionState(), ExclusionState::CHOOSING);
     EXPECT_EQ(exclude->getParent(), builder()) << "stays on screen above the keyboard";
     EXPECT_TRUE(exclude->isVisibleInTree());
@@ -427,7 +459,7 @@ TEST_F(SceneSyllableBuilderTest, ExcludingASoundLocksTheKeysAndUntickingFreesThe
     EXPECT_EQ(builder()->getSlot()->getElements().size(), 2u);
     EXPECT_EQ(builder()->getRequest()->excludedSound, "р");
     EXPECT_EQ(builder()->getExclusionState(), ExclusionState::APPLIED);
-    EXPECT_EQ(builder()->getPage(), 2);
+    EXPECT_EQ(builder()->getPage(), BuilderPage::FILTERS);
     EXPECT_TRUE(allKeysActive(false));
     EXPECT_EQ(wordsLabel(), count("Найдено слов: %lu", builder()->getRequest()->filteredWords.size()));
 

@@ -3,8 +3,6 @@
 #include "app/Constants.h"
 #include "builder/BuilderFixture.h"
 #include "builder/SyllablePlaceholder.h"
-#include "support/LogCapture.h"
-#include "ui/LoaderSpinner.h"
 
 namespace {
 
@@ -104,19 +102,16 @@ TEST_F(SyllablePlaceholderTest, WidePatternIsSqueezedAndANarrowOneIsNot) {
     EXPECT_FLOAT_EQ(slot->getRichText()->getScaleX(), 0.7f * width / slot->getRichText()->getTextWidth());
 }
 
-TEST_F(SyllablePlaceholderTest, DeleteButtonEmptiesAndPostsUnlockBeforeClear) {
-    std::vector<std::string> order;
-    auto* dispatcher = pf::Director::getInstance()->getEventDispatcher();
-    for (const char* name : {EVENT_CLEAR_PATTERNS, EVENT_UNLOCK_KEYBOARD}) {
-        dispatcher->addCustomEventListener(name, [&order, name](pf::EventCustom*) { order.push_back(name); });
-    }
+TEST_F(SyllablePlaceholderTest, DeleteButtonEmptiesAndThenTellsItsHandler) {
+    std::vector<size_t> elementsWhenCalled;
+    slot->onCleared = [&] { elementsWhenCalled.push_back(slot->getElements().size()); };
     slot->putContent(SYLLABLE_ELEMENT_LETTER, "р", COLOR_GREY);
     slot->setExcludeMode(true, false);
     driver().tapDesign(centreOf(slot->getDeleteButton()));
     EXPECT_EQ(runs(), prompt());
     EXPECT_TRUE(slot->getElements().empty());
     EXPECT_FALSE(slot->isExcludeMode());
-    EXPECT_EQ(order, (std::vector<std::string>{EVENT_UNLOCK_KEYBOARD, EVENT_CLEAR_PATTERNS}));
+    EXPECT_EQ(elementsWhenCalled, (std::vector<size_t>{0})) << "once, with the pattern already empty";
 }
 
 TEST_F(SyllablePlaceholderTest, RemoveLastNeverTakesThePromptAndAnEmptiedPatternShowsIt) {
@@ -131,36 +126,6 @@ TEST_F(SyllablePlaceholderTest, RemoveLastNeverTakesThePromptAndAnEmptiedPattern
     EXPECT_TRUE(slot->getElements().empty());
     slot->putContent(SYLLABLE_ELEMENT_LETTER, "л", COLOR_GREY);
     EXPECT_EQ(runs(), (std::vector<ShownRun>{{"Л", COLOR_GREY}}));
-}
-
-TEST_F(SyllablePlaceholderTest, TilePressStartsTheTimerAndTheOverlayThenAppends) {
-    harness::LogCapture log(true);
-    auto key = tile("р");
-    ASSERT_TRUE(key->press());
-    EXPECT_TRUE(log.contains("start serach for р"));
-    EXPECT_TRUE(log.contains("prepare words and parse async"));
-    ASSERT_NE(LoaderSpinner::getIncstance(), nullptr);
-    EXPECT_EQ(LoaderSpinner::getIncstance()->getParent(), base.get());
-    EXPECT_EQ(runs(), (std::vector<ShownRun>{{"Р", COLOR_GREY}}));
-    EXPECT_EQ(pressed, (std::vector<std::string>{"р"})) << "the slot runs before later listeners";
-}
-
-TEST_F(SyllablePlaceholderTest, AnEventWithoutATileIsIgnored) {
-    pf::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EVENT_KEY_PRESSED, nullptr);
-    EXPECT_EQ(runs(), prompt());
-    EXPECT_EQ(LoaderSpinner::getIncstance(), nullptr);
-}
-
-TEST_F(SyllablePlaceholderTest, DestroyedSlotTakesOnlyItsOwnListenerAlong) {
-    auto key = tile("р");
-    auto second = SyllablePlaceholder::create();
-    base->addChild(second);
-    base->removeChild(slot);
-    slot.reset();
-    EXPECT_EQ(SyllablePlaceholder::getIncstance(), second.get());
-    ASSERT_TRUE(key->press());
-    EXPECT_EQ(second->getElements().size(), 1u) << "the newer slot still hears the keys";
-    EXPECT_EQ(pressed, (std::vector<std::string>{"р"}));
 }
 
 }  // namespace

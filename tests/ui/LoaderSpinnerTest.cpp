@@ -226,26 +226,20 @@ TEST_F(LoaderSpinnerTest, SwallowsEveryTouch) {
     EXPECT_EQ(baseTouches, 0);
 }
 
-TEST_F(LoaderSpinnerTest, CompletionEventRemovesTheOverlay) {
-    Common::getInstance()->initTimerInstance("prepare words and parse async", false);
+TEST_F(LoaderSpinnerTest, ClosingHidesTheOverlayAndRemovesItWithTheNextFrame) {
     auto spinner = show();
-    pf::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("EVENT_PARSE_COMPLETE");
+    spinner->close();
     EXPECT_NE(spinner->getParent(), nullptr) << "removal waits for the main-thread queue";
     EXPECT_FALSE(spinner->isVisible()) << "the frame that shows the result does not draw the overlay";
     driver().step();
     EXPECT_EQ(spinner->getParent(), nullptr);
-    EXPECT_EQ(Common::getInstance()->tickTimerInstance("prepare words and parse async", false), 0.f)
-        << "the search timer was erased";
-    spinner.reset();
-    EXPECT_FALSE(pf::Director::getInstance()->getEventDispatcher()->hasEventListener("EVENT_PARSE_COMPLETE"));
 }
 
 // Hidden at once, the finished overlay lets a tap through before its removal;
 // the overlay that tap opens must survive the removal.
 TEST_F(LoaderSpinnerTest, OverlayOpenedBeforeTheRemovalStays) {
-    Common::getInstance()->initTimerInstance("prepare words and parse async", false);
     auto finished = show();
-    pf::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("EVENT_PARSE_COMPLETE");
+    finished->close();
     auto next = show();
     driver().step();
     EXPECT_EQ(finished->getParent(), nullptr);
