@@ -8,6 +8,7 @@
 #include "EngineFixture.h"
 #include "ReferenceEngine.h"
 #include "engine/EngineEvents.h"
+#include "engine/FilterTable.h"
 #include "engine/Letters.h"
 #include "engine/PatternSearch.h"
 #include "engine/SyllableExtension.h"
@@ -88,19 +89,29 @@ protected:
         EXPECT_TRUE(fileExists(c_patternsFolder + request->name));
     }
 
+    // Every combination of the filter table: per group off or one of its
+    // kinds (the excluded sound: a random letter), so a new filter is
+    // compared with its literal stage here too.
     void checkAllFilters(const std::shared_ptr<WordsData>& request, std::mt19937& rng) {
         std::uniform_int_distribution<int> letter(0, int(kLetters.size()) - 1);
-        for (std::string sound : {std::string(), kLetters[letter(rng)]})
-            for (int position = 0; position <= 3; ++position)
-                for (int repetition = 0; repetition <= 2; ++repetition) {
-                    request->excludedSound = sound;
-                    request->positionFilter = position;
-                    request->repetitionFilter = repetition;
-                    std::vector<WordPair> expected = reference::applyFilters(*request);
-                    ASSERT_EQ(applyFiltersAndWait(request), EVENT_FILTER_APPLIED);
-                    EXPECT_EQ(request->filteredWords, expected)
-                        << "sound " << sound << " position " << position << " repetition " << repetition;
-                }
+        const std::string sound = kLetters[letter(rng)];
+        std::vector<size_t> choice(std::size(FILTER_GROUPS), 0);  // 0 off, else kind number + 1
+        for (;;) {
+            request->clearFilters();
+            for (size_t g = 0; g < choice.size(); ++g) {
+                if (choice[g] == 0) continue;
+                const FilterKind& kind = *kindsOf(FILTER_GROUPS[g].group)[choice[g] - 1];
+                if (kind.group == FilterGroup::SOUND) request->excludedSound = sound;
+                else setKind(*request, kind, true);
+            }
+            const std::string pieces = filterSuffixes(*request);
+            std::vector<WordPair> expected = reference::applyFilters(*request);
+            ASSERT_EQ(applyFiltersAndWait(request), EVENT_FILTER_APPLIED);
+            EXPECT_EQ(request->filteredWords, expected) << "filters \"" << pieces << "\"";
+            size_t g = 0;
+            while (g < choice.size() && ++choice[g] > kindsOf(FILTER_GROUPS[g].group).size()) choice[g++] = 0;
+            if (g == choice.size()) break;
+        }
     }
 
     // An abort raised at a random progress step (by default one of the first
