@@ -1,5 +1,8 @@
 #include "app/ScreenMetrics.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/Common.h"
 #include "app/Constants.h"
 
@@ -61,6 +64,19 @@ const char* logLineOf(ResolutionBucket bucket) {
     case ResolutionBucket::LOW: break;
     }
     return "low resolution";
+}
+
+float readableCapitalPixels(float frameHeight) {
+    constexpr float low = 480.f, high = 768.f;
+    const float share = std::clamp((frameHeight - low) / (high - low), 0.f, 1.f);
+    return 9.f + 3.f * share;
+}
+
+void raiseSmallTextToReadable(Common& common, float frameHeight, float pixelsPerPoint) {
+    if (pixelsPerPoint <= 0) return;
+    // The capitals of the Ubuntu faces and of PT Mono are about 0.69 of the em.
+    const int least = static_cast<int>(std::ceil(readableCapitalPixels(frameHeight) / 0.69f / pixelsPerPoint));
+    for (int* size : {&common.keyboardFontSize, &common.labelFontSize}) *size = std::max(*size, least);
 }
 
 void fillScreenMetrics(Common& common, ResolutionBucket bucket, const pf::Size& visible) {

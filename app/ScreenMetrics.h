@@ -25,3 +25,12 @@ const char* logLineOf(ResolutionBucket bucket);
 // Fills Common's metrics from the visible size (design points); the integer
 // metrics are truncated towards zero.
 void fillScreenMetrics(Common& common, ResolutionBucket bucket, const pf::Size& visible);
+
+// The smallest capitals a text a user reads may have on a frame of that
+// height (device pixels): 9 at 480 and below, 12 from 768, straight between.
+float readableCapitalPixels(float frameHeight);
+// Raises the small-text metrics (the keyboard's captions and counts, the
+// trainer's clock and progress, the version) to readableCapitalPixels where
+// the bucket's factors give less; a taller window scales the upright design
+// up less than its texts need. pixelsPerPoint: device pixels per design point.
+void raiseSmallTextToReadable(Common& common, float frameHeight, float pixelsPerPoint);

@@ -48,6 +48,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     openHistory();
     Common* common = Common::getInstance();
     fillScreenMetrics(*common, bucket, director->getVisibleSize());
+    pf::View* view = director->getOpenGLView();
+    raiseSmallTextToReadable(*common, view->getFrameSize().height, view->getScaleY());
     logScreenGeometry();
     director->setClearColor(pf::Color4F(1.f, 1.f, 1.f, 1.f));
     pf::log("content scale factor is %.3f", director->getContentScaleFactor());
