@@ -61,8 +61,12 @@ namespace {
 void showNoBrowserNotice(const std::string& url) {
     pf::Scene* scene = pf::Director::getInstance()->getRunningScene();
     if (!scene) return;
+    // The folder and the file on lines of their own: a long path would
+    // otherwise be broken in the middle of the file's name.
     const std::string path = pf::Application::filePathOfURL(url);
-    const std::string where = path.empty() ? url : path;
+    std::string where = path.empty() ? url : path;
+    if (const size_t slash = where.rfind('/'); !path.empty() && slash != std::string::npos)
+        where = where.substr(0, slash + 1) + "\n" + where.substr(slash + 1);
     const pf::Size visible = pf::Director::getInstance()->getVisibleSize();
     auto notice = InfoPopUp::create("Браузер не найден. Откройте страницу сами:\n" + where,
                                     Common::getInstance()->popupFontSize, pf::Size(0.9f * visible.width, 0));

@@ -186,7 +186,8 @@ TEST_F(SettingsSceneTest, WithoutABrowserALinkSaysWhereThePageIs) {
     pf::Application::getInstance().setHeadlessBrowser(false);
     SettingsScene* settings = open(SCENE_MAIN_MENU);
     tap(pf::nodeCast<OptionWithOpenUrl>(settings->getList()->getItems().front().get())->getLabel());
-    EXPECT_TRUE(driver().isTextVisible(std::string(DICTION_SOURCE_DIR) + "/docs/privacy.html"));
+    EXPECT_TRUE(driver().isTextVisible(std::string(DICTION_SOURCE_DIR) + "/docs/"));
+    EXPECT_TRUE(driver().isTextVisible("privacy.html"));
     EXPECT_TRUE(driver().isTextVisible("Браузер не найден. Откройте страницу сами:"));
 }
 
