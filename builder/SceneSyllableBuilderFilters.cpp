@@ -4,6 +4,8 @@
 // result, and the choice of the sound to exclude on the keyboard.
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
+#include <vector>
 
 #include "app/Common.h"
 #include "builder/SceneSyllableBuilder.h"
@@ -81,20 +83,35 @@ void SceneSyllableBuilder::initExcludeAny() {
 }
 
 // The other kinds below it in table order, one row apart, a group that
-// starts a little further apart.
+// starts a little further apart; closer together where that would reach
+// down to the training buttons.
 void SceneSyllableBuilder::initFilterOptions() {
     const OptionWithCheckBox* above = m_excludeSoundOption.get();
+    std::vector<float> steps;
     const FilterKind* previous = nullptr;
     for (const FilterKind& kind : FILTER_KINDS) {
         if (kind.group == FilterGroup::SOUND) continue;
-        const float rows = previous && previous->group != kind.group ? 1.3f : 1.f;
-        auto option = addOption(kind.caption, below(above, rows));
+        steps.push_back(previous && previous->group != kind.group ? 1.3f : 1.f);
+        previous = &kind;
+    }
+    float squeeze = 1.f;
+    if (above && m_trainWordsButton) {
+        const float row = above->getContentSize().height;
+        const float lowest = m_trainWordsButton->getPositionY() + 0.5f * m_trainWordsButton->getContentSize().height +
+                             1.1f * row;  // the last option's top (options hang from it), clear of the buttons
+        const float wanted = std::accumulate(steps.begin(), steps.end(), 0.f) * row;
+        const float room = above->getPositionY() - lowest;
+        if (wanted > room && room > 0) squeeze = room / wanted;
+    }
+    size_t step = 0;
+    for (const FilterKind& kind : FILTER_KINDS) {
+        if (kind.group == FilterGroup::SOUND) continue;
+        auto option = addOption(kind.caption, below(above, steps[step++] * squeeze));
         if (!option) return;
         option->setupCallback(
             [this, &kind](pf::CheckBox*, pf::CheckBox::EventType type) { onFilterOption(kind, type); });
         m_filterOptions.push_back({&kind, option});
         above = option.get();
-        previous = &kind;
     }
 }
 

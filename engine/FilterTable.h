@@ -27,6 +27,7 @@ struct FilterSettings {
     std::string excludedSound;     // one letter; empty when off
     int32_t repetitionFilter = 0;  // 0 off, else the value of a REPETITION kind
     int32_t positionFilter = 0;    // 0 off, else the value of a POSITION kind
+    int32_t frequencyFilter = 0;   // 0 off, else the value of a FREQUENCY kind
 
     // Whether any filter is on: the builder then trains filteredWords.
     bool anyFilter() const;
@@ -39,6 +40,7 @@ enum class FilterGroup : uint8_t {
     POSITION,
     REPETITION,
     SOUND,
+    FREQUENCY,
 };
 
 struct FilterGroupEntry {
@@ -54,6 +56,8 @@ inline constexpr FilterGroupEntry FILTER_GROUPS[] = {
     {FilterGroup::REPETITION, &FilterSettings::repetitionFilter, "repetition",
      "drop / keep only words where the pattern repeats"},
     {FilterGroup::SOUND, nullptr, "exclude", "drop words with LETTER outside the pattern"},
+    {FilterGroup::FREQUENCY, &FilterSettings::frequencyFilter, "frequency",
+     "keep only the 10,000 most frequent words (engine/WordStress.h)"},
 };
 
 struct FilterKind {
@@ -73,6 +77,7 @@ inline constexpr FilterKind FILTER_KINDS[] = {
     {FilterGroup::POSITION, 1, "_21", "Шаблон в начале слова", "--start", "Ш••", false},
     {FilterGroup::POSITION, 2, "_22", "Шаблон в середине слова", "--middle", "•Ш•", false},
     {FilterGroup::POSITION, 3, "_23", "Шаблон в конце слова", "--end", "••Ш", false},
+    {FilterGroup::FREQUENCY, 1, "_31", "Только частые слова", "--common", "Ч", false},
     {FilterGroup::SOUND, 0, "_-", "Выбрать и исключить звук из слова", "--exclude", nullptr, false},
 };
 

@@ -6,6 +6,7 @@
 
 #include "engine/EngineEvents.h"
 #include "engine/FilterText.h"
+#include "engine/WordStress.h"
 #include "engine/WorkerHooks.h"
 #include "engine/WorkerState.h"
 #include "platform/Log.h"
@@ -189,6 +190,15 @@ void repetitionStage(Stage& pairs, const WordsData& request) {
             static_cast<unsigned long>(pairs.size()));
 }
 
+// The words of the most frequent ones by the stress table's ranks; with no
+// table (a missing asset) nothing is common and the stage keeps no pair.
+void frequencyStage(Stage& pairs, const WordsData& request) {
+    const WordStress& table = WordStress::shared();
+    const size_t n = walkStage(pairs, [&](Kept& pair) { return table.isCommon(request.words[pair.word].word); });
+    pf::log("Frequency filter was applied: was %lu\tbecome %lu", static_cast<unsigned long>(n),
+            static_cast<unsigned long>(pairs.size()));
+}
+
 WordList pairsOf(const Stage& kept, const WordsData& request) {
     size_t bytes = 0;
     for (const Kept& k : kept) bytes += request.words[k.word].word.size();
@@ -212,6 +222,7 @@ constexpr StageEntry STAGES[] = {
     {FilterGroup::SOUND, excludeStage},
     {FilterGroup::POSITION, positionStage},
     {FilterGroup::REPETITION, repetitionStage},
+    {FilterGroup::FREQUENCY, frequencyStage},
 };
 
 constexpr bool everyGroupHasAStage() {

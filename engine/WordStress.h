@@ -14,6 +14,11 @@
 #include <string_view>
 #include <vector>
 
+// The frequency filter keeps the words ranked 1 to this: of the about 12,000
+// words with a count, the most frequent 10,000 (everyday words; the rest of
+// the counted ones are already rarer, such as "аберрация" has no count).
+inline constexpr uint32_t COMMON_WORD_RANKS = 10000;
+
 struct WordFacts {
     // Letter positions (characters from 0) of the stressed vowels: none (not
     // known, or a word of one syllable), one, or two (a homograph or a word
@@ -53,6 +58,11 @@ public:
     std::string stressedForm(std::string_view word) const;
     // 0 for a word without a count or not in the table.
     uint32_t rank(std::string_view word) const;
+    // Ranked 1 to COMMON_WORD_RANKS.
+    bool isCommon(std::string_view word) const {
+        const uint32_t r = rank(word);
+        return r != 0 && r <= COMMON_WORD_RANKS;
+    }
 
     static uint64_t hash(std::string_view word);
 

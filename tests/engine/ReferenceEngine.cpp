@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/Letters.h"
+#include "engine/WordStress.h"
 
 namespace reference {
 
@@ -111,6 +112,17 @@ std::vector<WordPair> repetitionStage(const std::vector<WordPair>& in, const Wor
     return out;
 }
 
+// Words ranked 1 to 10,000 by the shared stress table.
+std::vector<WordPair> frequencyStage(const std::vector<WordPair>& in, const WordsData& r) {
+    std::vector<WordPair> out;
+    if (r.frequencyFilter != 1) return out;
+    for (const WordPair& pair : in) {
+        const uint32_t rank = WordStress::shared().rank(pair.first);
+        if (rank >= 1 && rank <= 10000) out.push_back(pair);
+    }
+    return out;
+}
+
 std::vector<WordPair> exclusionStage(const std::vector<WordPair>& in, const WordsData& r) {
     std::vector<WordPair> out;
     for (const WordPair& pair : in)
@@ -185,6 +197,7 @@ std::vector<WordPair> applyFilters(const WordsData& r) {
         {FilterGroup::SOUND, exclusionStage},
         {FilterGroup::POSITION, positionStage},
         {FilterGroup::REPETITION, repetitionStage},
+        {FilterGroup::FREQUENCY, frequencyStage},
     };
     for (const FilterGroupEntry& group : FILTER_GROUPS) {
         bool staged = false;

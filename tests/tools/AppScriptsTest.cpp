@@ -36,6 +36,16 @@ protected:
                                     "--frame", frame, "--script", path},
                                    env().dataDir());
     }
+    // What diction-search --count prints for the arguments.
+    std::string searchCount(std::vector<std::string> args) {
+        args.insert(args.begin(), {harness::builtProgram("tools/diction-search/diction-search"), "--count"});
+        const harness::ProcessResult result = harness::runProcess(args, env().dataDir());
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        std::string count = result.out;
+        while (!count.empty() && (count.back() == '\n' || count.back() == ' ')) count.pop_back();
+        return count;
+    }
+
     harness::ProcessResult run(const std::string& script, const std::map<std::string, std::string>& values,
                                const std::string& frame = "1080x1920") {
         std::ifstream in(std::string(DICTION_SOURCE_DIR) + "/tests/scripts/" + script);
@@ -169,14 +179,6 @@ INSTANTIATE_TEST_SUITE_P(Frames, BuilderScreensScriptTest, ::testing::Values("10
 // counts that the command-line search prints for the same patterns.
 class TypicalRequestScriptTest : public AppScriptsTest, public ::testing::WithParamInterface<int> {
 protected:
-    std::string searchCount(std::vector<std::string> args) {
-        args.insert(args.begin(), {harness::builtProgram("tools/diction-search/diction-search"), "--count"});
-        const harness::ProcessResult result = harness::runProcess(args, env().dataDir());
-        EXPECT_EQ(result.exitCode, 0) << result.err;
-        std::string count = result.out;
-        while (!count.empty() && (count.back() == '\n' || count.back() == ' ')) count.pop_back();
-        return count;
-    }
 };
 
 TEST_P(TypicalRequestScriptTest, FromTheFirstLaunchToTheFavorites) {
@@ -199,6 +201,23 @@ TEST_P(TypicalRequestScriptTest, FromTheFirstLaunchToTheFavorites) {
     // The trainer's first word, its found syllable in the mark colour.
     EXPECT_NE(result.out.find("\"TrainerCell\" text=\"Раб\""), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("runs=[#8e001c \"Ра\", #424242 \"б\"]"), std::string::npos) << result.out;
+}
+
+// The everyday words first, each with its stress, and the frequency filter
+// keeping what diction-search --common keeps.
+TEST_F(AppScriptsTest, CommonWordsFirstWithTheirStressesAndTheFrequencyFilter) {
+    dataDir = env().tempPath("first-launch");  // the builder opens by itself
+    const std::string shots = env().tempPath("");
+    const harness::ProcessResult result =
+        run("common-words.script", {{"WORDS_RV", searchCount({"р", "V"})},
+                                    {"WORDS_COMMON_RV", searchCount({"--common", "р", "V"})},
+                                    {"SHOTS", shots}});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    for (const char* shown : {"Кото\u0301рый", "Го\u0301род", "Вре\u0301мя", "Река\u0301", "Рабо\u0301та"})
+        EXPECT_NE(result.out.find(std::string("\"TrainerCell\" text=\"") + shown + "\""), std::string::npos)
+            << shown << " in\n"
+            << result.out;
+    EXPECT_TRUE(std::filesystem::exists(shots + "common-words.png"));
 }
 
 TEST_F(AppScriptsTest, TwistersAndLiguriaFromTheMainMenu) {

@@ -176,14 +176,14 @@ TEST_F(SearchCommandTest, JsonCarriesThePatternAsTypedTheFiltersAndTheCountsBesi
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out,
               "{\"pattern\":\"р V\",\"name\":\"result_р_2_11_23_-л\","
-              "\"filters\":{\"position\":\"end\",\"repetition\":\"no-repeat\",\"exclude\":\"л\"},"
+              "\"filters\":{\"position\":\"end\",\"repetition\":\"no-repeat\",\"exclude\":\"л\",\"frequency\":null},"
               "\"counts\":{\"syllables\":10,\"words\":9,\"filtered\":1},"
               "\"words\":[{\"w\":\"ара\",\"p\":\"ра\"}]}\n");
 
     result = runSmall({"--json", "--count", "р", "V"});
     EXPECT_EQ(result.out,
               "{\"pattern\":\"р V\",\"name\":\"result_р_2\","
-              "\"filters\":{\"position\":null,\"repetition\":null,\"exclude\":null},"
+              "\"filters\":{\"position\":null,\"repetition\":null,\"exclude\":null,\"frequency\":null},"
               "\"counts\":{\"syllables\":10,\"words\":9,\"filtered\":null},\"count\":9}\n");
     result = runSmall({"--json", "--syllables", "V"});
     rapidjson::Document json;
@@ -192,6 +192,36 @@ TEST_F(SearchCommandTest, JsonCarriesThePatternAsTypedTheFiltersAndTheCountsBesi
     EXPECT_STREQ(json["pattern"].GetString(), "V");
     EXPECT_STREQ(json["name"].GetString(), "result_2");
     EXPECT_EQ(json["syllables"].Size(), 10u);
+}
+
+// The stress table's answers: --describe for given words, --stress beside
+// every found word, --common the frequency filter.
+TEST_F(SearchCommandTest, DescribesStressesAndKeepsTheCommonWords) {
+    harness::ProcessResult described = run({"--describe", "замок", "щавель", "актер", "ктоэто", "год"});
+    EXPECT_EQ(described.exitCode, 1);
+    EXPECT_EQ(described.out.substr(0, described.out.find("актер")),
+              "замок\tза\u0301мо\u0301к\t896\nщавель\tщаве\u0301ль\t-\n");
+    EXPECT_NE(described.out.find("актер\tактёр\t"), std::string::npos) << described.out;
+    EXPECT_NE(described.out.find("год\tгод\t1\n"), std::string::npos) << "the known words after an unknown one";
+    EXPECT_NE(described.err.find("'ктоэто' is not a word of the vocabulary"), std::string::npos) << described.err;
+
+    harness::ProcessResult stressed = run({"--stress", "щ", "V", "в"});
+    ASSERT_EQ(stressed.exitCode, 0) << stressed.err;
+    EXPECT_NE(stressed.out.find("\nщавель\tщав\tщаве\u0301ль\n"), std::string::npos);
+
+    harness::ProcessResult all = run({"--count", "р", "V"});
+    harness::ProcessResult common = run({"--count", "--common", "р", "V"});
+    ASSERT_EQ(common.exitCode, 0) << common.err;
+    EXPECT_GT(std::stoi(common.out), 1000);
+    EXPECT_LT(std::stoi(common.out), std::stoi(all.out) / 5);
+
+    for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{{"--describe"},
+                                                                                       {"--describe", "кот", "--count"},
+                                                                                       {"р", "--describe", "кот"},
+                                                                                       {"--stress", "--json", "р"}}) {
+        harness::ProcessResult refused = run(wrong);
+        EXPECT_EQ(refused.exitCode, 2) << wrong.front();
+    }
 }
 
 TEST_F(SearchCommandTest, VersionAndOutputFailures) {

@@ -101,7 +101,8 @@ bool parseSwitch(const std::string& arg, SearchOptions& options, std::string& er
         {"--syllables", &SearchOptions::syllables}, {"--count", &SearchOptions::count},
         {"--json", &SearchOptions::json},           {"--verbose", &SearchOptions::verbose},
         {"--help", &SearchOptions::help},           {"-h", &SearchOptions::help},
-        {"--version", &SearchOptions::version},     {"-V", &SearchOptions::version}};
+        {"--version", &SearchOptions::version},     {"-V", &SearchOptions::version},
+        {"--stress", &SearchOptions::stress}};
     if (auto flag = flags.find(arg); flag != flags.end()) {
         options.*(flag->second) = true;
         return true;
@@ -130,10 +131,19 @@ bool takeValue(int argc, const char* const* argv, int& i, const std::string& opt
 
 bool parseSearchOptions(int argc, const char* const* argv, SearchOptions& options, std::string& error) {
     bool optionsEnded = false;
+    bool describing = false;  // after --describe the arguments are words
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && arg == "--describe") {
+            describing = true;
+            continue;
+        }
+        if (describing && (optionsEnded || arg.size() < 2 || arg[0] != '-')) {
+            options.describe.push_back(composed(arg));
             continue;
         }
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
@@ -169,12 +179,28 @@ bool parseSearchOptions(int argc, const char* const* argv, SearchOptions& option
         if (!ok) return false;
     }
     if (options.help || options.version) return true;
+    if (describing) {
+        if (options.describe.empty()) {
+            error = "--describe needs words, for example 'diction-search --describe замок щавель'";
+            return false;
+        }
+        if (!options.elements.empty() || options.anyFilter() || options.syllables || options.count || options.json ||
+            options.stress || !options.pdf.empty() || !options.vocabulary.empty()) {
+            error = "--describe prints the words given after it: give no pattern, filters or other output options";
+            return false;
+        }
+        return true;
+    }
     if (options.elements.empty()) {
         error = "no pattern given: name its elements, for example 'diction-search р V' (see --help)";
         return false;
     }
     if (!options.pdf.empty() && (options.syllables || options.count || options.json)) {
         error = "--pdf writes the words as a worksheet: drop --syllables, --count and --json";
+        return false;
+    }
+    if (options.stress && (options.syllables || options.count || options.json || !options.pdf.empty())) {
+        error = "--stress adds a column to the word lines: drop --syllables, --count, --json and --pdf";
         return false;
     }
     if (options.syllables && options.anyFilter()) {
@@ -204,6 +230,7 @@ std::string filterUsage() {
 
 std::string searchUsage() {
     return "usage: diction-search [options] [--] ELEMENT...\n"
+           "       diction-search --describe WORD...\n"
            "Finds the vocabulary words that contain the pattern made of the ELEMENTs, in\n"
            "vocabulary order, and prints each word, a tab and the syllable it contains.\n"
            "\n"
@@ -216,6 +243,10 @@ std::string searchUsage() {
            "  --count                      print only the number of words (or syllables)\n"
            "  --json                       print a JSON object instead of lines: the pattern as\n"
            "                               typed, its internal name, the filters and the counts\n"
+           "  --stress                     add the word's stressed form as a third column\n"
+           "                               (U+0301 after the stressed vowel, ё where it is one)\n"
+           "  --describe WORD...           print word, stressed form and frequency rank (or -)\n"
+           "                               per WORD; a word not in the vocabulary is an error\n"
            "Other:\n"
            "  --pdf FILE                   write the words as an A4 worksheet to print (PDF):\n"
            "                               columns with check boxes, the syllable marked, accents\n"

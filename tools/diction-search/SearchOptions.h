@@ -21,11 +21,15 @@ struct SearchOptions {
     bool verbose = false;
     bool help = false;
     bool version = false;
-    std::string vocabulary;    // empty: the asset res/all_words.txt
-    std::string pdf;           // --pdf: the worksheet's file; empty: lines on standard output
-    std::string typedPattern;  // the element arguments as given, one space apart
+    bool stress = false;                // --stress: the stressed form as a third column
+    std::vector<std::string> describe;  // --describe WORD...: these words instead of a search
+    std::string vocabulary;             // empty: the asset res/all_words.txt
+    std::string pdf;                    // --pdf: the worksheet's file; empty: lines on standard output
+    std::string typedPattern;           // the element arguments as given, one space apart
 
     bool anyFilter() const { return filters.anyFilter(); }
+    // The stress table is read: for --stress, --describe and the frequency filter.
+    bool needsStressTable() const { return stress || !describe.empty() || isGroupOn(filters, FilterGroup::FREQUENCY); }
 };
 
 // Fills `options` from argv; on a mistake returns false with `error` saying

@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "engine/CacheText.h"
+#include "engine/WordStress.h"
 
 namespace {
 
@@ -118,6 +120,33 @@ private:
     char* m_at;
 };
 
+// word<TAB>syllable<TAB>stressed form: the stress table's form, or the word
+// itself where the table has none.
+bool writeStressedLines(LineWriter& lines, const WordList& words) {
+    const WordStress& table = WordStress::shared();
+    for (const WordView pair : words) {
+        const std::string stressed = table.stressedForm(pair.word);
+        const size_t bytes = pair.word.size() + pair.syllable.size() + stressed.size() + 3;
+        bool failed = false;
+        if (!lines.reserve(bytes, failed)) {
+            if (failed || !lines.writeLong(std::string(pair.word) + "\t" + std::string(pair.syllable), '\t', stressed))
+                return false;
+            continue;
+        }
+        char* p = lines.at();
+        std::memcpy(p, pair.word.data(), pair.word.size());
+        p += pair.word.size();
+        *p++ = '\t';
+        std::memcpy(p, pair.syllable.data(), pair.syllable.size());
+        p += pair.syllable.size();
+        *p++ = '\t';
+        std::memcpy(p, stressed.data(), stressed.size());
+        p[stressed.size()] = '\n';
+        lines.advance(bytes);
+    }
+    return lines.flush();
+}
+
 bool writeLines(std::FILE* out, const WordsData& request, const SearchOptions& options) {
     const WordList& words = shownWords(request, options);
     if (options.count)
@@ -136,6 +165,7 @@ bool writeLines(std::FILE* out, const WordsData& request, const SearchOptions& o
         }
         return lines.flush();
     }
+    if (options.stress) return writeStressedLines(lines, words);
     // A word is copied in blocks where its list's text goes on far enough
     // after it (all but the last few words); a syllable of up to 16 bytes as
     // one block (a SyllableList keeps 16 bytes free after its last text).
@@ -161,6 +191,24 @@ bool writeLines(std::FILE* out, const WordsData& request, const SearchOptions& o
 }
 
 }  // namespace
+
+bool writeDescriptions(std::FILE* out, const std::vector<std::string>& words, std::vector<std::string>& unknown,
+                       std::string& error) {
+    const WordStress& table = WordStress::shared();
+    std::string text;
+    for (const std::string& word : words) {
+        const std::optional<WordFacts> facts = table.find(word);
+        if (!facts) {
+            unknown.push_back(word);
+            continue;
+        }
+        text += word + "\t" + applyStress(word, facts->stressed, facts->yo) + "\t" +
+                (facts->rank ? std::to_string(facts->rank) : std::string("-")) + "\n";
+    }
+    if (written(out, text) && std::fflush(out) == 0) return true;
+    error = std::string("cannot write the output: ") + std::strerror(errno);
+    return false;
+}
 
 bool writeSearchResult(std::FILE* out, const WordsData& request, const SearchOptions& options, std::string& error) {
     bool ok;

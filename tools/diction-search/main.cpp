@@ -3,7 +3,9 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "engine/WordStress.h"
 #include "platform/Log.h"
 #include "tools/diction-search/SearchOptions.h"
 #include "tools/diction-search/SearchOutput.h"
@@ -34,6 +36,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     pf::setLogToStderr(options.verbose);
+    if (options.needsStressTable()) {
+        WordStress::LoadShared();
+        if (WordStress::shared().empty())
+            return fail(1, "the stress table res/word_stress.bin cannot be read (see --verbose)");
+    }
+    if (!options.describe.empty()) {
+        std::vector<std::string> unknown;
+        if (!writeDescriptions(stdout, options.describe, unknown, error)) return fail(1, error);
+        for (const std::string& word : unknown) fail(1, "'" + word + "' is not a word of the vocabulary");
+        return unknown.empty() ? 0 : 1;
+    }
     // NOTE: the session is never destroyed: freeing its 140,000 words one by
     // one at exit took a tenth of a whole run, and the system takes the
     // memory back at once. Reachable from this static, it is no leak.
