@@ -1,7 +1,8 @@
 # One static library per application folder. Each links only the layers
 # below it:
 #   pf (platform/) <- diction_engine (engine/), diction_history (history/,
-#   over pf_services) <- diction_shell (app/)
+#   over pf_services), diction_audio (audio/; menu/ and the scenes use it)
+#   <- diction_shell (app/)
 #   <- diction_ui (ui/) <- diction_menu (menu/) <- diction_builder,
 #   diction_favorites, diction_trainer (one per scene folder, never each other)
 #   <- diction_core (launch/: AppDelegate and the scene registry)
@@ -73,4 +74,4 @@ endfunction()
 # with its own CMakeLists.txt defines diction_<folder> itself (with
 # diction_layer and DEPENDS ${DICTION_SCENE_DEPENDS}); otherwise its sources
 # get that library here.
-set(DICTION_SCENE_DEPENDS diction_menu diction_ui diction_shell diction_engine diction_history diction_worksheet pf)
+set(DICTION_SCENE_DEPENDS diction_menu diction_ui diction_shell diction_audio diction_engine diction_history diction_worksheet pf)

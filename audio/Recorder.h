@@ -1,0 +1,91 @@
+// Recording takes: capture through pf::AudioCapture into memory, then
+// encoding and writing on the recorder's own thread, so the main thread
+// never waits on the disk. The recorder keeps the index of the takes in
+// memory for the screens; every change to it is made on that thread, in
+// order, and the new list reaches the main thread through its queue.
+//
+// Main thread only, except where a function says otherwise.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/Takes.h"
+
+namespace audio {
+
+struct Take {
+    TakeInfo info;
+    std::vector<int16_t> samples;
+    int sampleRate = 0;
+};
+
+class Recorder {
+public:
+    static Recorder& get();
+
+    // The folder of the takes ("<data>/recordings/"); reads its index on
+    // the recorder's thread. Until the list arrives takes() is empty.
+    void setFolder(const std::string& folder);
+    const std::string& folder() const { return m_folder; }
+
+    // Starts a take of the text read in the mode. False, with the reason in
+    // lastError(), when no capture device opens.
+    bool start(const std::string& mode, const std::string& text);
+    bool isRecording() const;
+    double elapsedSeconds() const;
+    float level() const;
+    const std::string& lastError() const { return m_error; }
+    // Stops the take: it is in lastTake() at once, and on disk once the
+    // saved hook has run. A take shorter than 0.2 s is dropped.
+    void stop();
+    // Stops at the limit; true when it did (the screen calls it every frame).
+    bool stopIfFull();
+
+    const Take& lastTake() const { return m_last; }
+    // Every take listed in the index, oldest first.
+    const std::vector<TakeInfo>& takes() const { return m_takes; }
+
+    // Runs on the main thread after a save: ok, or the reason it failed.
+    using SavedHook = std::function<void(const TakeInfo& take, bool ok, const std::string& error)>;
+    void setSavedHook(SavedHook hook) { m_savedHook = std::move(hook); }
+    // Runs on the main thread whenever the list of takes changed.
+    void setListHook(std::function<void()> hook) { m_listHook = std::move(hook); }
+
+    void remove(const std::string& file);
+    void removeAll();
+    // Reads a take's sound on the recorder's thread and hands it to `done`
+    // on the main thread (empty samples when the file cannot be read).
+    void load(const std::string& file, std::function<void(std::vector<int16_t>, int sampleRate)> done);
+
+    // Jobs queued or running on the recorder's thread (any thread).
+    bool busy() const;
+    // Waits (real seconds) until no job is left, then runs what the jobs
+    // posted; tests and scripts.
+    bool waitUntilIdle(double seconds);
+    // Forgets the folder, the list and the last take (tests).
+    void reset();
+
+private:
+    Recorder() = default;
+    struct Worker;
+    void post(std::function<void()> job);
+    void listArrived(std::vector<TakeInfo> takes);
+
+    std::string m_folder;
+    std::string m_error;
+    std::string m_mode, m_text;
+    Take m_last;
+    std::vector<TakeInfo> m_takes;
+    SavedHook m_savedHook;
+    std::function<void()> m_listHook;
+    std::shared_ptr<Worker> m_worker;
+};
+
+// The UTC time of now as the index keeps it.
+std::string utcNow();
+
+}  // namespace audio
