@@ -77,7 +77,7 @@ void smoothSpeech(std::vector<bool>& speech, size_t gap, size_t click) {
 float yinPitch(const float* x, size_t count, int sampleRate) {
     const int tauMin = static_cast<int>(static_cast<float>(sampleRate) / kMaxPitch);
     const int tauMax = static_cast<int>(static_cast<float>(sampleRate) / kMinPitch);
-    const int window = static_cast<int>(count) - tauMax;
+    const int window = static_cast<int>(count) - tauMax - 1;  // lags up to tauMax + 1 are read
     if (window < tauMax || tauMin < 2) return 0;
     std::vector<float> difference(static_cast<size_t>(tauMax) + 2, 0.f);
     for (int tau = 1; tau <= tauMax + 1; ++tau) {
