@@ -26,16 +26,19 @@ constexpr float kUnderPeakDb = 40.f;
 constexpr float kNearPeakDb = 10.f;
 constexpr float kAbsoluteFloorDb = -55.f;
 constexpr float kNoisyCrossings = 0.25f;  // zero crossings per sample
-constexpr float kVoicedCrossings = 0.20f;
+constexpr float kVoicedCrossings = 0.30f;
 constexpr size_t kGapFrames = 15;
 constexpr size_t kClickFrames = 5;
-constexpr size_t kPauseFrames = 25;
 // The pitch tracker.
 constexpr int kPitchRate = kAnalysisRate / 2;
 constexpr int kPitchWindow = 256;  // 32 ms at 8 kHz
 constexpr float kMinPitch = 60.f;
 constexpr float kMaxPitch = 400.f;
-constexpr float kYinThreshold = 0.15f;
+// NOTE: above the usual 0.1 to 0.15: the window spans 48 ms, over which a
+// spoken vowel's loudness and formants move enough to lift the dip at its
+// period; 0.15 found a pitch in a tenth of espeak-ng's speech frames, 0.35 in
+// about four in ten with the same median.
+constexpr float kYinThreshold = 0.35f;
 
 float percentile(std::vector<float> values, double fraction) {
     if (values.empty()) return 0;

@@ -17,6 +17,8 @@ namespace audio {
 
 constexpr int kAnalysisRate = 16000;
 constexpr double kFrameSeconds = 0.010;
+// A silence between speech counts as a pause from this many frames on.
+constexpr size_t kPauseFrames = 25;
 
 struct Analysis {
     double durationSeconds = 0;
@@ -42,8 +44,8 @@ inline Analysis analyze(const std::vector<int16_t>& samples, int sampleRate, int
     return analyze(samples.data(), samples.size(), sampleRate, vowelLetters);
 }
 
-// The pitch of one stretch of 8 kHz samples by YIN (threshold 0.15, 60 to
-// 400 Hz), 0 when none; exposed for the tests of the tracker.
+// The pitch of one stretch of samples by YIN (60 to 400 Hz), 0 when none;
+// exposed for the tests of the tracker.
 float yinPitch(const float* samples, size_t count, int sampleRate);
 
 // Russian vowel letters (а е ё и о у ы э ю я, either case) in UTF-8 text:

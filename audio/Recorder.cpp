@@ -11,6 +11,7 @@
 #include "platform/Audio.h"
 #include "platform/Director.h"
 #include "platform/Files.h"
+#include "platform/HostServices.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
 
@@ -19,8 +20,11 @@ namespace audio {
 namespace {
 constexpr double kShortestTake = 0.2;
 
+// NOTE: a result that finds no director (the application or a test is
+// shutting down) is dropped: there is no main thread left to take it.
 void toMainThread(std::function<void()> function) {
-    pf::Director::getInstance()->getScheduler()->performFunctionInMainThread(std::move(function));
+    if (pf::Director* director = pf::Director::existing())
+        director->getScheduler()->performFunctionInMainThread(std::move(function));
 }
 }  // namespace
 
@@ -201,6 +205,19 @@ void Recorder::load(const std::string& file, std::function<void(std::vector<int1
         if (!read.ok() || !decodeAudio(read.text, samples, rate, error)) samples.clear();
         toMainThread(
             [done = std::move(done), samples = std::move(samples), rate]() mutable { done(std::move(samples), rate); });
+    });
+}
+
+void Recorder::compare(const Take& take, int wordsPerMinute, std::function<void(Comparison)> done) {
+    post([take, wordsPerMinute, done = std::move(done)]() mutable {
+        Comparison result;
+        const int vowels = countVowelLetters(take.info.text);
+        result.take = analyze(take.samples, take.sampleRate, vowels);
+        // NOTE: espeak-ng is shared with the main thread's speech; the speech
+        // service serialises the two, so a tap may wait for this synthesis.
+        result.modelRate = pf::SpeachWords::synthesize(take.info.text, wordsPerMinute, result.modelSamples);
+        if (result.modelRate > 0) result.model = analyze(result.modelSamples, result.modelRate, vowels);
+        toMainThread([done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); });
     });
 }
 

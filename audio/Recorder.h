@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/Analysis.h"
 #include "audio/Takes.h"
 
 namespace audio {
@@ -21,6 +22,14 @@ struct Take {
     TakeInfo info;
     std::vector<int16_t> samples;
     int sampleRate = 0;
+};
+
+// A take beside its model (the text spoken by espeak-ng at the speech rate),
+// both analysed.
+struct Comparison {
+    Analysis model, take;
+    std::vector<int16_t> modelSamples;
+    int modelRate = 0;
 };
 
 class Recorder {
@@ -60,6 +69,10 @@ public:
     // Reads a take's sound on the recorder's thread and hands it to `done`
     // on the main thread (empty samples when the file cannot be read).
     void load(const std::string& file, std::function<void(std::vector<int16_t>, int sampleRate)> done);
+
+    // Speaks the text into samples at the rate, analyses it and the take,
+    // on the recorder's thread; `done` gets both on the main thread.
+    void compare(const Take& take, int wordsPerMinute, std::function<void(Comparison)> done);
 
     // Jobs queued or running on the recorder's thread (any thread).
     bool busy() const;

@@ -5,6 +5,7 @@
 #include "app/Constants.h"
 #include "app/ScreenMetrics.h"
 #include "app/TextUtils.h"
+#include "audio/Recorder.h"
 #include "engine/PatternSearch.h"
 #include "engine/WordStress.h"
 #include "engine/WorkerHooks.h"
@@ -75,6 +76,7 @@ AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() {
     pf::Application::getInstance().setBusyProbe(workerBusy);
     m_history.reset();
+    audio::Recorder::get().waitUntilIdle(10);
 }
 
 void AppDelegate::openHistory() {
@@ -94,9 +96,14 @@ void AppDelegate::openHistory() {
     m_history = std::make_unique<History>(pf::FileUtils::getInstance().getWritablePath() + "history.sqlite3",
                                           std::move(post), std::move(notice));
     History::setCurrent(m_history.get());
-    // wait-idle in scripts also waits for the history's writes.
-    pf::Application::getInstance().setBusyProbe(
-        [history = m_history.get()] { return workerBusy() || history->busy() || TrainerScene::isPrinting(); });
+    // wait-idle in scripts also waits for the history's writes, a worksheet
+    // being printed, a take being recorded (until it is stopped or reaches
+    // its limit) and the recorder's files.
+    pf::Application::getInstance().setBusyProbe([history = m_history.get()] {
+        const audio::Recorder& recorder = audio::Recorder::get();
+        return workerBusy() || history->busy() || TrainerScene::isPrinting() || recorder.isRecording() ||
+               recorder.busy();
+    });
 }
 
 void AppDelegate::applicationDidEnterBackground() {

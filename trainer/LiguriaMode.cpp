@@ -30,6 +30,19 @@ public:
         buildList(scene);
     }
     // The list has no pages; the page keys scroll it by one view.
+    // The lines on screen when the take starts.
+    std::string recordedText(const TrainerScene& /*scene*/) const override {
+        std::string text;
+        if (!m_list) return text;
+        const pf::Rect view = m_list->getWorldBoundingBox();
+        for (size_t i = 0; i < m_lines.size() && i < m_list->getItems().size(); ++i) {
+            const pf::Rect line = m_list->getItems()[i]->getWorldBoundingBox();
+            if (line.getMinY() < view.getMinY() - 1 || line.getMaxY() > view.getMaxY() + 1) continue;
+            if (!text.empty()) text += " ";
+            text += ws2s(m_lines[i]);
+        }
+        return text;
+    }
     void scroll(pf::KeyCode key) override {
         if (!m_list || (key != pf::KeyCode::PAGE_DOWN && key != pf::KeyCode::PAGE_UP)) return;
         const float view = m_list->getContentSize().height;

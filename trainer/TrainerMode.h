@@ -62,6 +62,9 @@ public:
         (void)scene;
         (void)point;
     }
+    // What a take of this mode reads (and the model speaks): by default the
+    // words of the page's cells, a comma between them.
+    virtual std::string recordedText(const TrainerScene& scene) const;
 };
 
 struct TrainerMode {

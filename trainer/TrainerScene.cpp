@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/Director.h"
 #include "platform/Files.h"
+#include "platform/FocusRing.h"
 #include "platform/HostServices.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
@@ -105,6 +106,11 @@ bool TrainerScene::init() {
     addLabels();
     scheduleOnce([this](float) { showTutorial(); }, 0.2f, "showTutorial");
     readSpeechState();
+    m_recording = RecordingPanel::create(pf::Rect(VisibleArea::current().left(), m_bottom.y, m_visible.width, band));
+    if (m_recording) {
+        m_recording->setBeforeRecording([this] { updateRecordingItem(); });
+        addChild(m_recording, 5);
+    }
     return true;
 }
 
@@ -113,6 +119,21 @@ void TrainerScene::applyTextSize(float scale) {
     m_textScale = scale;
     m_wordFontSize = static_cast<float>(common->wordFontSize) * scale;
     m_maxRows = static_cast<int>((m_top.y - m_bottom.y) / (m_wordFontSize + common->lineGap));
+}
+
+std::string TrainerContent::recordedText(const TrainerScene& scene) const {
+    std::string text;
+    // Words read one by one: a comma between them makes the model pause too.
+    for (const std::string& word : scene.cellWords()) {
+        if (word.empty()) continue;
+        if (!text.empty()) text += ", ";
+        text += word;
+    }
+    return text;
+}
+
+void TrainerScene::updateRecordingItem() {
+    if (m_recording && m_mode && m_content) m_recording->setItem(m_mode->historyName, m_content->recordedText(*this));
 }
 
 void TrainerScene::addButtons() {
@@ -168,6 +189,7 @@ void TrainerScene::setUp(const TrainerMode& mode, const WordsData* words) {
     if (mode.paged) initTouches();
     m_content->setUp(*this, words);
     addPrintButton();
+    updateRecordingItem();
     startTraining();
 }
 
@@ -226,6 +248,12 @@ void TrainerScene::closeScene() {
 void TrainerScene::onKey(pf::KeyCode key, pf::Event* /*event*/) {
     pf::log("keyCode %d", static_cast<int>(key));
     if (isBusy() || !m_content) return;
+    // Space starts and stops a take, unless the keyboard ring is on a
+    // control, which Space presses instead.
+    if (key == pf::KeyCode::SPACE && m_recording && !pf::Director::getInstance()->getFocusRing()->focused()) {
+        m_recording->toggleRecording();
+        return;
+    }
     if (!paged()) {
         m_content->scroll(key);
         return;
@@ -327,6 +355,7 @@ void TrainerScene::updatePage(e_scrollDirection direction) {
     m_page.step(direction);
     m_content->fillPage(*this);
     showProgress();
+    updateRecordingItem();
     if (direction != SCROLL_NONE) countPage();
 }
 

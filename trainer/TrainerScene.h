@@ -26,6 +26,7 @@
 #include "platform/RichText.h"
 #include "platform/Widget.h"
 #include "trainer/PageWindow.h"
+#include "trainer/RecordingPanel.h"
 #include "trainer/TrainerMode.h"
 #include "ui/Navigation.h"
 #include "ui/Screen.h"
@@ -114,6 +115,10 @@ class TrainerScene : public Screen<TrainerScene> {
     pf::Label* getProgressLabel() const { return m_progressLabel.get(); }
     // The light behind what is being spoken; hidden when nothing is.
     pf::DrawNode* getSpeechLight() const { return m_speechLight.get(); }
+    // The recording controls (the modes keep them clear of what they show).
+    RecordingPanel* getRecording() const { return m_recording.get(); }
+    // Tells the recording what is read now (after a page, a scroll).
+    void updateRecordingItem();
 
 protected:
     TrainerScene() = default;
@@ -166,6 +171,7 @@ private:
     std::string m_touchedWord;
     bool m_soundNoticeShown = false;
     pf::Ptr<pf::DrawNode> m_speechLight;
+    pf::Ptr<RecordingPanel> m_recording;
 
     // For the history: when the training started and what it showed.
     std::string m_patternName;

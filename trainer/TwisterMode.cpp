@@ -38,6 +38,10 @@ public:
     void settingsClosed(TrainerScene& scene) override {
         if (m_style.update()) load(scene);
     }
+    std::string recordedText(const TrainerScene& scene) const override {
+        const PageWindow& page = scene.page();
+        return page.start() < page.itemCount() ? m_twisters[static_cast<size_t>(page.start())] : std::string();
+    }
     // A tap on the twister speaks it whole.
     void tapped(TrainerScene& scene, const pf::Vec2& point) override {
         const PageWindow& page = scene.page();
@@ -83,6 +87,8 @@ void TwisterContent::fillPage(TrainerScene& scene) {
     }
     const pf::Vec2 centre = VisibleArea::current().centre();
     m_block->setPosition(centre.x, centre.y + height / 2);
+    if (RecordingPanel* recording = scene.getRecording())
+        recording->setRoomTop(centre.y - height / 2 - fontSize * 0.3f);
 }
 
 }  // namespace

@@ -142,6 +142,8 @@ Director* Director::getInstance() {
     return director;
 }
 
+Director* Director::existing() { return g_director.load(); }
+
 Director::Director()
     : m_scheduler(std::make_unique<Scheduler>()),
       m_dispatcher(std::make_unique<EventDispatcher>()),

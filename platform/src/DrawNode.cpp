@@ -1,6 +1,7 @@
 #include "platform/DrawNode.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Canvas.h"
 
@@ -23,6 +24,31 @@ void DrawNode::drawLine(const Vec2& from, const Vec2& to, const Color4F& color) 
 
 void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
     m_rects.push_back(RectFill{origin, destination, color});
+}
+
+void DrawNode::drawSolidCircle(const Vec2& centre, float radius, const Color4F& color) {
+    if (radius <= 0) return;
+    const int strips = std::max(4, static_cast<int>(std::ceil(2 * radius)));
+    const float height = 2 * radius / static_cast<float>(strips);
+    for (int i = 0; i < strips; ++i) {
+        const float y0 = -radius + static_cast<float>(i) * height;
+        const float middle = y0 + height / 2;
+        const float half = std::sqrt(std::max(0.f, radius * radius - middle * middle));
+        m_rects.push_back(
+            RectFill{Vec2(centre.x - half, centre.y + y0), Vec2(centre.x + half, centre.y + y0 + height), color});
+    }
+}
+
+void DrawNode::drawCircle(const Vec2& centre, float radius, const Color4F& color, int segments) {
+    constexpr float kTurn = 6.28318530718f;
+    segments = std::max(8, segments);
+    Vec2 previous(centre.x + radius, centre.y);
+    for (int i = 1; i <= segments; ++i) {
+        const float angle = kTurn * static_cast<float>(i) / static_cast<float>(segments);
+        const Vec2 next(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle));
+        drawLine(previous, next, color);
+        previous = next;
+    }
 }
 
 void DrawNode::clear() {

@@ -4,6 +4,7 @@
 
 #include "app/Common.h"
 #include "app/ScreenMetrics.h"
+#include "audio/Recorder.h"
 #include "engine/Twisters.h"
 #include "platform/Director.h"
 #include "platform/HostServices.h"
@@ -37,7 +38,10 @@ void TrainerTest::SetUp() {
 }
 
 void TrainerTest::TearDown() {
+    // The recorder's thread posts to this test's director; it finishes first.
+    audio::Recorder::get().waitUntilIdle(10);
     HeadlessTest::TearDown();
+    audio::Recorder::get().reset();
     Navigation::reset();
     c_all_twistes_path.clear();
 }

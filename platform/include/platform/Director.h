@@ -115,6 +115,9 @@ class Director {
 public:
     // Created on first use on the main thread (which it records as such).
     static Director* getInstance();
+    // The director if one exists, else nothing; never creates one (for
+    // threads that post to a director that may be gone).
+    static Director* existing();
     // Tears everything down (tests): scenes, listeners, schedules, the view.
     static void reset();
 

@@ -17,6 +17,10 @@ class DrawNode : public Node {
     void drawLine(const Vec2& from, const Vec2& to, const Color4F& color);
     // A filled rectangle (tests, debugging outlines).
     void drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color);
+    // A filled disk, made of horizontal strips about one point high, and a
+    // circle's outline of `segments` lines at the line width.
+    void drawSolidCircle(const Vec2& centre, float radius, const Color4F& color);
+    void drawCircle(const Vec2& centre, float radius, const Color4F& color, int segments = 48);
     void clear();
 
     struct Line {
