@@ -70,6 +70,13 @@ void Recorder::post(std::function<void()> job) {
     if (!m_worker) {
         m_worker = std::make_shared<Worker>();
         std::thread([worker = m_worker] { worker->run(); }).detach();
+        // A director being torn down waits for what the thread still has to
+        // post; the posts then go with it.
+        pf::Director::addTearDownHook([worker = m_worker] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (worker->pending.load() > 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
     }
     m_worker->pending.fetch_add(1);
     {
@@ -89,6 +96,19 @@ bool Recorder::waitUntilIdle(double seconds) {
     }
     pf::Director::getInstance()->getScheduler()->runFunctionsToPerform();
     return true;
+}
+
+void Recorder::setHooks(const void* owner, std::function<void()> listed, SavedHook saved) {
+    m_hookOwner = owner;
+    m_listHook = std::move(listed);
+    m_savedHook = std::move(saved);
+}
+
+void Recorder::clearHooks(const void* owner) {
+    if (owner != m_hookOwner) return;
+    m_hookOwner = nullptr;
+    m_listHook = nullptr;
+    m_savedHook = nullptr;
 }
 
 void Recorder::listArrived(std::vector<TakeInfo> takes) {
@@ -227,6 +247,7 @@ void Recorder::reset() {
     m_takes.clear();
     m_last = {};
     m_error.clear();
+    m_hookOwner = nullptr;
     m_savedHook = nullptr;
     m_listHook = nullptr;
 }

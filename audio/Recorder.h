@@ -58,11 +58,13 @@ public:
     // Every take listed in the index, oldest first.
     const std::vector<TakeInfo>& takes() const { return m_takes; }
 
-    // Runs on the main thread after a save: ok, or the reason it failed.
+    // The screen that shows the takes: `saved` runs on the main thread after
+    // a save (ok, or the reason it failed), `listed` whenever the list of
+    // takes changed. A newer owner replaces an older one; clearHooks
+    // forgets them only for the owner that set them.
     using SavedHook = std::function<void(const TakeInfo& take, bool ok, const std::string& error)>;
-    void setSavedHook(SavedHook hook) { m_savedHook = std::move(hook); }
-    // Runs on the main thread whenever the list of takes changed.
-    void setListHook(std::function<void()> hook) { m_listHook = std::move(hook); }
+    void setHooks(const void* owner, std::function<void()> listed, SavedHook saved);
+    void clearHooks(const void* owner);
 
     void remove(const std::string& file);
     void removeAll();
@@ -93,6 +95,7 @@ private:
     std::string m_mode, m_text;
     Take m_last;
     std::vector<TakeInfo> m_takes;
+    const void* m_hookOwner = nullptr;
     SavedHook m_savedHook;
     std::function<void()> m_listHook;
     std::shared_ptr<Worker> m_worker;

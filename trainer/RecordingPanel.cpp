@@ -37,7 +37,7 @@ std::string localTime(const std::string& utc) {
 
 pf::Ptr<RecordingPanel> RecordingPanel::create(const pf::Rect& band) { return pf::createNode<RecordingPanel>(band); }
 
-RecordingPanel::~RecordingPanel() = default;
+RecordingPanel::~RecordingPanel() { audio::Recorder::get().clearHooks(this); }
 
 bool RecordingPanel::init(const pf::Rect& band) {
     setName("RecordingPanel");
@@ -86,15 +86,16 @@ bool RecordingPanel::init(const pf::Rect& band) {
 
     audio::Recorder& recorder = audio::Recorder::get();
     recorder.setFolder(pf::FileUtils::getInstance().getWritablePath() + "recordings/");
-    recorder.setListHook([this] { refreshTakes(); });
-    recorder.setSavedHook([this](const audio::TakeInfo& take, bool ok, const std::string& error) {
-        if (!ok) {
-            showStatus("Не сохранено", 3);
-            pf::log("recording: the take was not saved: %s", error.c_str());
-            return;
-        }
-        if (take.mode == m_mode && take.text == m_text) showStatus("Сохранено", 2);
-    });
+    recorder.setHooks(
+        this, [this] { refreshTakes(); },
+        [this](const audio::TakeInfo& take, bool ok, const std::string& error) {
+            if (!ok) {
+                showStatus("Не сохранено", 3);
+                pf::log("recording: the take was not saved: %s", error.c_str());
+                return;
+            }
+            if (take.mode == m_mode && take.text == m_text) showStatus("Сохранено", 2);
+        });
     schedule([this](float dt) { tick(dt); }, 0.f, "recordingTick");
     refreshTakes();
     return true;
@@ -103,8 +104,7 @@ bool RecordingPanel::init(const pf::Rect& band) {
 void RecordingPanel::onExit() {
     // A take still running when the screen goes is kept, not lost.
     if (audio::Recorder::get().isRecording()) stopped();
-    audio::Recorder::get().setListHook(nullptr);
-    audio::Recorder::get().setSavedHook(nullptr);
+    audio::Recorder::get().clearHooks(this);
     pf::Node::onExit();
 }
 
@@ -168,7 +168,15 @@ void RecordingPanel::stopped() {
     m_takeRate = take.sampleRate;
     m_take->setEnabled(true);
     const int rate = pf::SpeachWords::rate();
-    recorder.compare(take, rate, [this, mode = m_mode, text = m_text](audio::Comparison result) {
+    // NOTE: the screen may be gone when the comparison arrives.
+    recorder.compare(take, rate, [weak = weakSelf(this), mode = m_mode, text = m_text](audio::Comparison result) {
+        const pf::Ptr<RecordingPanel> self = weak.lock();
+        if (self) self->comparisonArrived(mode, text, std::move(result));
+    });
+}
+
+void RecordingPanel::comparisonArrived(const std::string& mode, const std::string& text, audio::Comparison result) {
+    {  // a take of an item no longer shown is not compared on screen
         if (mode != m_mode || text != m_text) return;
         m_last = std::move(result);
         m_hasComparison = true;
@@ -191,7 +199,7 @@ void RecordingPanel::stopped() {
         m_comparison->setVisible(true);
         const std::vector<std::string> lines = m_comparison->figureTexts();
         if (!lines.empty()) pf::log("recording: %s", lines.front().c_str());
-    });
+    }
 }
 
 pf::Size RecordingPanel::roomForPanels() const {
@@ -313,7 +321,9 @@ void RecordingPanel::toggleTakes() {
         listen->setName("RecordingTakePlay");
         listen->setPosition(size.width * 0.62f, y);
         listen->addClickEventListener([this, file = take.file](pf::Widget*) {
-            audio::Recorder::get().load(file, [this](std::vector<int16_t> samples, int rate) { play(samples, rate); });
+            audio::Recorder::get().load(file, [weak = weakSelf(this)](std::vector<int16_t> samples, int rate) {
+                if (const pf::Ptr<RecordingPanel> self = weak.lock()) self->play(samples, rate);
+            });
         });
         m_takeList->addChild(listen);
         auto remove = PillButton::create("Удалить", pill, m_fontSize);

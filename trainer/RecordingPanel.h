@@ -61,6 +61,7 @@ private:
     void tick(float dt);
     void started();
     void stopped();
+    void comparisonArrived(const std::string& mode, const std::string& text, audio::Comparison result);
     void showStatus(const std::string& text, float seconds);
     void refreshTakes();
     void play(const std::vector<int16_t>& samples, int rate);

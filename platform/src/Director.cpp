@@ -144,6 +144,15 @@ Director* Director::getInstance() {
 
 Director* Director::existing() { return g_director.load(); }
 
+namespace {
+std::vector<std::function<void()>>& tearDownHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+}  // namespace
+
+void Director::addTearDownHook(std::function<void()> hook) { tearDownHooks().push_back(std::move(hook)); }
+
 Director::Director()
     : m_scheduler(std::make_unique<Scheduler>()),
       m_dispatcher(std::make_unique<EventDispatcher>()),
@@ -166,8 +175,10 @@ void Director::reset() {
 }
 
 void Director::tearDown() {
-    // First, so that no audio thread posts into a director on its way out.
+    // First, so that no audio or service thread posts into a director on its
+    // way out.
     closeAudioDevices();
+    for (const auto& hook : tearDownHooks()) hook();
     m_letterbox = nullptr;
     m_letterboxFill = nullptr;
     m_next = nullptr;

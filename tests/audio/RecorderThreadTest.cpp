@@ -67,7 +67,7 @@ TEST_F(RecorderThreadTest, ATakeOfSpokenTextIsSavedAsTheSameReading) {
     const std::string folder = env().tempPath("recordings/");
     recorder.setFolder(folder);
     std::vector<audio::TakeInfo> saved;
-    recorder.setSavedHook([&](const audio::TakeInfo& take, bool ok, const std::string& error) {
+    recorder.setHooks(this, nullptr, [&](const audio::TakeInfo& take, bool ok, const std::string& error) {
         EXPECT_TRUE(ok) << error;
         saved.push_back(take);
     });

@@ -118,6 +118,10 @@ public:
     // The director if one exists, else nothing; never creates one (for
     // threads that post to a director that may be gone).
     static Director* existing();
+    // Runs at the start of every tear-down, before anything goes: a service
+    // with a thread of its own that posts to the director waits there until
+    // it has nothing left to post. Main thread only.
+    static void addTearDownHook(std::function<void()> hook);
     // Tears everything down (tests): scenes, listeners, schedules, the view.
     static void reset();
 
