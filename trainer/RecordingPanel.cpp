@@ -63,12 +63,13 @@ bool RecordingPanel::init(const pf::Rect& band) {
 
     m_time = makeLabel("", FONT_MONO, m_fontSize);
     m_time->setName("RecordTime");
-    m_time->setAnchorPoint(pf::Vec2(0.5f, 0.f));
-    m_time->setPosition(m_record->getPosition().x, m_record->getPosition().y + radius * 1.1f);
+    // Right-aligned with the button, so that a longer status stays on screen.
+    m_time->setAnchorPoint(pf::Vec2(1.f, 0.f));
+    m_time->setPosition(m_record->getPosition().x + radius, m_record->getPosition().y + radius * 1.1f);
     addChild(m_time);
     m_status = m_time;
 
-    const pf::Size pill(0.21f * area.width(), m_fontSize * 1.6f);
+    const pf::Size pill(0.26f * area.width(), m_fontSize * 1.6f);
     auto makePill = [&](const std::string& text, const char* name, float fx, float fy, std::function<void()> tap) {
         auto button = PillButton::create(text, pill, m_fontSize);
         button->setName(name);
@@ -77,11 +78,12 @@ bool RecordingPanel::init(const pf::Rect& band) {
         addChild(button);
         return button;
     };
-    const float step = pill.height * 1.25f / area.height();
-    m_model = makePill("Образец", "RecordModel", 0.68f, 0.065f + step, [this] { playModel(); });
-    m_take = makePill("Моя запись", "RecordPlay", 0.68f, 0.065f, [this] { playTake(); });
-    m_speed = makePill(kSpeedTexts[0], "RecordSpeed", 0.68f, 0.065f - step, [this] { cycleSpeed(); });
-    m_takes = makePill("Записи", "RecordTakes", 0.31f, 0.065f + step, [this] { toggleTakes(); });
+    // Two rows of two in the top bar, between the back and the menu buttons.
+    const float top = 0.93f, step = pill.height * 1.3f / area.height();
+    m_model = makePill("Образец", "RecordModel", 0.36f, top, [this] { playModel(); });
+    m_take = makePill("Моя запись", "RecordPlay", 0.64f, top, [this] { playTake(); });
+    m_speed = makePill(kSpeedTexts[0], "RecordSpeed", 0.36f, top - step, [this] { cycleSpeed(); });
+    m_takes = makePill("Записи", "RecordTakes", 0.64f, top - step, [this] { toggleTakes(); });
     m_take->setEnabled(false);
 
     audio::Recorder& recorder = audio::Recorder::get();
@@ -197,6 +199,7 @@ void RecordingPanel::comparisonArrived(const std::string& mode, const std::strin
         }
         m_comparison->show(m_last.model, m_last.take);
         m_comparison->setVisible(true);
+        layoutChanged();
         const std::vector<std::string> lines = m_comparison->figureTexts();
         if (!lines.empty()) pf::log("recording: %s", lines.front().c_str());
     }
@@ -212,6 +215,18 @@ pf::Size RecordingPanel::roomForPanels() const {
 
 void RecordingPanel::closeComparison() {
     if (m_comparison) m_comparison->setVisible(false);
+    layoutChanged();
+}
+
+bool RecordingPanel::panelShown() const {
+    return (m_comparison && m_comparison->isVisible()) || (m_takeList && m_takeList->isVisible());
+}
+
+void RecordingPanel::layoutChanged() {
+    const bool shown = panelShown();
+    if (shown == m_wasShown) return;
+    m_wasShown = shown;
+    if (m_layoutHook) m_layoutHook();
 }
 
 void RecordingPanel::tick(float) {
@@ -287,7 +302,10 @@ void RecordingPanel::toggleTakes() {
         const bool wasShown = m_takeList->isVisible();
         m_takeList->removeFromParent();
         m_takeList = nullptr;
-        if (wasShown) return;
+        if (wasShown) {
+            layoutChanged();
+            return;
+        }
     }
     closeComparison();
     const std::vector<audio::TakeInfo> takes = itemTakes();
@@ -332,4 +350,5 @@ void RecordingPanel::toggleTakes() {
         remove->addClickEventListener([file = take.file](pf::Widget*) { audio::Recorder::get().remove(file); });
         m_takeList->addChild(remove);
     }
+    layoutChanged();
 }

@@ -38,6 +38,10 @@ class RecordingPanel : public pf::Node {
     // The comparison and the list stay below this scene height (the twister
     // above them stays readable); 0 lets them take most of the band.
     void setRoomTop(float y) { m_roomTop = y; }
+    // Whether the comparison or the list of takes covers the band now; the
+    // hook runs when that changes (the twister then moves out of the way).
+    bool panelShown() const;
+    void setLayoutHook(std::function<void()> hook) { m_layoutHook = std::move(hook); }
     void toggleRecording();
     void playTake();
     void playModel();
@@ -68,6 +72,9 @@ private:
     std::vector<audio::TakeInfo> itemTakes() const;
 
     std::function<void()> m_beforeRecording;
+    std::function<void()> m_layoutHook;
+    bool m_wasShown = false;
+    void layoutChanged();
     pf::Rect m_band;
     float m_roomTop = 0;
     pf::Size roomForPanels() const;

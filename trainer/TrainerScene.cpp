@@ -109,6 +109,9 @@ bool TrainerScene::init() {
     m_recording = RecordingPanel::create(pf::Rect(VisibleArea::current().left(), m_bottom.y, m_visible.width, band));
     if (m_recording) {
         m_recording->setBeforeRecording([this] { updateRecordingItem(); });
+        m_recording->setLayoutHook([this] {
+            if (paged() && m_content) m_content->fillPage(*this);
+        });
         addChild(m_recording, 5);
     }
     return true;

@@ -87,8 +87,13 @@ void TwisterContent::fillPage(TrainerScene& scene) {
     }
     const pf::Vec2 centre = VisibleArea::current().centre();
     m_block->setPosition(centre.x, centre.y + height / 2);
-    if (RecordingPanel* recording = scene.getRecording())
-        recording->setRoomTop(centre.y - height / 2 - fontSize * 0.3f);
+    // While a comparison or the list of takes covers the lower band, the
+    // twister moves up to the top of the band, and they stay below it.
+    RecordingPanel* recording = scene.getRecording();
+    if (!recording) return;
+    const float top = scene.bandTop().y - fontSize * 0.3f;
+    recording->setRoomTop(top - height - fontSize * 0.3f);
+    if (recording->panelShown()) m_block->setPosition(centre.x, top);
 }
 
 }  // namespace
