@@ -52,6 +52,18 @@ void collect(pf::Node* node, std::vector<pf::Node*>& out) {
     for (const auto& child : node->getChildren()) collect(child.get(), out);
 }
 
+// What of a control is on screen: a list's row only within its list (a row
+// scrolled out of the list is clipped away, whatever lies beneath it).
+pf::Rect shownBox(const pf::Widget* control) {
+    const pf::Rect box = control->getWorldBoundingBox();
+    const pf::ListView* list = pf::ListView::enclosing(control);
+    if (!list) return box;
+    const pf::Rect view = list->getWorldBoundingBox();
+    const float minX = std::max(box.getMinX(), view.getMinX()), maxX = std::min(box.getMaxX(), view.getMaxX());
+    const float minY = std::max(box.getMinY(), view.getMinY()), maxY = std::min(box.getMaxY(), view.getMaxY());
+    return pf::Rect(minX, minY, std::max(0.f, maxX - minX), std::max(0.f, maxY - minY));
+}
+
 bool isAncestor(const pf::Node* a, const pf::Node* b) {
     for (const pf::Node* n = b; n; n = n->getParent())
         if (n == a) return true;
@@ -119,7 +131,7 @@ protected:
         for (size_t i = 0; i < controls.size(); ++i)
             for (size_t j = i + 1; j < controls.size(); ++j) {
                 if (isAncestor(controls[i], controls[j]) || isAncestor(controls[j], controls[i])) continue;
-                const pf::Rect a = controls[i]->getWorldBoundingBox(), b = controls[j]->getWorldBoundingBox();
+                const pf::Rect a = shownBox(controls[i]), b = shownBox(controls[j]);
                 const float w = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
                 const float h = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
                 if (w > 1.f && h > 1.f)
