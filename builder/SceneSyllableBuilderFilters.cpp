@@ -83,8 +83,8 @@ void SceneSyllableBuilder::initExcludeAny() {
 }
 
 // The other kinds below it in table order, one row apart, a group that
-// starts a little further apart; closer together where that would reach
-// down to the training buttons.
+// starts a little further apart: closer where that would reach the training
+// buttons.
 void SceneSyllableBuilder::initFilterOptions() {
     const OptionWithCheckBox* above = m_excludeSoundOption.get();
     std::vector<float> steps;
@@ -94,19 +94,31 @@ void SceneSyllableBuilder::initFilterOptions() {
         steps.push_back(previous && previous->group != kind.group ? 1.3f : 1.f);
         previous = &kind;
     }
-    float squeeze = 1.f;
+    // Where the rows would reach the training buttons, the gaps between the
+    // groups close first (a row never comes closer than its own height).
     if (above && m_trainWordsButton) {
         const float row = above->getContentSize().height;
         const float lowest = m_trainWordsButton->getPositionY() + 0.5f * m_trainWordsButton->getContentSize().height +
-                             1.1f * row;  // the last option's top (options hang from it), clear of the buttons
-        const float wanted = std::accumulate(steps.begin(), steps.end(), 0.f) * row;
-        const float room = above->getPositionY() - lowest;
-        if (wanted > room && room > 0) squeeze = room / wanted;
+                             1.02f * row;  // the last option's top (options hang from it), clear of the buttons
+        const float room = (above->getPositionY() - lowest) / row;
+        float wanted = std::accumulate(steps.begin(), steps.end(), 0.f);
+        const float gaps = wanted - float(steps.size());
+        if (wanted > room && gaps > 0) {
+            const float keep = std::max(0.f, (room - float(steps.size())) / gaps);
+            for (float& s : steps) s = 1.f + (s - 1.f) * keep;
+        }
+        // A small window has not even one row each: the training buttons
+        // move down by what is missing (they keep clear of the screen's edge).
+        if (room < float(steps.size())) {
+            const float down = (float(steps.size()) - room) * row;
+            for (pf::Node* button : {m_trainWordsButton.get(), m_trainSyllablesButton.get()})
+                if (button) button->setPositionY(button->getPositionY() - down);
+        }
     }
     size_t step = 0;
     for (const FilterKind& kind : FILTER_KINDS) {
         if (kind.group == FilterGroup::SOUND) continue;
-        auto option = addOption(kind.caption, below(above, steps[step++] * squeeze));
+        auto option = addOption(kind.caption, below(above, steps[step++]));
         if (!option) return;
         option->setupCallback(
             [this, &kind](pf::CheckBox*, pf::CheckBox::EventType type) { onFilterOption(kind, type); });
