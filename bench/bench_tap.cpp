@@ -17,9 +17,11 @@
 // is dispatched: the tile acts on the release, and while the finger is down
 // frames are drawn as always. The touch-down and the frame after it are not
 // timed.
-// Frames are drawn back to back (no wait for a 60 Hz tick): the figure is the
-// work between the release and the first frame that shows the counts; a real
-// frame loop adds up to one frame interval of waiting for its tick.
+// The loop turns as the window's does, drawing a frame only when something
+// changed, but without waiting for a 60 Hz tick: the figure is the work
+// between the release and the first frame that shows the counts; a real
+// frame loop adds up to one frame interval of waiting for its tick. The
+// application's clock follows the wall clock.
 // Before each press the previous press's cache write has finished (the
 // application is idle), as when a user reads the counts before the next tap.
 //
@@ -28,7 +30,7 @@
 // done), "handled" when the main thread had handled the result's event (the
 // frame that draws the counts follows at once), "written" when that press's
 // cache file was on disk (the write goes on while the counts are shown);
-// "frames" the frames drawn from the release to the counts. Run with
+// "frames" the frames drawn from the touch-down to the counts. Run with
 // DICTION_NO_WIDE_BLOCKS=1 for the 16-byte path, under `taskset -c 0,1` for
 // two cores. BENCH_TAP_LOG=1 shows the application's log.
 //
@@ -37,12 +39,14 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,8 +132,14 @@ public:
             post(std::move(task));
         };
         setWorkerHooks(hooks);
+        pf::Director::getInstance()->getScheduler()->setWakeHook([this] {
+            std::lock_guard<std::mutex> lock(m_wakeMutex);
+            m_woken = true;
+            m_wake.notify_one();
+        });
     }
     ~HeadlessApplication() {
+        pf::Director::getInstance()->getScheduler()->setWakeHook(nullptr);
         idle();
         pf::Director::reset();
         pf::Application::getInstance().resetForTests();
@@ -142,16 +152,30 @@ public:
         std::exit(1);
     }
 
-    // One frame of the real loop: the main-thread queue, the scheduler and
-    // the drawing of the scene.
+    // One turn of the window's loop (platform/src/FrameLoop.cpp) without its
+    // wait for the frame tick: the main-thread queue and the scheduler, the
+    // application's clock moved on by the wall-clock time since the last
+    // turn (animations and delays run at their real speed), and the scene
+    // drawn only when that changed something. A turn that changed nothing
+    // waits, as the window's loop sleeps, until a worker posts to the main
+    // thread or the next scheduled change is due (at most a millisecond).
     void frame() {
         const Clock::time_point start = Clock::now();
-        m_clock->advance(1.0 / 60);
-        pf::Director::getInstance()->mainLoop(true);
-        m_frameSeconds += secondsSince(start);
-        ++m_frames;
+        m_clock->advance(std::chrono::duration<double>(start - m_lastTurn).count());
+        m_lastTurn = start;
+        pf::Director* director = pf::Director::getInstance();
+        if (director->mainLoop(false)) {
+            director->drawScene();
+            ++m_frames;
+            return;
+        }
+        const double due = director->secondsUntilNextFrame();
+        const double wait = due < 0 ? 1e-3 : std::min(due, 1e-3);
+        std::unique_lock<std::mutex> lock(m_wakeMutex);
+        m_wake.wait_for(lock, std::chrono::duration<double>(wait), [this] { return m_woken; });
+        m_woken = false;
     }
-    double m_frameSeconds = 0;
+    // Frames drawn (the counts' frame included) since the caller reset it.
     int m_frames = 0;
     void idle() {
         if (!m_driver->waitIdle(30)) fail("the application did not become idle");
@@ -184,6 +208,7 @@ public:
         pf::EventDispatcher* dispatcher = pf::Director::getInstance()->getEventDispatcher();
         m_changed = false;
         Press result;
+        m_lastTurn = Clock::now();
         dispatcher->dispatchTouch(pf::EventTouch::Phase::BEGAN, centre);
         frame();
         const Clock::time_point start = Clock::now();
@@ -224,6 +249,10 @@ private:
     bool m_changed = false;
     Clock::time_point m_handled;
     std::atomic<int64_t> m_searchStart{0}, m_posted{0};
+    Clock::time_point m_lastTurn = Clock::now();
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wake;
+    bool m_woken = false;
 };
 
 HeadlessApplication& application() {

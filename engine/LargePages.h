@@ -5,6 +5,8 @@
 // mapped from the system on their own, rounded up to whole 2 MB pages, aligned
 // to 2 MB and advised for large pages (only advice: where the system gives
 // none, they are merely slower to fill); smaller ones come from the heap.
+// A freed mapped block is kept (up to 128 MB in all) and given out again,
+// already faulted in, for the next request it fits.
 #pragma once
 
 #include <cstddef>

@@ -60,8 +60,11 @@ public:
     // The previous result's words, in order, until done or aborted.
     void scanPrevious(const WordList& words);
 
-    void reportProgress(float percent, std::string_view word) const {
-        if (m_reportsProgress) workerHooks().setProgress(percent, m_matches.size(), m_foundCount, word);
+    // The first call and then every progressEvery-th reach the hook.
+    void reportProgress(float percent, std::string_view word) {
+        if (!m_reportsProgress || --m_untilReport != 0) return;
+        m_untilReport = workerHooks().progressEvery;
+        workerHooks().setProgress(percent, m_matches.size(), m_foundCount, word);
     }
 
     // The pairs of a scan of vocabulary lines: the matched lines' text and
@@ -129,6 +132,7 @@ private:
     const std::vector<std::string>* m_alternatives = nullptr;
     std::vector<SyllableHead> m_previousHeads;
     const bool m_reportsProgress = progressReported();
+    unsigned m_untilReport = 1;
     std::vector<char> m_hit;
     // A built list's syllables: where m_hit is set, the index of the
     // syllable in m_syllablesFound (elsewhere not even zeroed).

@@ -34,9 +34,12 @@ public:
     SyllableSteps()
         : m_setProgress(progressReported() ? &workerHooks().setProgress : nullptr),
           m_percentPerStep(100.f / m_totalSyllables) {}
+    // The first step and then every progressEvery-th are reported.
     void step() {
         ++m_currentSyllable;
-        if (m_setProgress) (*m_setProgress)(float(m_currentSyllable) * m_percentPerStep, 0, 0, kNoText);
+        if (!m_setProgress || --m_untilReport != 0) return;
+        m_untilReport = workerHooks().progressEvery;
+        (*m_setProgress)(float(m_currentSyllable) * m_percentPerStep, 0, 0, kNoText);
     }
     bool reported() const { return m_setProgress != nullptr; }
     // Steps nobody is told of.
@@ -45,6 +48,7 @@ public:
 private:
     const ProgressHook* m_setProgress;
     float m_percentPerStep;
+    unsigned m_untilReport = 1;
 };
 
 // ---- 2. one alternative: every syllable grows by it

@@ -9,6 +9,7 @@ WorkerHooks withDefaults(WorkerHooks hooks) {
     if (!hooks.setFiltresApplying) hooks.setFiltresApplying = [] {};
     if (!hooks.tickTimer) hooks.tickTimer = [](const std::string&, bool, const std::string&) {};
     if (!hooks.postToMainThread) hooks.postToMainThread = main_thread_default::post;
+    if (hooks.progressEvery == 0) hooks.progressEvery = 1;
     return hooks;
 }
 

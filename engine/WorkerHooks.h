@@ -10,10 +10,16 @@
 #include <string_view>
 
 struct WorkerHooks {
-    // Progress of a search or filter run; called from the worker thread, once
-    // per vocabulary line, word pair or syllable step. NOTE: this is a hot
-    // path - an implementation must only store the values (and coalesce).
+    // Progress of a search or filter run; called from the worker thread. A
+    // search calls it for the first vocabulary line, word pair or syllable
+    // step of a pass and then for every progressEvery-th (a filter run for
+    // every pair). NOTE: still a hot path - an implementation must only
+    // store the values (and coalesce).
     std::function<void(float percent, unsigned long words, unsigned long syllables, std::string_view text)> setProgress;
+    // The overlay shows one report a frame; a call for each of the million
+    // steps of five wildcards cost the search more than its look-ups. 1
+    // reports every step (the tests that follow each one).
+    unsigned progressEvery = 256;
     // A real search starts (syllables found, words found).
     std::function<void(int syllables, int words)> setupInfo;
     // A cached result is being read.

@@ -1,5 +1,8 @@
 #include "engine/WorkerState.h"
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include "engine/ResultCache.h"
@@ -29,15 +32,62 @@ bool finishWorker() {
 
 bool workerBusy() { return m_parseInProcess.load() || cacheWritePending(); }
 
+namespace {
+
+// The one thread the workers run on, started with the first and kept: a
+// thread made for each key press had its stack mapped and its heap set up
+// afresh, which on a busy system kept a press waiting for milliseconds
+// before its search began. At most one job waits (the slot allows one
+// worker); it starts when the job before it, cache write included, is done.
+class WorkerThread {
+public:
+    void run(std::function<void()> job) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_job = std::move(job);
+        if (!m_started) {
+            m_started = true;
+            std::thread([this] { loop(); }).detach();
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    [[noreturn]] void loop() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return bool(m_job); });
+                job = std::move(m_job);
+                m_job = nullptr;
+            }
+            job();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::function<void()> m_job;
+    bool m_started = false;
+};
+
+WorkerThread& workerThread() {
+    // Never destroyed: the thread waits on it until the process ends.
+    static WorkerThread* thread = new WorkerThread;
+    return *thread;
+}
+
+}  // namespace
+
 bool launchWorker(const char* operation, void (*body)(std::shared_ptr<WordsData>), std::shared_ptr<WordsData> request) {
     if (!startWorker(operation)) return false;
     // NOTE: the search worker's cache write goes on after it has freed the
     // slot (the user sees the result meanwhile); every worker waits for it
     // here, before it does anything, so that at most one does work at a
     // time and none reads or replaces a file still being written.
-    std::thread([body, request = std::move(request)]() mutable {
+    workerThread().run([body, request = std::move(request)]() mutable {
         waitForCacheWrite();
         body(std::move(request));
-    }).detach();
+    });
     return true;
 }

@@ -35,7 +35,7 @@ inline bool abortRequested() { return m_abortParseAsync.load(std::memory_order_r
 bool workerBusy();
 
 // Claims the slot (startWorker, naming `operation`) and runs body(request) on
-// a detached thread, once a pending cache write has finished; the body
-// releases the slot when done. False, nothing started, when a worker runs
+// the workers' thread (one, kept for the process), once a pending cache write
+// has finished; the body releases the slot when done. False, nothing started, when a worker runs
 // already.
 bool launchWorker(const char* operation, void (*body)(std::shared_ptr<WordsData>), std::shared_ptr<WordsData> request);

@@ -158,6 +158,11 @@ struct PendingReports {
     // its values before this exchange, so the task sees them or a later
     // report posts again.
     std::atomic<bool> progressQueued{false};
+    // Whether the overlay has shown itself: before that reports only store
+    // their values (no task, no frame to draw), and showing applies them.
+    // Written under the mutex; the atomic copy is what a progress report reads.
+    bool shown = false;
+    std::atomic<bool> shownForProgress{false};
     std::atomic<float> percent{0.f};
     std::atomic<unsigned long> words{0};
     std::atomic<unsigned long> syllables{0};
@@ -235,13 +240,14 @@ bool LoaderSpinner::init() {
         std::lock_guard<std::mutex> lock(reports.mutex);
         reports.setupInfo = reports.cacheReading = reports.filtersApplying = false;
         reports.progressQueued.store(false);
+        reports.shown = false;
+        reports.shownForProgress.store(false);
         reports.wordShown = reports.word.sequence();
     }
 
-    auto shade = makeVeil(pf::Color3B::BLACK, 0);
-    shade->setName("LoaderShade");
-    shade->runAction(pf::FadeTo::create(1.0f, 192));
-    addChild(shade);
+    m_shade = makeVeil(pf::Color3B::BLACK, 0);
+    m_shade->setName("LoaderShade");
+    addChild(m_shade);
 
     if (!buildSpinner()) return false;
     buildLabels();
@@ -255,10 +261,13 @@ bool LoaderSpinner::init() {
     addListeners();
     // NOTE: most searches end within a few frames; an overlay drawn for those
     // only flickers. It stays fully transparent for a moment (it swallows
-    // input all the same) and then fades in.
+    // input all the same) and then fades in. Until then nothing of it moves
+    // and the reports post no task, so the frame loop draws no frame for it
+    // and the main thread stays free for the search's result.
     setCascadeOpacityEnabled(true);
     setOpacity(0);
-    runAction(pf::Sequence::create(pf::DelayTime::create(SHOW_DELAY_SECONDS), pf::FadeIn::create(0.2f)));
+    runAction(pf::Sequence::create(pf::DelayTime::create(SHOW_DELAY_SECONDS),
+                                   pf::CallFunc::create([this] { startShowing(); }), pf::FadeIn::create(0.2f)));
     m_ready = true;
     s_ready.store(this);
     return true;
@@ -286,9 +295,28 @@ bool LoaderSpinner::buildSpinner() {
         ring->setRotation(angle);
         addChild(ring);
     }
+    return true;
+}
+
+// The end of the first moment: the rings turn, the shade darkens (from
+// where a fade begun at the start would be by now), and what the workers
+// reported meanwhile is shown. Main thread, from the overlay's own action.
+void LoaderSpinner::startShowing() {
     m_inner->runAction(pf::RepeatForever::create(pf::RotateBy::create(2.0f, 360)));
     m_external->runAction(pf::RepeatForever::create(pf::RotateBy::create(6.0f, -360)));
-    return true;
+    constexpr float kShadeSeconds = 1.0f;
+    constexpr float kShadeOpacity = 192.f;
+    m_shade->setOpacity(uint8_t(kShadeOpacity * SHOW_DELAY_SECONDS / kShadeSeconds));
+    m_shade->runAction(pf::FadeTo::create(kShadeSeconds - SHOW_DELAY_SECONDS, uint8_t(kShadeOpacity)));
+    auto& reports = pending();
+    {
+        std::lock_guard<std::mutex> lock(reports.mutex);
+        reports.shown = true;
+        reports.shownForProgress.store(true);
+        // Whatever progress came meanwhile is read by the task below.
+        reports.progressQueued.store(true);
+    }
+    applyPending();
 }
 
 void LoaderSpinner::buildLabels() {
@@ -360,6 +388,7 @@ void LoaderSpinner::setProgress(float percent, unsigned long words, unsigned lon
     reports.syllables.store(syllables, std::memory_order_relaxed);
     // An empty text leaves the status as it is.
     if (!text.empty()) reports.word.write(text);
+    if (!reports.shownForProgress.load(std::memory_order_relaxed)) return;
     // NOTE: the search reports every vocabulary line and every syllable step
     // (some 950,000 for five wildcards). While a frame's task is queued it
     // will show the values just stored, so a plain load ends the report
@@ -379,7 +408,7 @@ void LoaderSpinner::setupInfo(int syllables, int words) {
     reports.setupInfo = true;
     reports.setupSyllables = syllables;
     reports.setupWords = words;
-    postApplyLocked(reports, &LoaderSpinner::applyPending);
+    if (reports.shown) postApplyLocked(reports, &LoaderSpinner::applyPending);
 }
 
 void LoaderSpinner::setCacheReading() { reportStatus(Status::CACHE_READING); }
@@ -393,7 +422,7 @@ void LoaderSpinner::reportStatus(Status status) {
     // The newer status wins over one not shown yet.
     reports.cacheReading = status == Status::CACHE_READING;
     reports.filtersApplying = status == Status::FILTERS_APPLYING;
-    postApplyLocked(reports, &LoaderSpinner::applyPending);
+    if (reports.shown) postApplyLocked(reports, &LoaderSpinner::applyPending);
 }
 
 void LoaderSpinner::applyPending() {

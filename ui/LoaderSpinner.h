@@ -3,11 +3,13 @@
 // running counts, swallows all input and offers a close button that asks the
 // worker to stop. Whoever opened it closes it (close()) once the worker's
 // result has been handled.
+// For its first moment (0.15 s) it is transparent and still, swallowing input
+// all the same, so a search that ends within it draws no frame of it.
 //
 // Workers report through the static operations from their own threads. Those
 // only store the values (the newest win) and keep at most one main-thread task
 // pending, so a search of 140,000 lines posts a few tasks per frame, not one
-// per line. Labels and actions are touched on the main thread only.
+// per line; before the overlay shows itself they post none. Labels and actions are touched on the main thread only.
 #pragma once
 
 #include <atomic>
@@ -59,6 +61,7 @@ protected:
 private:
     bool buildSpinner();
     void buildLabels();
+    void startShowing();
     void addListeners();
     enum class Status {
         CACHE_READING,
@@ -83,6 +86,7 @@ private:
     std::atomic<bool> m_ready{false};
     bool m_abortRequested = false;
     pf::Ptr<pf::Sprite> m_inner, m_external;
+    pf::Ptr<pf::Node> m_shade;
     pf::Ptr<pf::Label> m_percent, m_status, m_words, m_syllables;
     pf::Ptr<pf::Button> m_close;
 };

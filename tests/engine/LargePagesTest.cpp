@@ -3,6 +3,7 @@
 // came (a heap block unmapped, or a mapped one given to the heap, is caught
 // by the sanitizer builds, or breaks the heap for the cases after it).
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,4 +29,32 @@ TEST(LargePagesTest, BlocksOfEverySizeAreUsableAndGoBack) {
     std::vector<int, LargePageAllocator<int>> list;
     for (int i = 0; i < 600000; ++i) list.push_back(i);
     EXPECT_EQ(list[599999], 599999);
+}
+
+// A freed mapped block comes back, already in memory, for a request it fits
+// (of at least half its size, cut to it), and stays usable end to end; a
+// request much smaller or larger gets a block of its own.
+TEST(LargePagesTest, FreedBlocksAreGivenOutAgainWhereTheyFit) {
+    constexpr size_t MB = size_t(1) << 20;
+    struct Case {
+        size_t freed, asked;
+        bool same;
+    };
+    // In this order, each size far from the blocks the cases before it kept.
+    const Case cases[] = {{6 * MB, 6 * MB, true},
+                          {14 * MB, 13 * MB + 1, true},
+                          {32 * MB, 16 * MB, true},
+                          {100 * MB, 40 * MB, false},
+                          {4 * MB, 6 * MB, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.freed) + " freed, " + std::to_string(c.asked) + " asked");
+        char* first = static_cast<char*>(allocateLarge(c.freed));
+        std::memset(first, 1, c.freed);
+        freeLarge(first, c.freed);
+        char* second = static_cast<char*>(allocateLarge(c.asked));
+        EXPECT_EQ(second == first, c.same);
+        std::memset(second, 2, c.asked);
+        EXPECT_EQ(second[c.asked - 1], 2);
+        freeLarge(second, c.asked);
+    }
 }

@@ -64,6 +64,7 @@ int progressReports(const WordsData& request, const std::string& element) {
     int reports = 0;
     WorkerHooks hooks;
     hooks.setProgress = [&reports](float, unsigned long, unsigned long, std::string_view) { ++reports; };
+    hooks.progressEvery = 1;
     setWorkerHooks(hooks);
     runSearch(copy);
     setWorkerHooks({});
@@ -125,6 +126,7 @@ protected:
         hooks.setProgress = [step, calls = 0](float, unsigned long, unsigned long, std::string_view) mutable {
             if (calls++ == step) AbortParseAsync();
         };
+        hooks.progressEvery = 1;  // an abort may land at any step
         setWorkerHooks(hooks);
         std::string event = searchElement(request, elementKind(element), element);
         setWorkerHooks({});

@@ -135,11 +135,11 @@ TEST_F(SearchWorkerThreadTest, LateAbortAfterTheResultIsInPlaceStillReportsTheCh
     }
 }
 
-// Progress comes after every vocabulary line and every previous pair, a pair
-// with an empty word included, and stays finite when the vocabulary's header
+// With progressEvery 1, progress comes after every vocabulary line and every
+// previous pair, a pair with an empty word included, and stays finite when the vocabulary's header
 // count is 0 although lines follow. Each report counts the words found so far
 // and their distinct syllables.
-TEST_F(SearchWorkerThreadTest, ProgressIsReportedForEveryLineAndPair) {
+TEST_F(SearchWorkerThreadTest, ProgressCanBeReportedForEveryLineAndPair) {
     struct Report {
         float percent;
         std::string text;
@@ -153,6 +153,7 @@ TEST_F(SearchWorkerThreadTest, ProgressIsReportedForEveryLineAndPair) {
         std::lock_guard<std::mutex> lock(*mutex);
         reports->push_back({percent, std::string(text), words, syllables});
     };
+    hooks.progressEvery = 1;
     setWorkerHooks(hooks);
     auto takeReports = [&] {
         std::lock_guard<std::mutex> lock(*mutex);
@@ -201,6 +202,33 @@ TEST_F(SearchWorkerThreadTest, ProgressIsReportedForEveryLineAndPair) {
         EXPECT_FLOAT_EQ(pairs[i].percent, percents[i]) << i;
     }
     EXPECT_EQ(request->words, (std::vector<WordPair>{{"рама", "ра"}, {"краб", "ра"}}));
+}
+
+// Otherwise the first line, pair or syllable step of a pass is reported and
+// then every progressEvery-th: here lines 1, 4 and 7 of the eight, and of
+// two extension steps only the first.
+TEST_F(SearchWorkerThreadTest, ProgressComesForTheFirstAndThenEveryNthStep) {
+    auto texts = std::make_shared<std::vector<std::string>>();
+    auto mutex = std::make_shared<std::mutex>();
+    WorkerHooks hooks;
+    hooks.setProgress = [texts, mutex](float, unsigned long, unsigned long, std::string_view text) {
+        std::lock_guard<std::mutex> lock(*mutex);
+        texts->emplace_back(text);
+    };
+    hooks.progressEvery = 3;
+    setWorkerHooks(hooks);
+    auto request = std::make_shared<WordsData>();
+    ASSERT_EQ(searchElement(request, 0, "р"), EVENT_PATTERN_CHANGE);
+    {
+        std::lock_guard<std::mutex> lock(*mutex);
+        EXPECT_EQ(*texts, (std::vector<std::string>{"рама", "жук", "яр"}));
+        texts->clear();
+    }
+    request->words = {{"рама", "р"}, {"", "р"}, {"яр", "р"}, {"краб", "р"}};
+    ASSERT_EQ(searchElement(request, 0, "а"), EVENT_PATTERN_CHANGE);
+    std::lock_guard<std::mutex> lock(*mutex);
+    // One extension step for F and one for A, then pairs 1 and 4.
+    EXPECT_EQ(*texts, (std::vector<std::string>{"", "", "рама", "краб"}));
 }
 
 TEST_F(SearchWorkerThreadTest, TooLongPatternEndsAbortedAndMarksTheRequest) {

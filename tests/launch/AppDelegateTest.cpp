@@ -208,7 +208,7 @@ TEST_F(AppWorkerHooksThreadTest, ProgressHookUpdatesTheOverlayOnTheMainThread) {
     auto overlay = LoaderSpinner::create();
     ASSERT_TRUE(overlay);
     pf::Director::getInstance()->getRunningScene()->addChild(overlay);
-    driver().step();
+    driver().advance(0.2);  // past the overlay's first, still moment
     std::thread worker([] {
         for (int line = 1; line <= 1000; ++line) workerHooks().setProgress(line / 10.f, line, 2, "поиск слов");
     });

@@ -26,7 +26,13 @@ protected:
         LoaderSpinner::setAbortHook(nullptr);
         UiTest::TearDown();
     }
+    // An overlay past its first, still moment.
     pf::Ptr<LoaderSpinner> show() {
+        auto spinner = create();
+        driver().advance(0.2);
+        return spinner;
+    }
+    pf::Ptr<LoaderSpinner> create() {
         auto spinner = LoaderSpinner::create();
         EXPECT_NE(spinner, nullptr);
         base->addChild(spinner);
@@ -54,6 +60,30 @@ TEST_F(LoaderSpinnerThreadTest, ReportsFromAWorkerArriveCoalescedWithTheNewestVa
     EXPECT_EQ(spinner->getStatusLabel()->getString(), "ягод...");
     driver().advance(1.1);
     EXPECT_EQ(spinner->getWordsLabel()->getOpacity(), 255) << "setupInfo faded the labels in";
+}
+
+// In its first moment the overlay is transparent and nothing of it moves, and
+// reports post no task: a frame loop has nothing to draw and may sleep. Once
+// it shows itself, it shows the newest of what was reported meanwhile.
+TEST_F(LoaderSpinnerThreadTest, AFreshOverlayDrawsNothingUntilItShowsWhatWasReportedMeanwhile) {
+    auto spinner = create();
+    driver().step();
+    std::thread worker([] {
+        LoaderSpinner::setupInfo(3, 9);
+        for (unsigned long line = 1; line <= 1000; ++line) LoaderSpinner::setProgress(line / 10.f, line, 2, "абажур");
+    });
+    worker.join();
+    EXPECT_EQ(pendingTasks(), 0u);
+    EXPECT_GT(pf::Director::getInstance()->secondsUntilNextFrame(), 0.1) << "nothing to draw in the first moment";
+    EXPECT_EQ(spinner->getOpacity(), 0);
+    EXPECT_EQ(spinner->getPercentLabel()->getString(), "");
+    driver().advance(0.2);
+    EXPECT_GT(spinner->getOpacity(), 0);
+    EXPECT_EQ(spinner->getPercentLabel()->getString(), "100.0%");
+    EXPECT_EQ(spinner->getWordsLabel()->getString(), "Найдено слов: 1000");
+    EXPECT_EQ(spinner->getSyllablesLabel()->getString(), "Найдено активных слогов: 2");
+    EXPECT_EQ(spinner->getStatusLabel()->getString(), "абаж...");
+    EXPECT_EQ(pf::Director::getInstance()->secondsUntilNextFrame(), 0.) << "the rings turn";
 }
 
 // Syllable steps report no text and take no lock; frames applying them while
