@@ -34,6 +34,9 @@ public:
     float lineGap = 0.f;
     float textWidth = 0.f;
     int labelFontSize = 0;
+    // The smallest font size (design points) whose capitals a user reads in
+    // this window (raiseSmallTextToReadable); 0 until the launch sets it.
+    float readableFontSize = 0.f;
     float popupFontSize = 0.f;
     int spinnerTitleFontSize = 0;
     int spinnerInfoFontSize = 0;

@@ -75,7 +75,8 @@ float readableCapitalPixels(float frameHeight) {
 void raiseSmallTextToReadable(Common& common, float frameHeight, float pixelsPerPoint) {
     if (pixelsPerPoint <= 0) return;
     // The capitals of the Ubuntu faces and of PT Mono are about 0.69 of the em.
-    const int least = static_cast<int>(std::ceil(readableCapitalPixels(frameHeight) / 0.69f / pixelsPerPoint));
+    common.readableFontSize = readableCapitalPixels(frameHeight) / 0.69f / pixelsPerPoint;
+    const int least = static_cast<int>(std::ceil(common.readableFontSize));
     for (int* size : {&common.keyboardFontSize, &common.labelFontSize}) *size = std::max(*size, least);
 }
 

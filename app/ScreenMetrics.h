@@ -29,8 +29,9 @@ void fillScreenMetrics(Common& common, ResolutionBucket bucket, const pf::Size& 
 // The smallest capitals a text a user reads may have on a frame of that
 // height (device pixels): 9 at 480 and below, 12 from 768, straight between.
 float readableCapitalPixels(float frameHeight);
-// Raises the small-text metrics (the keyboard's captions and counts, the
-// trainer's clock and progress, the version) to readableCapitalPixels where
-// the bucket's factors give less; a taller window scales the upright design
-// up less than its texts need. pixelsPerPoint: device pixels per design point.
+// Sets Common::readableFontSize for readableCapitalPixels and raises the
+// small-text metrics (the keyboard's captions and counts, the trainer's clock
+// and progress, the version) to it where the bucket's factors give less; a
+// taller window scales the upright design up less than its texts need.
+// pixelsPerPoint: device pixels per design point.
 void raiseSmallTextToReadable(Common& common, float frameHeight, float pixelsPerPoint);

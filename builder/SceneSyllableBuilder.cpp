@@ -8,6 +8,7 @@
 #include "app/EventNames.h"
 #include "app/LogEvent.h"
 #include "app/TextUtils.h"
+#include "builder/LatinLayout.h"
 #include "engine/PatternSearch.h"
 #include "engine/ResultCache.h"
 #include "engine/WordsData.h"
@@ -92,9 +93,15 @@ void SceneSyllableBuilder::addPages() {
 
 pf::Ptr<pf::Button> SceneSyllableBuilder::addButton(pf::Node* parent, const img::ImageSet& images, const char* name,
                                                     const pf::Vec2& position, void (SceneSyllableBuilder::*handler)()) {
-    // The buttons are our descendants; a raw this cannot outlive us.
-    auto button = makeButton(images, name, [this, handler] { (this->*handler)(); });
+    return addButton(parent, makeButton(images, name, nullptr), name, position, handler);
+}
+
+pf::Ptr<pf::Button> SceneSyllableBuilder::addButton(pf::Node* parent, pf::Ptr<pf::Button> button, const char* name,
+                                                    const pf::Vec2& position, void (SceneSyllableBuilder::*handler)()) {
     if (!button) return nullptr;
+    button->setName(name);
+    // The buttons are our descendants; a raw this cannot outlive us.
+    button->addClickEventListener([this, handler](pf::Widget*) { (this->*handler)(); });
     button->setPosition(position);
     parent->addChild(button);
     return button;
@@ -105,20 +112,21 @@ pf::Ptr<pf::Button> SceneSyllableBuilder::addButton(pf::Node* parent, const img:
 bool SceneSyllableBuilder::addButtons() {
     const VisibleArea area = VisibleArea::current();
     Common* common = Common::getInstance();
-    m_trainWordsButton = addButton(m_filtersPage.get(), img::WORDS, "TrainWords", area.at(0.75f, 0.15f),
-                                   &SceneSyllableBuilder::onTrainWords);
+    m_trainWordsButton = addButton(m_filtersPage.get(), makeCaptionButton(img::WORDS, "Слова", caption::TRAINING_PILL),
+                                   "TrainWords", area.at(0.75f, 0.15f), &SceneSyllableBuilder::onTrainWords);
     if (!m_trainWordsButton) return false;
-    m_trainSyllablesButton = addButton(m_filtersPage.get(), img::SYLLABLE, "TrainSyllables",
-                                       pf::Vec2(area.at(0.25f, 0).x, m_trainWordsButton->getPositionY()),
-                                       &SceneSyllableBuilder::onTrainSyllable);
-    m_saveButton =
-        addButton(m_filtersPage.get(), img::SAVE, "SavePattern", pf::Vec2(), &SceneSyllableBuilder::onAddPattern);
+    m_trainSyllablesButton = addButton(
+        m_filtersPage.get(), makeCaptionButton(img::SYLLABLE, "Слоги", caption::TRAINING_PILL), "TrainSyllables",
+        pf::Vec2(area.at(0.25f, 0).x, m_trainWordsButton->getPositionY()), &SceneSyllableBuilder::onTrainSyllable);
+    m_saveButton = addButton(m_filtersPage.get(), makeCaptionButton(img::SAVE, "Сохранить", caption::SAVE_PILL),
+                             "SavePattern", pf::Vec2(), &SceneSyllableBuilder::onAddPattern);
     if (!m_trainSyllablesButton || !m_saveButton) return false;
     const float saveY =
         m_slot->getPositionY() - 0.5f * m_slot->getContentSize().height - 1.5f * m_saveButton->getContentSize().height;
     m_saveButton->setPosition(area.at(0.5f, 0).x, saveY);
-    m_toTrainingsButton = addButton(m_keyboardPage.get(), img::TO_TRAININGS, "ToTrainings", m_saveButton->getPosition(),
-                                    &SceneSyllableBuilder::onToTrainings);
+    m_toTrainingsButton =
+        addButton(m_keyboardPage.get(), makeCaptionButton(img::TO_TRAININGS, "К тренировкам", caption::SAVE_PILL),
+                  "ToTrainings", m_saveButton->getPosition(), &SceneSyllableBuilder::onToTrainings);
     m_backButton = addButton(this, img::BACK, "BuilderBack", common->getLayoutPosition("backButton"),
                              &SceneSyllableBuilder::onBackButton);
     if (!m_toTrainingsButton || !m_backButton) return false;
@@ -385,8 +393,9 @@ const std::vector<std::string>& SceneSyllableBuilder::helpPages() {
         "^04Ри^^^то^04ри^^^ка",
         "^^^При шаблоне ^02\nЛ^03[•] ^^^-Р \nв выборку ^04НЕ ^^^попадут такие слова как: ^04\nЛи^^^фтер, "
         "Ве^04лю^^^р",
-        "^^^На клавиатуре компьютера буква нажимает свою клавишу, ^032 ^^^— любую гласную, ^023 ^^^— любую "
-        "согласную. ^04Backspace ^^^очищает шаблон, ^04Esc ^^^— назад",
+        "^^^На клавиатуре компьютера буква нажимает свою клавишу, и без русской раскладки (^04H ^^^— Р, ^04F "
+        "^^^— А), ^032 ^^^— любую гласную, ^023 ^^^— любую согласную. ^04Backspace ^^^и ^04Delete ^^^очищают "
+        "шаблон, ^04Esc ^^^— назад",
         KEYBOARD_HELP_PAGE,
     };
     return pages;
@@ -427,8 +436,9 @@ void SceneSyllableBuilder::closeScene() {
 
 void SceneSyllableBuilder::onKey(pf::KeyCode key, pf::Event* /*event*/) {
     pf::log("keyCode %d", static_cast<int>(key));
-    // Backspace is the slot's delete button, when that button could be tapped.
-    if (key == pf::KeyCode::BACKSPACE && acceptsTyping()) m_slot->clearHolder();
+    // Backspace and Delete are the slot's delete button, when that button
+    // could be tapped.
+    if ((key == pf::KeyCode::BACKSPACE || key == pf::KeyCode::DELETE_KEY) && acceptsTyping()) m_slot->clearHolder();
 }
 
 // Typing works like tapping: not under the overlay or the help, not while
@@ -469,7 +479,7 @@ bool SceneSyllableBuilder::typeCharacter(const std::string& character) {
     } else if (character == "3") {
         key = findKey(SYLLABLE_ELEMENT_CONSONANT, "");
     } else {
-        key = findKey(SYLLABLE_ELEMENT_LETTER, lowerCaseLetter(character));
+        key = findKey(SYLLABLE_ELEMENT_LETTER, lowerCaseLetter(russianLetterOnLatinKey(character)));
     }
     return key && key->press();
 }

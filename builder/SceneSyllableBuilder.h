@@ -118,6 +118,8 @@ private:
     // Layout and listeners.
     void addPages();
     bool addButtons();
+    pf::Ptr<pf::Button> addButton(pf::Node* parent, pf::Ptr<pf::Button> button, const char* name,
+                                  const pf::Vec2& position, void (SceneSyllableBuilder::*handler)());
     pf::Ptr<pf::Button> addButton(pf::Node* parent, const img::ImageSet& images, const char* name,
                                   const pf::Vec2& position, void (SceneSyllableBuilder::*handler)());
     bool addCountLabels(const pf::Vec2& backPosition, float backHeight);

@@ -70,17 +70,26 @@ void SceneChoosePatterns::addBorders() {
 
 pf::Ptr<pf::Button> SceneChoosePatterns::addButton(const img::ImageSet& images, const char* name,
                                                    void (SceneChoosePatterns::*handler)()) {
+    return addButton(makeButton(images, name, nullptr), name, handler);
+}
+
+pf::Ptr<pf::Button> SceneChoosePatterns::addButton(pf::Ptr<pf::Button> button, const char* name,
+                                                   void (SceneChoosePatterns::*handler)()) {
+    if (!button) return nullptr;
+    button->setName(name);
     // The button is our child, so it cannot outlive us; a raw this is safe.
-    auto button = makeButton(images, name, [this, handler] { (this->*handler)(); });
-    if (button) addChild(button);
+    button->addClickEventListener([this, handler](pf::Widget*) { (this->*handler)(); });
+    addChild(button);
     return button;
 }
 
 bool SceneChoosePatterns::addButtons() {
     Common* common = Common::getInstance();
     const VisibleArea area = VisibleArea::current();
-    m_words = addButton(img::WORDS, "FavoritesWords", &SceneChoosePatterns::onTrainWords);
-    m_syllable = addButton(img::SYLLABLE, "FavoritesSyllable", &SceneChoosePatterns::onTrainSyllable);
+    m_words = addButton(makeCaptionButton(img::WORDS, "Слова", caption::TRAINING_PILL), "FavoritesWords",
+                        &SceneChoosePatterns::onTrainWords);
+    m_syllable = addButton(makeCaptionButton(img::SYLLABLE, "Слоги", caption::TRAINING_PILL), "FavoritesSyllable",
+                           &SceneChoosePatterns::onTrainSyllable);
     auto back = addButton(img::BACK, "FavoritesBack", &SceneChoosePatterns::onCloseScene);
     auto menu = addButton(img::MENU, "FavoritesMenu", &SceneChoosePatterns::onMenu);
     auto help = addButton(img::HELP, "FavoritesHelp", &SceneChoosePatterns::onHelp);

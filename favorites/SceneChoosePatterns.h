@@ -80,6 +80,7 @@ private:
     void setupHolderName(pf::Widget& row, const std::string& name);
     void addBorders();
     bool addButtons();
+    pf::Ptr<pf::Button> addButton(pf::Ptr<pf::Button> button, const char* name, void (SceneChoosePatterns::*handler)());
     pf::Ptr<pf::Button> addButton(const img::ImageSet& images, const char* name,
                                   void (SceneChoosePatterns::*handler)());
 

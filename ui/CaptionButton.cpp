@@ -17,6 +17,15 @@ pf::Ptr<CaptionButton> CaptionButton::create(const img::ImageSet& images, const 
     return pf::createNode<CaptionButton>(images, caption, box, fontSize);
 }
 
+pf::Ptr<CaptionButton> CaptionButton::createReadable(const img::ImageSet& images, const std::string& caption,
+                                                     const caption::Box& box, float leastFontSize) {
+    auto button = create(images, caption, box);
+    if (!button) return nullptr;
+    const float drawn = box.fontHeight * button->getContentSize().height;
+    if (drawn > 0 && drawn < leastFontSize) button->setScale(leastFontSize / drawn);
+    return button;
+}
+
 bool CaptionButton::init(const img::ImageSet& images, const std::string& caption, const caption::Box& box,
                          float fontSize) {
     if (!pf::Button::init(images.normal, images.pressed, images.disabled)) return false;

@@ -19,6 +19,10 @@ class CaptionButton : public pf::Button {
     // font cannot be loaded.
     static pf::Ptr<CaptionButton> create(const img::ImageSet& images, const std::string& caption,
                                          const caption::Box& box, float fontSize = 0);
+    // The same, grown round its centre where the drawn size of the caption
+    // would be under leastFontSize (design points): the caption then has it.
+    static pf::Ptr<CaptionButton> createReadable(const img::ImageSet& images, const std::string& caption,
+                                                 const caption::Box& box, float leastFontSize);
     pf::Label* getCaption() const { return m_caption.get(); }
 
 protected:

@@ -1,7 +1,9 @@
 #include "ui/ScreenParts.h"
 
+#include "app/Common.h"
 #include "platform/Director.h"
 #include "platform/Scheduler.h"
+#include "ui/CaptionButton.h"
 
 VisibleArea VisibleArea::current() {
     const pf::Director* director = pf::Director::getInstance();
@@ -58,6 +60,11 @@ pf::Ptr<pf::Button> makeButton(const img::ImageSet& images, const std::string& n
     button->setName(name);
     if (onClick) button->addClickEventListener([onClick = std::move(onClick)](pf::Widget*) { onClick(); });
     return button;
+}
+
+pf::Ptr<pf::Button> makeCaptionButton(const img::ImageSet& images, const std::string& caption,
+                                      const caption::Box& box) {
+    return CaptionButton::createReadable(images, caption, box, Common::getInstance()->readableFontSize);
 }
 
 pf::Ptr<pf::Label> makeLabel(const std::string& text, const char* font, float fontSize, const pf::Color3B& colour) {

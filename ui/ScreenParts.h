@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/CaptionLayout.h"
 #include "app/Constants.h"
 #include "app/ImagePaths.h"
 #include "platform/DrawNode.h"
@@ -56,6 +57,10 @@ pf::Ptr<pf::EventListenerKeyboard> onBackKey(pf::Node* owner, std::function<void
 // images cannot be loaded (logged by the loader).
 pf::Ptr<pf::Button> makeButton(const img::ImageSet& images, const std::string& name,
                                std::function<void()> onClick = nullptr);
+// A button whose caption is text on a caption-less image (CaptionButton), at
+// least Common::readableFontSize high: a small window grows the button round
+// its centre rather than shrink the words. Name and handler as makeButton.
+pf::Ptr<pf::Button> makeCaptionButton(const img::ImageSet& images, const std::string& caption, const caption::Box& box);
 
 // A label in the app's grey text colour unless told otherwise.
 pf::Ptr<pf::Label> makeLabel(const std::string& text, const char* font, float fontSize,

@@ -593,7 +593,7 @@ TEST_F(SceneSyllableBuilderTest, TypingPressesTheShownActiveTilesAndBackspaceDel
     driver().typeText("3");
     settle();
     EXPECT_EQ(builder()->getSlot()->getContentPattern(), (std::vector<std::string>{"р", "2", "3"}));
-    EXPECT_FALSE(builder()->onTextTyped("w"));
+    EXPECT_FALSE(builder()->onTextTyped("/"));
     EXPECT_FALSE(builder()->onTextTyped(" "));
 
     key(SYLLABLE_ELEMENT_LETTER, "л")->setActive(false);
@@ -616,6 +616,18 @@ TEST_F(SceneSyllableBuilderTest, TypingPressesTheShownActiveTilesAndBackspaceDel
     driver().key(pf::KeyCode::BACKSPACE);
     EXPECT_EQ(slotText(), "Выберите звуки");
     EXPECT_TRUE(allKeysActive(true));
+}
+
+// Without a Russian layout the keys type the letters printed on them; Delete
+// clears the pattern as Backspace does.
+TEST_F(SceneSyllableBuilderTest, LatinKeysTypeTheRussianLetterOfTheirKeyAndDeleteClears) {
+    driver().typeText("h");
+    settle();
+    driver().typeText("F");
+    settle();
+    EXPECT_EQ(builder()->getSlot()->getContentPattern(), (std::vector<std::string>{"р", "а"}));
+    driver().key(pf::KeyCode::DELETE_KEY);
+    EXPECT_EQ(slotText(), "Выберите звуки");
 }
 
 TEST_F(SceneSyllableBuilderTest, HelpShowsTheBuilderPagesAndReportsTheScene) {

@@ -27,13 +27,16 @@ struct CaptionButton {
 };
 
 constexpr CaptionButton kCaptionButtons[] = {
-    {"res/buttons/words", "Слова", 440, 130, true},
-    {"res/buttons/syllable", "Слоги", 440, 130, true},
+    // Without words: the screens put "Слова", "Слоги", "Сохранить" and "К
+    // тренировкам" on them as labels (app/CaptionLayout.h, TRAINING_PILL and
+    // SAVE_PILL).
+    {"res/buttons/words", "", 440, 130, true},
+    {"res/buttons/syllable", "", 440, 130, true},
     // Lower than the training buttons: the builder places them from the
     // pattern slot down by one and a half of their height, and the wildcard
     // captions of the keyboard run beside the slot's lower edge.
-    {"res/buttons/save", "Сохранить", 440, 84, true},
-    {"res/buttons/to_trainings", "К тренировкам", 440, 84, true},
+    {"res/buttons/save", "", 440, 84, true},
+    {"res/buttons/to_trainings", "", 440, 84, true},
     {"res/buttons/clear", "Очистить", 420, 120, true},
     // Without words: the pop-up puts "Да" and "Нет" on them as labels.
     {"res/buttons/yes", "", 360, 110, false},
