@@ -172,10 +172,11 @@ void getListAsync(std::shared_ptr<WordsData> request) {
             writing = updated && beginCacheWrite(*request);
         }
     }
-    finishWorker();
     // The posted task holds the last worker-side reference, so the request
     // outlives the dispatch and is released on the main thread.
-    postEngineEvent(updated ? EVENT_PATTERN_CHANGE : EVENT_PATTERN_REMOVE_LAST, std::move(request));
+    finishWorkerAndHandOver([&request, updated](bool) {
+        postEngineEvent(updated ? EVENT_PATTERN_CHANGE : EVENT_PATTERN_REMOVE_LAST, std::move(request));
+    });
     // NOTE: the file goes to disk while the builder shows the result; the
     // request is no longer touched here. The slot is free, so the next key
     // press can start its worker, which waits for this write (launchWorker)

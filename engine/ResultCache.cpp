@@ -354,9 +354,11 @@ void getSavedWords(std::shared_ptr<WordsData> request) {
             request->unreadableFile = path;
     }
     request->clearRepeated();
-    request->mergeIncomplete = finishWorker();
-    if (request->onComplete) request->onComplete();
-    // The callback's captures may hold scene objects; let the last reference
-    // to the request go on the main thread.
-    workerHooks().postToMainThread([keep = std::move(request)] {});
+    finishWorkerAndHandOver([&request](bool aborted) {
+        request->mergeIncomplete = aborted;
+        if (request->onComplete) request->onComplete();
+        // The callback's captures may hold scene objects; let the last
+        // reference to the request go on the main thread.
+        workerHooks().postToMainThread([keep = std::move(request)] {});
+    });
 }

@@ -264,6 +264,5 @@ void applyFilters(std::shared_ptr<WordsData> request) {
         request->filteredWords.clear();
         request->clearFilters();
     }
-    finishWorker();
-    postEngineEvent(EVENT_FILTER_APPLIED, std::move(request));
+    finishWorkerAndHandOver([&request](bool) { postEngineEvent(EVENT_FILTER_APPLIED, std::move(request)); });
 }

@@ -10,6 +10,7 @@
 
 std::atomic<bool> m_parseInProcess{false};
 std::atomic<bool> m_abortParseAsync{false};
+std::atomic<int> m_completionsHandingOver{0};
 float m_totalSyllables = 0;
 int64_t m_currentSyllable = 0;
 
@@ -30,7 +31,7 @@ bool finishWorker() {
     return aborted;
 }
 
-bool workerBusy() { return m_parseInProcess.load() || cacheWritePending(); }
+bool workerBusy() { return m_parseInProcess.load() || m_completionsHandingOver.load() > 0 || cacheWritePending(); }
 
 namespace {
 

@@ -90,6 +90,25 @@ TEST_F(WorkerStartThreadTest, AbortLandingAsWorkerEndsDoesNotAbortTheNextRun) {
     }
 }
 
+// The idle checks of scripts and tests end when no worker is busy and the
+// main-thread queue is empty: between the slot's release and its posted
+// completion the worker must still count as busy, or a check ends there and
+// misses the result.
+TEST_F(WorkerStartThreadTest, AWorkerHandingOverItsCompletionStillCountsAsBusy) {
+    ASSERT_TRUE(startWorker("test"));
+    m_abortParseAsync.store(true);
+    bool busyWhileHandingOver = false, slotFree = false, abortSeen = false;
+    finishWorkerAndHandOver([&](bool aborted) {
+        busyWhileHandingOver = workerBusy();
+        slotFree = !m_parseInProcess.load();
+        abortSeen = aborted;
+    });
+    EXPECT_TRUE(busyWhileHandingOver);
+    EXPECT_TRUE(slotFree) << "the next worker may start as soon as the completion is handled";
+    EXPECT_TRUE(abortSeen);
+    EXPECT_FALSE(workerBusy());
+}
+
 TEST_F(WorkerStartThreadTest, AbortWhileIdleChangesNothing) {
     useVocabulary({"рама"});
     AbortParseAsync();
