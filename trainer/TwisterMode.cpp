@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "audio/Tempo.h"
 #include "engine/Twisters.h"
+#include "platform/Label.h"
+#include "trainer/TempoPanel.h"
 #include "trainer/TrainerScene.h"
 #include "trainer/TwisterStyle.h"
 #include "ui/ScreenParts.h"
@@ -23,6 +26,12 @@ public:
         m_block->setAnchorPoint(pf::Vec2(0.5f, 1.f));
         m_block->setPosition(VisibleArea::current().centre());
         scene.addChild(m_block);
+        TempoPanel::Source source;
+        source.twister = [this, &scene] { return recordedText(scene); };
+        source.wordBoxes = [this, &scene] { return wordBoxes(scene); };
+        m_tempo = TempoPanel::create(scene.bandTop().y, std::move(source));
+        scene.addChild(m_tempo, 4);
+        scene.addChild(m_tempo->light(), -1);  // behind the twister's text
         scene.updatePage(SCROLL_NONE);
     }
     void fillPage(TrainerScene& scene) override;
@@ -59,12 +68,45 @@ private:
         scene.restartPages(static_cast<int>(m_twisters.size()), 1);
     }
 
+    // The scene boxes of the twister's words, line by line, as the tempo
+    // lights them.
+    std::vector<pf::Rect> wordBoxes(const TrainerScene& scene) const;
+
     TwisterStyle m_style;
     std::vector<std::string> m_twisters;
     pf::Ptr<pf::Node> m_block;
+    pf::Ptr<TempoPanel> m_tempo;
 };
 
+std::vector<pf::Rect> TwisterContent::wordBoxes(const TrainerScene& scene) const {
+    std::vector<pf::Rect> boxes;
+    if (!m_block) return boxes;
+    const float fontSize = scene.wordFontSize();
+    for (const auto& child : m_block->getChildren()) {
+        const auto* line = pf::nodeCast<pf::RichText>(child.get());
+        if (!line) continue;
+        const std::string text = line->getText();
+        const float height = line->getContentSize().height;
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t start = text.find_first_not_of(' ', at);
+            if (start == std::string::npos) break;
+            const size_t end = std::min(text.find(' ', start), text.size());
+            const std::string word = text.substr(start, end - start);
+            at = end;
+            if (audio::tempoWords(word).empty()) continue;  // a lone dash
+            const float x0 = pf::measureText(text.substr(0, start), FONT_BOLD, fontSize).width;
+            const float x1 = pf::measureText(text.substr(0, end), FONT_BOLD, fontSize).width;
+            const pf::Vec2 low = scene.convertToNodeSpace(line->convertToWorldSpace(pf::Vec2(x0, 0)));
+            const pf::Vec2 high = scene.convertToNodeSpace(line->convertToWorldSpace(pf::Vec2(x1, height)));
+            boxes.emplace_back(low.x, low.y, high.x - low.x, high.y - low.y);
+        }
+    }
+    return boxes;
+}
+
 void TwisterContent::fillPage(TrainerScene& scene) {
+    if (m_tempo) m_tempo->twisterChanged();
     m_block->removeAllChildren();
     const PageWindow& page = scene.page();
     // NOTE: with no twister for the chosen sound the block stays empty; the
@@ -91,7 +133,7 @@ void TwisterContent::fillPage(TrainerScene& scene) {
     // twister moves up to the top of the band, and they stay below it.
     RecordingPanel* recording = scene.getRecording();
     if (!recording) return;
-    const float top = scene.bandTop().y - fontSize * 0.3f;
+    const float top = scene.bandTop().y - (m_tempo ? m_tempo->rowsHeight() : 0.f) - fontSize * 0.3f;
     recording->setRoomTop(top - height - fontSize * 0.3f);
     if (recording->panelShown()) m_block->setPosition(centre.x, top);
 }

@@ -1,0 +1,82 @@
+// The tempo in the twisters screen under the simulated clock: words light in
+// turn at the pace, the round ends and counts, the pace steps and rises, and
+// the best pace of the twister is kept in the settings.
+#include <gtest/gtest.h>
+
+#include "platform/Settings.h"
+#include "trainer/TempoPanel.h"
+#include "trainer/TrainerFixture.h"
+
+namespace {
+
+constexpr const char* kTwister = R"({"objects":[{"text": "Карл у Клары украл кораллы.", "letters": ["К"]}]})";
+
+class TempoPanelTest : public TrainerTest {
+protected:
+    TempoPanel* openTempo() {
+        useTwisters(kTwister);
+        open(SCENE_TWISTERS, nullptr, OpenMode::REPLACE, SCENE_MAIN_MENU);
+        return pf::nodeCast<TempoPanel>(driver().find("TempoPanel"));
+    }
+};
+
+TEST_F(TempoPanelTest, WordsLightInTurnAtThePaceAndTheRoundCounts) {
+    TempoPanel* tempo = openTempo();
+    ASSERT_NE(tempo, nullptr);
+    EXPECT_EQ(tempo->paceText(), "60 слов в минуту");
+    ASSERT_TRUE(driver().tapNode("TempoStart"));
+    EXPECT_TRUE(driver().isTextVisible("Стоп"));
+    // At 60 words a minute each of the five words has its second.
+    float previousX = -1, previousY = -1;
+    for (int word = 0; word < 5; ++word) {
+        driver().advance(word == 0 ? 0.5 : 1.0);
+        EXPECT_EQ(tempo->litWord(), word);
+        ASSERT_TRUE(tempo->light()->isVisible());
+        const pf::Vec2 at = tempo->light()->getPosition();
+        if (at.y == previousY) {
+            EXPECT_GT(at.x, previousX) << "word " << word << " lies right of the one before on its line";
+        }
+        previousX = at.x;
+        previousY = at.y;
+    }
+    driver().advance(1.0);
+    EXPECT_EQ(tempo->litWord(), -1);
+    EXPECT_FALSE(tempo->light()->isVisible());
+    EXPECT_EQ(tempo->tempo().roundsDone(), 1);
+    EXPECT_EQ(tempo->paceText(), "60 слов в минуту, лучший 60");
+    EXPECT_EQ(pf::Settings::getInstance().getStringForKey("tempo_best"), "60\tКарл у Клары украл кораллы.\n");
+
+    ASSERT_TRUE(driver().tapNode("TempoFaster"));
+    EXPECT_EQ(tempo->paceText(), "70 слов в минуту, лучший 60");
+    EXPECT_EQ(pf::Settings::getInstance().getIntegerForKey("tempo_pace"), 70);
+    ASSERT_TRUE(driver().tapNode("TempoSlower"));
+    ASSERT_TRUE(driver().tapNode("TempoSlower"));
+    EXPECT_EQ(tempo->tempo().pace(), 50);
+}
+
+TEST_F(TempoPanelTest, TheRiseByItselfComesEveryThreeRoundsAndAStopCountsNothing) {
+    TempoPanel* tempo = openTempo();
+    ASSERT_TRUE(driver().tapNode("TempoAutoRise"));
+    EXPECT_TRUE(driver().isTextVisible("Сам: каждые 3"));
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(driver().tapNode("TempoStart"));
+        driver().advance(6.0);
+    }
+    EXPECT_EQ(tempo->tempo().roundsDone(), 3);
+    EXPECT_EQ(tempo->tempo().pace(), 70);
+    ASSERT_TRUE(driver().tapNode("TempoStart"));
+    driver().advance(1.0);
+    ASSERT_TRUE(driver().tapNode("TempoStart"));  // "Стоп"
+    EXPECT_EQ(tempo->tempo().roundsDone(), 3);
+    EXPECT_EQ(tempo->tempo().best("Карл у Клары украл кораллы."), 60) << "the stopped round at 70 does not count";
+}
+
+TEST(WordsPerMinuteTest, TheNounAgreesWithTheNumber) {
+    EXPECT_EQ(wordsPerMinute(60), "60 слов в минуту");
+    EXPECT_EQ(wordsPerMinute(41), "41 слово в минуту");
+    EXPECT_EQ(wordsPerMinute(42), "42 слова в минуту");
+    EXPECT_EQ(wordsPerMinute(111), "111 слов в минуту");
+    EXPECT_EQ(wordsPerMinute(212), "212 слов в минуту");
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include "trainer/TempoPanel.h"
+
+#include "app/Common.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+#include "ui/ScreenParts.h"
+
+namespace {
+
+constexpr int kAutoRiseRounds = 3;
+
+pf::Settings& settings() { return pf::Settings::getInstance(); }
+
+}  // namespace
+
+std::string wordsPerMinute(int pace) {
+    const int tens = pace % 100, ones = pace % 10;
+    const char* noun = "слов";
+    if (tens < 11 || tens > 14) {
+        if (ones == 1) noun = "слово";
+        else if (ones >= 2 && ones <= 4) noun = "слова";
+    }
+    return std::to_string(pace) + " " + noun + " в минуту";
+}
+
+pf::Ptr<TempoPanel> TempoPanel::create(float bandTop, Source source) {
+    return pf::createNode<TempoPanel>(bandTop, std::move(source));
+}
+
+bool TempoPanel::init(float bandTop, Source source) {
+    setName("TempoPanel");
+    m_source = std::move(source);
+    m_tempo.setPace(settings().getIntegerForKey("tempo_pace", audio::Tempo::kStartPace));
+    m_tempo.setAutoRise(settings().getIntegerForKey("tempo_auto_rise", 0) != 0 ? kAutoRiseRounds : 0);
+    m_tempo.setBests(audio::Tempo::parseBests(settings().getStringForKey("tempo_best", "")));
+
+    const VisibleArea area = VisibleArea::current();
+    const float font = static_cast<float>(Common::getInstance()->labelFontSize);
+    const pf::Size pill(0.26f * area.width(), font * 1.6f);
+    const float rowY = bandTop - pill.height * 0.9f;
+    m_rowsHeight = pill.height * 2.9f;
+    auto makePill = [&](const std::string& text, const char* name, float fx, float y, std::function<void()> tap) {
+        auto button = PillButton::create(text, pill, font);
+        button->setName(name);
+        button->setPosition(area.at(fx, 0).x, y);
+        button->addClickEventListener([tap = std::move(tap)](pf::Widget*) { tap(); });
+        addChild(button);
+        return button;
+    };
+    m_slower = makePill("Медленнее", "TempoSlower", 0.17f, rowY, [this] { slower(); });
+    m_faster = makePill("Быстрее", "TempoFaster", 0.83f, rowY, [this] { faster(); });
+    m_start = makePill("Темп: начать", "TempoStart", 0.36f, rowY - pill.height * 1.3f, [this] {
+        if (m_tempo.running()) stopRound();
+        else startRound();
+    });
+    m_auto = makePill("", "TempoAutoRise", 0.64f, rowY - pill.height * 1.3f, [this] { toggleAutoRise(); });
+    m_pace = makeLabel("", FONT_MONO, font);
+    m_pace->setName("TempoPace");
+    m_pace->setPosition(area.at(0.5f, 0).x, rowY);
+    addChild(m_pace);
+
+    m_light = pf::DrawNode::create();
+    m_light->setName("TempoLight");
+    m_light->setVisible(false);  // the owner puts it behind the text
+    showPace();
+    return true;
+}
+
+void TempoPanel::showPace() {
+    const std::string twister = m_source.twister ? m_source.twister() : std::string();
+    const int best = m_tempo.best(twister);
+    m_pace->setString(wordsPerMinute(m_tempo.pace()) + (best > 0 ? ", лучший " + std::to_string(best) : ""));
+    // The row's middle is narrow: a long text is squeezed between the pills.
+    const float room = VisibleArea::current().width() * 0.38f, used = m_pace->getContentSize().width;
+    m_pace->setScaleX(used > room && used > 0 ? room / used : 1.f);
+    m_auto->setText(m_tempo.autoRise() > 0 ? "Сам: каждые 3" : "Сам: выкл");
+    m_auto->setSelected(m_tempo.autoRise() > 0);
+    m_start->setText(m_tempo.running() ? "Стоп" : "Темп: начать");
+    m_start->setSelected(m_tempo.running());
+}
+
+void TempoPanel::save() {
+    settings().setIntegerForKey("tempo_pace", m_tempo.pace());
+    settings().setIntegerForKey("tempo_auto_rise", m_tempo.autoRise() > 0 ? 1 : 0);
+    settings().setStringForKey("tempo_best", audio::Tempo::bestsText(m_tempo.bests()));
+    settings().flush();
+}
+
+void TempoPanel::startRound() {
+    m_boxes = m_source.wordBoxes ? m_source.wordBoxes() : std::vector<pf::Rect>{};
+    if (m_boxes.empty()) return;
+    m_tempo.setTwister(m_source.twister ? m_source.twister() : std::string());
+    m_tempo.start(static_cast<int>(m_boxes.size()), pf::nowSeconds());
+    m_lit = -1;
+    pf::log("tempo: a round at %d words a minute", m_tempo.pace());
+    schedule([this](float dt) { tick(dt); }, 0.f, "tempoTick");
+    tick(0);
+    showPace();
+}
+
+void TempoPanel::stopRound() {
+    m_tempo.stop();
+    unschedule("tempoTick");
+    m_lit = -1;
+    m_light->setVisible(false);
+    showPace();
+}
+
+void TempoPanel::tick(float) {
+    const int word = m_tempo.wordAt(pf::nowSeconds());
+    if (!m_tempo.running()) {
+        // The round is over: it counted (and may have raised the pace).
+        unschedule("tempoTick");
+        m_lit = -1;
+        m_light->setVisible(false);
+        pf::log("tempo: round %d done, next at %d words a minute", m_tempo.roundsDone(), m_tempo.pace());
+        save();
+        showPace();
+        return;
+    }
+    if (word == m_lit || word < 0 || static_cast<size_t>(word) >= m_boxes.size()) return;
+    m_lit = word;
+    const pf::Rect box = m_boxes[static_cast<size_t>(word)];
+    const float pad = box.size.height * 0.08f;
+    m_light->clear();
+    m_light->setPosition(box.origin.x - pad, box.origin.y - pad);
+    m_light->setContentSize(pf::Size(box.size.width + 2 * pad, box.size.height + 2 * pad));
+    m_light->drawSolidRect(pf::Vec2::ZERO, pf::Vec2(box.size.width + 2 * pad, box.size.height + 2 * pad),
+                           pf::Color4F(1.f, 0.86f, 0.45f, 0.65f));
+    m_light->setVisible(true);
+}
+
+void TempoPanel::faster() {
+    if (m_tempo.running()) return;
+    m_tempo.faster();
+    save();
+    showPace();
+}
+
+void TempoPanel::slower() {
+    if (m_tempo.running()) return;
+    m_tempo.slower();
+    save();
+    showPace();
+}
+
+void TempoPanel::toggleAutoRise() {
+    m_tempo.setAutoRise(m_tempo.autoRise() > 0 ? 0 : kAutoRiseRounds);
+    save();
+    showPace();
+}
+
+void TempoPanel::twisterChanged() {
+    if (m_tempo.running()) stopRound();
+    showPace();
+}

@@ -1,0 +1,70 @@
+// TempoPanel: the twisters' tempo ("Темп"). A round lights the twister's
+// words one by one at the set pace (words per minute, 40 to 300, starting at
+// 60); between rounds "Быстрее" and "Медленнее" move the pace a step, or it
+// rises by itself every three rounds. The best pace of each twister, the
+// pace and the rise are kept in the settings ("tempo_best", "tempo_pace",
+// "tempo_auto_rise"). The light follows the clock, not the frames.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "audio/Tempo.h"
+#include "platform/DrawNode.h"
+#include "platform/Label.h"
+#include "platform/Node.h"
+#include "trainer/RecordingControls.h"
+
+class TempoPanel : public pf::Node {
+    PF_NODE_TYPE(TempoPanel)
+    // The current twister's text and the scene boxes of its words (in
+    // reading order, as audio::tempoWords splits it).
+    struct Source {
+        std::function<std::string()> twister;
+        std::function<std::vector<pf::Rect>()> wordBoxes;
+    };
+    // The controls sit in a row just below `bandTop` (scene space).
+    static pf::Ptr<TempoPanel> create(float bandTop, Source source);
+
+    void startRound();
+    void stopRound();
+    void faster();
+    void slower();
+    void toggleAutoRise();
+    // A new twister: a running round stops.
+    void twisterChanged();
+
+    // How far the rows reach down from the top of the band.
+    float rowsHeight() const { return m_rowsHeight; }
+
+    // --- For tests and scripts ---------------------------------------------
+    const audio::Tempo& tempo() const { return m_tempo; }
+    // The word lit now, -1 when none.
+    int litWord() const { return m_lit; }
+    // The light behind the lit word, in the scene's space; the owner adds
+    // it to the scene below the text.
+    const pf::Ptr<pf::DrawNode>& light() const { return m_light; }
+    const std::string& paceText() const { return m_pace->getString(); }
+
+protected:
+    TempoPanel() = default;
+    bool init(float bandTop, Source source);
+
+private:
+    void tick(float dt);
+    void showPace();
+    void save();
+
+    Source m_source;
+    float m_rowsHeight = 0;
+    audio::Tempo m_tempo;
+    int m_lit = -1;
+    std::vector<pf::Rect> m_boxes;
+    pf::Ptr<pf::DrawNode> m_light;
+    pf::Ptr<pf::Label> m_pace;
+    pf::Ptr<PillButton> m_start, m_faster, m_slower, m_auto;
+};
+
+// "60 слов в минуту", with the noun agreeing with the number.
+std::string wordsPerMinute(int pace);
