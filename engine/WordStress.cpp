@@ -22,6 +22,18 @@ T readLittle(const char* p) {
     return value;
 }
 
+// FNV-1a over 64-bit little-endian words (the body is a whole number of
+// them): eight times fewer steps than over bytes, which cost the load most
+// of its time.
+uint64_t checksum(std::string_view body) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (size_t i = 0; i + 8 <= body.size(); i += 8) {
+        h ^= readLittle<uint64_t>(body.data() + i);
+        h *= 0x100000001B3ull;
+    }
+    return h;
+}
+
 WordStress& sharedTable() {
     static WordStress* table = new WordStress();  // read at launch, used until exit
     return *table;
@@ -53,7 +65,7 @@ WordStress WordStress::parse(std::string_view bytes, std::string& error) {
         return table;
     }
     const size_t bodyBytes = bytes.size() - kChecksumBytes;
-    if (hash(bytes.substr(0, bodyBytes)) != readLittle<uint64_t>(bytes.data() + bodyBytes)) {
+    if (checksum(bytes.substr(0, bodyBytes)) != readLittle<uint64_t>(bytes.data() + bodyBytes)) {
         error = "its checksum does not match (the file is damaged)";
         return table;
     }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/WordStress.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -112,6 +113,21 @@ TEST(WordStressTest, ADamagedTableIsRefusedWithItsReason) {
         WordStress table = WordStress::parse(bytes, error);
         EXPECT_TRUE(table.empty());
         EXPECT_EQ(error.substr(0, reason.size()), reason);
+    }
+}
+
+// The launch goes on without the table: no stresses, one log line saying why.
+TEST(WordStressTest, AMissingOrDamagedTableLeavesNoStressesAndOneLogLine) {
+    const std::string damaged = ::testing::TempDir() + "word_stress_damaged.bin";
+    std::ofstream(damaged, std::ios::binary) << "DSTRESS1 and nothing more";
+    for (const std::string& path : {std::string("/no/such/word_stress.bin"), damaged}) {
+        harness::LogCapture log(true);
+        EXPECT_FALSE(WordStress::loadSharedFrom(path));
+        EXPECT_EQ(log.lines().size(), 1u) << path;
+        EXPECT_TRUE(log.contains("words show no stress")) << path;
+        EXPECT_TRUE(WordStress::shared().empty());
+        EXPECT_EQ(WordStress::shared().stressedForm("замок"), "замок");
+        EXPECT_EQ(WordStress::shared().rank("год"), 0u);
     }
 }
 

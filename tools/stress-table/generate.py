@@ -42,6 +42,15 @@ def fnv1a64(data: bytes) -> int:
     return h
 
 
+def checksum64(body: bytes) -> int:
+    """FNV-1a over the body's 64-bit little-endian words (engine/WordStress.cpp)."""
+    h = 0xCBF29CE484222325
+    for (word,) in struct.iter_unpack("<Q", body):
+        h ^= word
+        h = (h * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+    return h
+
+
 def vowel_positions(word):
     return [i for i, c in enumerate(word) if c in VOWELS]
 
@@ -435,7 +444,7 @@ def main():
     body += b"".join(struct.pack("<Q", e[0]) for e in entries)
     body += b"".join(struct.pack("<I", e[1]) for e in entries)
     body += b"".join(struct.pack("<I", e[2]) for e in entries)
-    body += struct.pack("<Q", fnv1a64(body))
+    body += struct.pack("<Q", checksum64(body))
     tmp = args.output + ".tmp"
     with open(tmp, "wb") as f:
         f.write(body)
