@@ -64,7 +64,18 @@ HistoryStore::Opened HistoryStore::open(const std::string& path) {
         sql::Status status;
         m_db = sql::Database::open(path, true, status);
         m_newer = false;
-        if (m_db && configure(status) && quickCheck(status) && migrate(status)) return opened;
+        if (m_db && configure(status) && quickCheck(status) && migrate(status)) {
+            // What an earlier run (or a kill) left in the journal goes into
+            // the file now, before any training is written.
+            m_db->exec("PRAGMA wal_checkpoint(PASSIVE)");
+            // One small write now makes the journal file (its creation is the
+            // slowest part of a first write), so a training's write only
+            // appends to it.
+            const std::string touch = "PRAGMA user_version=" + std::to_string(schemaVersion());
+            m_db->exec(touch.c_str());
+            prepareInsert(status);
+            return opened;
+        }
         const bool newer = m_newer;
         close();
         if (newer) {
@@ -102,6 +113,13 @@ bool HistoryStore::configure(sql::Status& status) {
     if (!status.ok()) return false;
     mode.reset();
     status = m_db->exec("PRAGMA synchronous=NORMAL");
+    if (!status.ok()) return false;
+    // NOTE: no checkpoint after a commit: the automatic one (every 1,000
+    // pages) copies the journal into the file and syncs it inside the
+    // training's write, some 10 ms once in a few hundred trainings. The
+    // journal is copied at the start instead (below) and when the file
+    // closes.
+    status = m_db->exec("PRAGMA wal_autocheckpoint=0");
     return status.ok();
 }
 
@@ -156,21 +174,24 @@ std::string HistoryStore::moveAside(const std::string& path) {
     return aside;
 }
 
+// Prepared when the file opens, so a training's write only binds and steps.
+bool HistoryStore::prepareInsert(sql::Status& status) {
+    m_insert = m_db->prepare(
+        "INSERT INTO trainings (started_at, ended_at, utc_offset, duration, mode, pattern, sound, pages, words, "
+        "takes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+        status);
+    return m_insert != nullptr;
+}
+
 bool HistoryStore::add(TrainingRecord& record, std::string& reason) {
     if (!m_db) {
         reason = "the history is not open";
         return false;
     }
     sql::Status status;
-    if (!m_insert) {
-        m_insert = m_db->prepare(
-            "INSERT INTO trainings (started_at, ended_at, utc_offset, duration, mode, pattern, sound, pages, words, "
-            "takes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-            status);
-        if (!m_insert) {
-            reason = status.message;
-            return false;
-        }
+    if (!m_insert && !prepareInsert(status)) {
+        reason = status.message;
+        return false;
     }
     sql::Statement& insert = *m_insert;
     insert.bind(1, record.startedAt);

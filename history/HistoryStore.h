@@ -50,6 +50,7 @@ private:
     bool configure(sql::Status& status);
     bool migrate(sql::Status& status);
     bool quickCheck(sql::Status& status);
+    bool prepareInsert(sql::Status& status);
     std::string moveAside(const std::string& path);
 
     std::unique_ptr<sql::Database> m_db;
