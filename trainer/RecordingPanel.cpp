@@ -96,6 +96,7 @@ bool RecordingPanel::init(const pf::Rect& band) {
                 pf::log("recording: the take was not saved: %s", error.c_str());
                 return;
             }
+            ++m_savedTakes;
             if (take.mode == m_mode && take.text == m_text) showStatus("Сохранено", 2);
         });
     schedule([this](float dt) { tick(dt); }, 0.f, "recordingTick");

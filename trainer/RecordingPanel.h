@@ -41,6 +41,8 @@ class RecordingPanel : public pf::Node {
     // Whether the comparison or the list of takes covers the band now; the
     // hook runs when that changes (the twister then moves out of the way).
     bool panelShown() const;
+    // Takes saved on disk since this panel was made (the history's count).
+    int savedTakes() const { return m_savedTakes; }
     void setLayoutHook(std::function<void()> hook) { m_layoutHook = std::move(hook); }
     void toggleRecording();
     void playTake();
@@ -80,6 +82,7 @@ private:
     pf::Size roomForPanels() const;
     float m_fontSize = 0;
     std::string m_mode, m_text;
+    int m_savedTakes = 0;
     int m_speedIndex = 0;
     audio::Comparison m_last;
     bool m_hasComparison = false;

@@ -381,6 +381,8 @@ TrainingRecord TrainerScene::trainingRecord() const {
     m_content->describe(*this, record);
     record.pages = m_pagesShown;
     record.words = m_itemsShown;
+    // NOTE: a take still being saved when the training closes is not counted.
+    record.takes = m_recording ? m_recording->savedTakes() : 0;
     return record;
 }
 

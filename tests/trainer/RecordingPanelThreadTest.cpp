@@ -86,6 +86,7 @@ TEST_F(RecordingPanelThreadTest, ATakeIsSavedListedPlayedAndComparedWithItsModel
     EXPECT_TRUE(pf::FileUtils::getInstance().isFileExist(audio::Recorder::get().folder() + takes[0].file));
     EXPECT_TRUE(driver().isTextVisible("Сохранено"));
     EXPECT_TRUE(driver().isTextVisible("Записи: 1"));
+    EXPECT_EQ(trainer->trainingRecord().takes, 1) << "the history counts the saved take";
 
     // The panel shows the analysis it was given, and the analysis is the
     // reading's: its speaking time is that of the input.
