@@ -41,8 +41,19 @@ SearchEnd BuilderSession::searchEnded(bool completed) {
         pf::log("search for %s ended with %s; handled as aborted", m_expectedName.c_str(), m_request->name.c_str());
         return SearchEnd::TAKEN_BACK;
     }
-    return !m_request->activePatterns.empty() && !m_request->words.empty() ? SearchEnd::FOUND
-                                                                           : SearchEnd::NOTHING_FOUND;
+    if (m_request->activePatterns.empty() || m_request->words.empty()) return SearchEnd::NOTHING_FOUND;
+    m_found.push_back(*m_request);
+    m_found.back().onComplete = nullptr;
+    return SearchEnd::FOUND;
+}
+
+bool BuilderSession::stepBack(size_t elements) {
+    if (elements < 2 || !idleRequest() || m_exclusion != ExclusionState::NONE) return false;
+    // After a search that found nothing the last element has no result kept.
+    if (m_found.size() > elements - 1) m_found.resize(elements - 1);
+    if (m_found.size() != elements - 1) return false;
+    *m_request = m_found.back();
+    return true;
 }
 
 void BuilderSession::filtersStarted() { m_filterInFlight = m_request; }
@@ -59,6 +70,7 @@ bool BuilderSession::clear() {
     // its late result finds no request and is stale.
     if (m_request && !working) m_request->clear();
     m_request.reset();
+    m_found.clear();
     m_searchInFlight.reset();
     m_filterInFlight.reset();
     return working;

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Letters.h"
 #include "engine/WordsData.h"
@@ -73,6 +74,14 @@ public:
     // and should be asked to stop.
     bool clear();
 
+    // --- Taking the last element back ------------------------------------------
+    // The pattern of `elements` elements loses its last one: the request
+    // becomes the result kept for the shorter pattern, at once and without a
+    // search. False, and nothing changes, while a worker has the request,
+    // while a sound to exclude is chosen or applied, or for fewer than two
+    // elements (the caller clears the pattern instead).
+    bool stepBack(size_t elements);
+
     // --- Pages -------------------------------------------------------------------
     BuilderPage page() const { return m_page; }
     // Starts a slide; false (and nothing changes) while one runs.
@@ -99,4 +108,7 @@ private:
     BuilderPage m_page = BuilderPage::KEYBOARD;
     BuilderPage m_slideFrom = BuilderPage::KEYBOARD;
     ExclusionState m_exclusion = ExclusionState::NONE;
+    // m_found[k]: the result of the first k + 1 elements, kept as each search
+    // found words (the one that found none is not kept).
+    std::vector<WordsData> m_found;
 };

@@ -266,6 +266,18 @@ void SceneSyllableBuilder::showCounts() {
     m_slot->dimText(false);
 }
 
+void SceneSyllableBuilder::removeLastSound() {
+    if (!m_session.stepBack(m_slot->getElements().size())) {
+        m_slot->clearHolder();
+        return;
+    }
+    m_slot->removeLast();
+    lockKeyboard(false);
+    clearFilters();
+    blockOptions(false);
+    showCounts();
+}
+
 void SceneSyllableBuilder::showNothingFound() {
     lockKeyboard(true);
     m_wordsCountLabel->setVisible(true);
@@ -394,8 +406,8 @@ const std::vector<std::string>& SceneSyllableBuilder::helpPages() {
         "^^^При шаблоне ^02\nЛ^03[•] ^^^-Р \nв выборку ^04НЕ ^^^попадут такие слова как: ^04\nЛи^^^фтер, "
         "Ве^04лю^^^р",
         "^^^На клавиатуре компьютера буква нажимает свою клавишу, и без русской раскладки (^04H ^^^— Р, ^04F "
-        "^^^— А), ^032 ^^^— любую гласную, ^023 ^^^— любую согласную. ^04Backspace ^^^и ^04Delete ^^^очищают "
-        "шаблон, ^04Esc ^^^— назад",
+        "^^^— А), ^032 ^^^— любую гласную, ^023 ^^^— любую согласную. ^04Backspace ^^^убирает последний звук, "
+        "^04Delete ^^^очищает шаблон, ^04Esc ^^^— назад",
         KEYBOARD_HELP_PAGE,
     };
     return pages;
@@ -436,9 +448,11 @@ void SceneSyllableBuilder::closeScene() {
 
 void SceneSyllableBuilder::onKey(pf::KeyCode key, pf::Event* /*event*/) {
     pf::log("keyCode %d", static_cast<int>(key));
-    // Backspace and Delete are the slot's delete button, when that button
-    // could be tapped.
-    if ((key == pf::KeyCode::BACKSPACE || key == pf::KeyCode::DELETE_KEY) && acceptsTyping()) m_slot->clearHolder();
+    // Delete is the slot's delete button, Backspace takes the last sound
+    // back, when the button could be tapped.
+    if (!acceptsTyping()) return;
+    if (key == pf::KeyCode::DELETE_KEY) m_slot->clearHolder();
+    if (key == pf::KeyCode::BACKSPACE) removeLastSound();
 }
 
 // Typing works like tapping: not under the overlay or the help, not while

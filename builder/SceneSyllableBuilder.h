@@ -132,6 +132,10 @@ private:
     // The slot was emptied.
     void onClearPatterns();
     void showCounts();
+    // Backspace: the last sound leaves the pattern and the shorter pattern's
+    // counts show again from its kept result; the pattern is cleared when
+    // that cannot be (one sound, a sound to exclude chosen).
+    void removeLastSound();
     void showNothingFound();
     // The overlay of a press or a filter run, and its closing once the
     // result is handled (the filters': with the next frame).

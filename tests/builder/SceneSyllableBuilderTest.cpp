@@ -613,13 +613,50 @@ TEST_F(SceneSyllableBuilderTest, TypingPressesTheShownActiveTilesAndBackspaceDel
     tap(builder()->getChildByName("BuilderHelp"));
     EXPECT_FALSE(builder()->onTextTyped("о")) << "nothing under the help";
     driver().tapDesign(VisibleArea::current().at(0.5f, 0.95f));
-    driver().key(pf::KeyCode::BACKSPACE);
+    driver().key(pf::KeyCode::DELETE_KEY);
     EXPECT_EQ(slotText(), "Выберите звуки");
     EXPECT_TRUE(allKeysActive(true));
 }
 
+// Backspace takes the last sound back and shows the shorter pattern's counts
+// at once (no search: nothing is in flight afterwards); with one sound left,
+// or after a search that found nothing, it still leads back step by step.
+TEST_F(SceneSyllableBuilderTest, BackspaceTakesTheLastSoundBackWithTheShorterPatternsCounts) {
+    useVocabulary({"рама", "пар", "ребро", "карта"});
+    const auto counts = [this] {
+        return builder()->getWordsCountLabel()->getString() + " / " + builder()->getSyllablesCountLabel()->getString();
+    };
+    driver().typeText("р");
+    settle();
+    const std::string afterR = counts();
+    driver().typeText("2");
+    settle();
+    const std::string afterRV = counts();
+    ASSERT_NE(afterRV, afterR);
+    driver().key(pf::KeyCode::BACKSPACE);
+    EXPECT_EQ(slotText(), "Р");
+    EXPECT_EQ(counts(), afterR);
+    EXPECT_FALSE(m_parseInProcess.load()) << "no search: the kept result";
+    EXPECT_TRUE(builder()->getToTrainingsButton()->isEnabled());
+
+    driver().typeText("2");
+    settle();
+    EXPECT_EQ(counts(), afterRV);
+    driver().typeText("ж");  // no word has "раж" or "реж"
+    settle();
+    ASSERT_EQ(builder()->getWordsCountLabel()->getString(), "Слов не найдено");
+    driver().key(pf::KeyCode::BACKSPACE);
+    EXPECT_EQ(builder()->getSlot()->getContentPattern(), (std::vector<std::string>{"р", "2"}));
+    EXPECT_EQ(counts(), afterRV);
+    EXPECT_TRUE(allKeysActive(true)) << "the keys locked by the empty result are free again";
+    driver().key(pf::KeyCode::BACKSPACE);
+    EXPECT_EQ(counts(), afterR);
+    driver().key(pf::KeyCode::BACKSPACE);
+    EXPECT_EQ(slotText(), "Выберите звуки");
+}
+
 // Without a Russian layout the keys type the letters printed on them; Delete
-// clears the pattern as Backspace does.
+// clears the pattern.
 TEST_F(SceneSyllableBuilderTest, LatinKeysTypeTheRussianLetterOfTheirKeyAndDeleteClears) {
     driver().typeText("h");
     settle();

@@ -294,8 +294,22 @@ TEST_F(AppScriptsTest, KeyboardOnlyIntoEveryScreenAndBack) {
     EXPECT_NE(lines.str().find("Utility::minimizeApp"), std::string::npos) << "the last Enter answered yes";
 }
 
-INSTANTIATE_TEST_SUITE_P(Keyboards, TypicalRequestScriptTest, ::testing::Values(0, 1),
-                         [](const auto& info) { return info.param == 1 ? "Standard" : "Professional"; });
+INSTANTIATE_TEST_SUITE_P(Keyboards, TypicalRequestScriptTest, ::testing::Values(0, 1), [](const auto& info) {
+    return info.param == 1 ? "Standard" : "Professional";
+});
+
+// Latin keys and Backspace: each count equals the command-line search's.
+class LatinKeysScriptTest : public TypicalRequestScriptTest {};
+
+TEST_F(LatinKeysScriptTest, TypedOnALatinLayoutAndTakenBackSoundBySound) {
+    dataDir = env().tempPath("first-launch");
+    const harness::ProcessResult result =
+        run("latin-keys.script", {{"WORDS_R", searchCount({"р"})},
+                                  {"WORDS_RV", searchCount({"р", "V"})},
+                                  {"SYLLABLES_RV", searchCount({"--syllables", "р", "V"})},
+                                  {"WORDS_RVD", searchCount({"р", "V", "д"})}});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+}
 
 // Two patterns saved in the builder, trained together from the favorites,
 // one deleted; a restart shows the same list. The merged training holds the
