@@ -294,9 +294,8 @@ TEST_F(AppScriptsTest, KeyboardOnlyIntoEveryScreenAndBack) {
     EXPECT_NE(lines.str().find("Utility::minimizeApp"), std::string::npos) << "the last Enter answered yes";
 }
 
-INSTANTIATE_TEST_SUITE_P(Keyboards, TypicalRequestScriptTest, ::testing::Values(0, 1), [](const auto& info) {
-    return info.param == 1 ? "Standard" : "Professional";
-});
+INSTANTIATE_TEST_SUITE_P(Keyboards, TypicalRequestScriptTest, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 1 ? "Standard" : "Professional"; });
 
 // Latin keys and Backspace: each count equals the command-line search's.
 class LatinKeysScriptTest : public TypicalRequestScriptTest {};
