@@ -65,7 +65,9 @@ bool ProgressScene::init() {
     const pf::Vec2 bottom = common->getLayoutPosition("trainingBorderBottom");
     m_width = 0.94f * area.width();
     m_text = common->listLabelFontSize;
-    m_heading = common->popupFontSize;
+    // The headings stand out in every bucket (the small one has the larger
+    // list text).
+    m_heading = std::max(common->popupFontSize, 1.25f * m_text);
 
     auto back = makeButton(img::BACK, "ProgressBack", [this] { onBack(); });
     auto help = makeButton(img::HELP, "ProgressHelp", [this] { onHelp(); });
