@@ -24,6 +24,7 @@ constexpr std::pair<const char*, int> INTEGER_DEFAULTS[] = {
     {"standart_keyboard", 0},
     {"syllable_builder_type", 0},
     {"sounds_on", 1},
+    {"speech_rate", 175},
 };
 
 constexpr int ABSENT = -1;
@@ -35,6 +36,7 @@ constexpr std::pair<const char*, const char*> KEY_NAMES[] = {
     {"mark_pattern_with_color", "выделение шаблона цветом"},
     {"words_big_letters_type", "заглавные буквы в словах"},
     {"sounds_on", "озвучивание слов"},
+    {"speech_rate", "скорость речи"},
     {"first_letter_big_syllables", "заглавная буква слога"},
     {"reverse_syllabels", "обратный слог"},
     {"twisters_type", "звук скороговорок"},

@@ -203,15 +203,18 @@ void Recorder::remove(const std::string& file) {
     });
 }
 
-void Recorder::removeAll() {
+void Recorder::removeAll(std::function<void(bool ok)> done) {
     if (m_folder.empty()) return;
-    post([this, folder = m_folder] {
+    post([this, folder = m_folder, done = std::move(done)]() mutable {
         std::string error;
         TakeStore store(folder);
-        if (!store.removeAll(error)) pf::log("recording: not all removed (%s)", error.c_str());
+        const bool ok = store.removeAll(error);
+        if (!ok) pf::log("recording: not all removed (%s)", error.c_str());
+        else pf::log("recording: every take removed");
         auto takes = store.load();
-        toMainThread([this, folder, takes = std::move(takes)]() mutable {
+        toMainThread([this, folder, ok, done = std::move(done), takes = std::move(takes)]() mutable {
             if (folder == m_folder) listArrived(std::move(takes));
+            if (done) done(ok);
         });
     });
 }

@@ -67,7 +67,9 @@ public:
     void clearHooks(const void* owner);
 
     void remove(const std::string& file);
-    void removeAll();
+    // Removes every take; `done` (if any) runs on the main thread after,
+    // with whether all went.
+    void removeAll(std::function<void(bool ok)> done = nullptr);
     // Reads a take's sound on the recorder's thread and hands it to `done`
     // on the main thread (empty samples when the file cannot be read).
     void load(const std::string& file, std::function<void(std::vector<int16_t>, int sampleRate)> done);

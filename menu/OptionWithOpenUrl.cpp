@@ -45,6 +45,11 @@ void OptionWithOpenUrl::setupUrl(const std::string& url, const std::string& text
 
 void OptionWithOpenUrl::setupAnalyticsEventName(const std::string& name) { m_analyticsEvent = name; }
 
+void OptionWithOpenUrl::setupAction(const std::string& text, std::function<void()> action) {
+    m_label->setString(text);
+    m_action = std::move(action);
+}
+
 void OptionWithOpenUrl::setupCallback() {
     auto listener = pf::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
@@ -80,6 +85,10 @@ void showNoBrowserNotice(const std::string& url) {
 bool OptionWithOpenUrl::onLabelTouched(pf::Touch* touch) {
     const pf::Vec2 inRow = convertToNodeSpace(touch->getLocation());
     if (!m_label->getBoundingBox().containsPoint(inRow)) return false;
+    if (m_action) {
+        m_action();
+        return true;
+    }
     if (m_url.empty()) return true;
     if (!m_analyticsEvent.empty()) LogEvent(m_analyticsEvent);
     const std::string url = m_url;

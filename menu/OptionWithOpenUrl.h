@@ -4,6 +4,7 @@
 // below can scroll.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/Label.h"
@@ -16,6 +17,8 @@ class OptionWithOpenUrl : public pf::Widget {
     // An empty url makes the text swallow taps and do nothing.
     void setupUrl(const std::string& url, const std::string& text);
     void setupAnalyticsEventName(const std::string& name);
+    // Instead of an address: a tap on the text runs the action.
+    void setupAction(const std::string& text, std::function<void()> action);
     // The touch listener on the label; create() calls it.
     virtual void setupCallback();
 
@@ -32,4 +35,5 @@ private:
     pf::Ptr<pf::Label> m_label;
     std::string m_analyticsEvent;
     std::string m_url;
+    std::function<void()> m_action;
 };

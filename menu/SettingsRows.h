@@ -5,6 +5,7 @@
 // gives its section from its entry in the trainer's mode table.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class SettingsRows {
@@ -16,6 +17,8 @@ public:
     virtual void addRadioRow(const char* key, const std::string& text, int value, bool deselectable) = 0;
     // A row that opens the address in the browser and sends the event.
     virtual void addLinkRow(const std::string& url, const char* text, const char* event) = 0;
+    // A row whose text runs the action when tapped (named "Action-<name>").
+    virtual void addActionRow(const char* name, const char* text, std::function<void()> action) = 0;
 
 protected:
     ~SettingsRows() = default;

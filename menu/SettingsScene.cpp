@@ -132,6 +132,14 @@ void SettingsScene::addLinkRow(const std::string& url, const char* text, const c
     m_list->pushBackCustomItem(row);
 }
 
+void SettingsScene::addActionRow(const char* name, const char* text, std::function<void()> action) {
+    auto row = OptionWithOpenUrl::create();
+    if (!row) return;
+    row->setName(std::string("Action-") + name);
+    row->setupAction(text, std::move(action));
+    m_list->pushBackCustomItem(row);
+}
+
 void SettingsScene::closeScene() {
     if (m_closing) return;
     m_closing = true;

@@ -47,6 +47,7 @@ private:
     void addBoundRow(const char* key, const char* text) override;
     void addRadioRow(const char* key, const std::string& text, int value, bool deselectable) override;
     void addLinkRow(const std::string& url, const char* text, const char* event) override;
+    void addActionRow(const char* name, const char* text, std::function<void()> action) override;
 
     int m_opener = 0;
     // One group per key, shared with its radio rows, which keep it alive as

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/WordsData.h"
+#include "menu/RecordingRows.h"
 #include "trainer/CellContent.h"
 #include "trainer/TrainerScene.h"
 
@@ -50,4 +51,5 @@ void addSyllableRows(SettingsRows& rows) {
     rows.addBoundRow("first_letter_big_syllables", "Первая буква слога - заглавная");
     rows.addBoundRow("reverse_syllabels", "Добавлять обратный слог");
     addTextSizeRows(rows);
+    addRecordingRows(rows);
 }

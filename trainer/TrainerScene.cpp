@@ -183,6 +183,7 @@ void TrainerScene::addLabels() {
 
 void TrainerScene::readSpeechState() {
     m_speechAvailable = pf::SpeachWords::getState() && setting("sounds_on", 1) != 0;
+    pf::SpeachWords::setRate(setting("speech_rate", 175));
 }
 
 void TrainerScene::setUp(const TrainerMode& mode, const WordsData* words) {

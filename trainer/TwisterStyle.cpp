@@ -2,6 +2,7 @@
 
 #include "app/Common.h"
 #include "app/Constants.h"
+#include "menu/RecordingRows.h"
 #include "platform/Label.h"
 #include "platform/Settings.h"
 #include "trainer/TrainerMode.h"
@@ -78,4 +79,5 @@ void addTwisterRows(SettingsRows& rows) {
     for (const std::string& letter : TWISTER_LETTERS)
         rows.addRadioRow("twisters_type", letter, common->getTwisterTypeForLetter(letter), false);
     addTextSizeRows(rows);
+    addRecordingRows(rows);
 }

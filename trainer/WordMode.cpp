@@ -9,6 +9,7 @@
 
 #include "engine/WordStress.h"
 #include "engine/WordsData.h"
+#include "menu/RecordingRows.h"
 #include "platform/HostServices.h"
 #include "trainer/CellContent.h"
 #include "trainer/TrainerScene.h"
@@ -109,4 +110,5 @@ void addWordRows(SettingsRows& rows) {
     rows.addBoundRow("common_words_first", "Сначала частые слова");
     if (pf::SpeachWords::getState()) rows.addBoundRow("sounds_on", "Озвучивать слова");
     addTextSizeRows(rows);
+    addRecordingRows(rows);
 }

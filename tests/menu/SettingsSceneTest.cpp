@@ -71,6 +71,9 @@ TEST_F(SettingsSceneTest, RowsAndSceneNameFollowTheOpener) {
     const std::vector<std::string> textSize = {"Размер текста: обычный", "Размер текста: крупный",
                                                "Размер текста: очень крупный"};
     twisters.insert(twisters.end(), textSize.begin(), textSize.end());
+    const std::vector<std::string> recording = {"Скорость речи: медленная", "Скорость речи: обычная",
+                                                "Скорость речи: быстрая", "Удалить все записи"};
+    twisters.insert(twisters.end(), recording.begin(), recording.end());
     std::vector<std::string> words = {"Выделять шаблон цветом", "Первая буква слова - заглавная",
                                       "Все буквы - заглавные", "Показывать ударения", "Сначала частые слова"};
     // NOTE: speech starts on its own thread; asked before it has finished,
@@ -78,8 +81,10 @@ TEST_F(SettingsSceneTest, RowsAndSceneNameFollowTheOpener) {
     pf::SpeachWords::waitUntilStarted(10);
     if (pf::SpeachWords::getState()) words.push_back("Озвучивать слова");
     words.insert(words.end(), textSize.begin(), textSize.end());
+    words.insert(words.end(), recording.begin(), recording.end());
     std::vector<std::string> syllables = {"Первая буква слога - заглавная", "Добавлять обратный слог"};
     syllables.insert(syllables.end(), textSize.begin(), textSize.end());
+    syllables.insert(syllables.end(), recording.begin(), recording.end());
     struct Case {
         int opener;
         std::vector<std::string> rows;

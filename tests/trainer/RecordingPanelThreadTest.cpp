@@ -11,10 +11,13 @@
 
 #include "audio/Analysis.h"
 #include "audio/Recorder.h"
+#include "menu/SettingsScene.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "trainer/TrainerFixture.h"
+#include "trainer/TrainerMode.h"
+#include "ui/PopUp.h"
 
 namespace {
 
@@ -139,6 +142,44 @@ TEST_F(RecordingPanelThreadTest, WithoutAMicrophoneTheButtonSaysSoAndWaitsForThe
     EXPECT_FALSE(driver().isTextVisible("Микрофон не найден"));
     ASSERT_TRUE(audio::Recorder::get().waitUntilIdle(10));
     EXPECT_TRUE(audio::Recorder::get().takes().empty());
+}
+
+TEST_F(RecordingPanelThreadTest, RemovingAllRecordingsAsksFirstAndSaysSoOnceTheyAreGone) {
+    // Two takes of ours and a file that is not.
+    const std::string folder = pf::FileUtils::getInstance().getWritablePath() + "recordings/";
+    audio::TakeStore store(folder);
+    std::string error;
+    std::vector<int16_t> tone(8000, 1000);
+    const std::string bytes = audio::encodeOpus(tone, audio::kTakeRate, error);
+    for (int i = 0; i < 2; ++i) {
+        audio::TakeInfo take{"", "twisters", kTwister, "2027-01-04T11:15:00Z", 0.5};
+        ASSERT_TRUE(store.add(take, bytes, error)) << error;
+    }
+    std::ofstream(folder + "notes.txt") << "not ours";
+    // The real settings, with the sections the modes give.
+    registerTrainerModes();
+    Navigation::registerScene(SCENE_SETTINGS,
+                              [](const SceneRequest& request) { return SettingsScene::createScene(request.opener); });
+    TrainerScene* trainer = openTwisters();
+    ASSERT_TRUE(audio::Recorder::get().waitUntilIdle(10));
+    driver().step();
+    EXPECT_TRUE(driver().isTextVisible("Записи: 2"));
+    trainer->onMenu();
+    ASSERT_TRUE(driver().waitIdle());
+    ASSERT_TRUE(driver().scrollTo("Удалить все записи") == std::nullopt);
+    ASSERT_TRUE(driver().tapText("Удалить все записи") == std::nullopt);
+    EXPECT_TRUE(driver().isTextVisible("Удалить все записи?"));
+    EXPECT_EQ(store.load().size(), 2u) << "nothing goes before the answer";
+    auto* question = pf::nodeCast<PopUp>(driver().find("RemoveRecordingsQuestion"));
+    ASSERT_NE(question, nullptr);
+    const pf::Rect yes = question->getYesButton()->getWorldBoundingBox();
+    driver().tapDesign(pf::Vec2(yes.getMidX(), yes.getMidY()));
+    ASSERT_TRUE(audio::Recorder::get().waitUntilIdle(10));
+    driver().step();
+    EXPECT_TRUE(driver().isTextVisible("Все записи удалены"));
+    EXPECT_TRUE(store.load().empty());
+    EXPECT_TRUE(audio::Recorder::get().takes().empty());
+    EXPECT_TRUE(pf::FileUtils::getInstance().isFileExist(folder + "notes.txt"));
 }
 
 }  // namespace
