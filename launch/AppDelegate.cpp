@@ -73,6 +73,12 @@ void AppDelegate::reportMissingFonts() {
 
 AppDelegate::AppDelegate() = default;
 
+// A training still on screen when the window closes counts like one left by
+// its back button; the destructor then writes its row before the history stops.
+void AppDelegate::applicationWillTerminate() {
+    if (TrainerScene* trainer = TrainerScene::getInstance(); trainer && m_history) trainer->recordTraining();
+}
+
 AppDelegate::~AppDelegate() {
     pf::Application::getInstance().setBusyProbe(workerBusy);
     m_history.reset();

@@ -21,6 +21,8 @@ public:
     // both in the same order.
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // A training still on screen is recorded.
+    void applicationWillTerminate() override;
     // Finishes the history's queued writes.
     ~AppDelegate() override;
 

@@ -233,7 +233,7 @@ void TrainerScene::closeScene() {
     navigate([this] {
         const int seconds = static_cast<int>(Common::getInstance()->tickTimerInstance(kRealTimer, false));
         pf::log("Training duration %s", toTime(seconds).c_str());
-        if (History* history = History::current()) history->record(trainingRecord());
+        recordTraining();
         // NOTE: whether to pop comes from how this scene was opened, not from
         // previousScene: after a trip through the favorites previousScene can
         // name the builder while the trainer replaced the favorites, and a pop
@@ -367,6 +367,12 @@ void TrainerScene::countPage() {
     ++m_pagesShown;
     if (!paged()) return;
     m_itemsShown += m_page.end() - m_page.start();
+}
+
+void TrainerScene::recordTraining() {
+    if (m_recorded || !m_mode) return;
+    m_recorded = true;
+    if (History* history = History::current()) history->record(trainingRecord());
 }
 
 TrainingRecord TrainerScene::trainingRecord() const {

@@ -61,6 +61,9 @@ class TrainerScene : public Screen<TrainerScene> {
     // The history row this training would get if it ended now (its end and
     // duration from the clock).
     TrainingRecord trainingRecord() const;
+    // Hands the row to the history, once: at closing, or when the
+    // application ends with the training still on screen.
+    void recordTraining();
 
     // --- For the modes -----------------------------------------------------
     // One text cell of a page; the cells are built at the set-up (and again
@@ -175,6 +178,7 @@ private:
 
     // For the history: when the training started and what it showed.
     std::string m_patternName;
+    bool m_recorded = false;
     int64_t m_startedAt = 0;      // seconds since 1970
     double m_startedOnClock = 0;  // pf::nowSeconds() then
     int m_pagesShown = 0;

@@ -315,6 +315,7 @@ int Application::run(AppDelegate& delegate, const RunOptions& options) {
             code = runWindowLoop(*this);
             g_windowLoopRuns = false;
         }
+        delegate.applicationWillTerminate();
     }
     Settings::getInstance().flush();
     stopSdl();

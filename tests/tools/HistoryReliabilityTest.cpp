@@ -124,4 +124,20 @@ TEST_F(HistoryReliabilityTest, TheApplicationKilledDuringATrainingKeepsTheTraini
               "1|words|result_р|1|1|1");
 }
 
+// The run ends (the window closed) in the middle of a training: it is
+// recorded like one left by its back button.
+TEST_F(HistoryReliabilityTest, ATrainingStillOnScreenWhenTheRunEndsIsRecorded) {
+    const std::string data = env().tempPath("run/");
+    const std::string script = env().tempPath("open.script");
+    std::ofstream(script) << "wait-idle\ntap-text \"Р\"\nwait-idle\ntap-node ToTrainings\nwait-idle\n"
+                             "tap-node TrainWords\nwait-idle\nwait 3\n";
+    const harness::ProcessResult run =
+        harness::runProcess({harness::builtProgram("launch/diction"), "--headless", "--data-dir", data, "--frame",
+                             "540x960", "--script", script},
+                            env().dataDir());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ask(data + "data/history.sqlite3", "SELECT count(*), mode, pattern, duration >= 3 FROM trainings"),
+              "1|words|result_р|1");
+}
+
 }  // namespace

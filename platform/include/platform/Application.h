@@ -42,6 +42,9 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // The loop has ended (the window closed, the script done); the scenes
+    // still exist. The last moment to save what is on screen.
+    virtual void applicationWillTerminate() {}
 };
 
 // The exit code of a run refused because another instance uses the folders.
