@@ -77,6 +77,7 @@ AppDelegate::AppDelegate() = default;
 // its back button; the destructor then writes its row before the history stops.
 void AppDelegate::applicationWillTerminate() {
     if (TrainerScene* trainer = TrainerScene::getInstance(); trainer && m_history) trainer->recordTraining();
+    TrainerScene::waitForPrinting(30);
 }
 
 AppDelegate::~AppDelegate() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <chrono>
 #include <ctime>
 #include <random>
 #include <thread>
@@ -501,6 +502,12 @@ std::atomic<int> g_printing{0};
 
 bool TrainerScene::isPrinting() { return g_printing.load() > 0; }
 
+void TrainerScene::waitForPrinting(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (isPrinting() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 void TrainerScene::addPrintButton() {
     if (!m_content || !m_content->printable()) return;
     const float size = static_cast<float>(Common::getInstance()->labelFontSize);
@@ -551,13 +558,14 @@ void TrainerScene::onPrint() {
     std::thread([weak, spec = std::move(spec), items = std::move(items), path] {
         const WorksheetResult result =
             writeWorksheet(path, spec, items.size(), [&items](size_t i, WorksheetItem& out) { out = items[i]; });
+        // Posted before the count drops, so wait-idle sees the notice queued.
         pf::Director::getInstance()->getScheduler()->performFunctionInMainThread([weak, result, path] {
-            --g_printing;
             pf::log("worksheet %s: %s", path.c_str(), result.ok ? "written" : result.error.c_str());
             if (auto self = weak.lock())
                 self->showNotice(result.ok ? "Лист для печати сохранён: " + path
                                            : "Лист для печати не сохранён: " + result.error);
         });
+        --g_printing;
     }).detach();
 }
 

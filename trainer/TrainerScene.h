@@ -50,6 +50,9 @@ class TrainerScene : public Screen<TrainerScene> {
     void onPrint();
     // Worksheets being written (wait-idle in scripts waits for them).
     static bool isPrinting();
+    // Waits (up to `seconds`) until no worksheet is being written: the end of
+    // the run must not cut one off before it is renamed into place.
+    static void waitForPrinting(double seconds);
     void showTutorial();
     void updatePage(e_scrollDirection direction);
     void updateTimer(float);
