@@ -8,8 +8,6 @@
 //                            memory it took and the size of its Ogg Opus
 //                            (bound: 10 MB)
 // Tails (p99, max) are counters beside the mean.
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -21,6 +19,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include "app/Constants.h"
 #include "audio/Analysis.h"

@@ -13,8 +13,11 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include "audio/Analysis.h"
+#include "audio/Takes.h"
 #include "base/Utf8.h"
 #include "platform/Files.h"
+#include "platform/HostServices.h"
 #include "support/HeadlessTest.h"
 #include "support/ProcessRun.h"
 
@@ -218,6 +221,86 @@ TEST_F(AppScriptsTest, CommonWordsFirstWithTheirStressesAndTheFrequencyFilter) {
             << shown << " in\n"
             << result.out;
     EXPECT_TRUE(std::filesystem::exists(shots + "common-words.png"));
+}
+
+std::string readWhole(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Recording through SDL's disk driver: the capture reads the test's reading
+// of a twister (espeak-ng at 150 words a minute, 16 kHz raw samples).
+class RecordingScriptsTest : public AppScriptsTest {
+protected:
+    void TearDown() override {
+        for (const char* name : {"SDL_DISKAUDIOFILE", "SDL_DISKAUDIOFILEIN", "SDL_DISKAUDIODELAY"}) unsetenv(name);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        AppScriptsTest::TearDown();
+    }
+    void useDiskSound(const std::string& input) {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", env().tempPath("out.raw").c_str(), 1);
+        setenv("SDL_DISKAUDIOFILEIN", input.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
+    }
+};
+
+TEST_F(RecordingScriptsTest, RecordStopPlayAndCompare) {
+    pf::SpeachWords::init();
+    pf::SpeachWords::waitUntilStarted(10);
+    if (!pf::SpeachWords::getState()) GTEST_SKIP() << "espeak-ng's Russian voice is not available";
+    std::vector<int16_t> spoken;
+    const int rate = pf::SpeachWords::synthesize("Шла Саша по шоссе и сосала сушку.", 150, spoken);
+    std::vector<int16_t> input(4800, 0);
+    const std::vector<int16_t> speech = audio::resample(spoken.data(), spoken.size(), rate, audio::kTakeRate);
+    input.insert(input.end(), speech.begin(), speech.end());
+    const std::string inputPath = env().tempPath("in.raw");
+    std::ofstream(inputPath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size() * 2));
+    useDiskSound(inputPath);
+    const std::string shots = env().tempPath("");
+    const harness::ProcessResult result = run("recording.script", {{"SHOTS", shots}});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    // The panel's speaking time is the reading's.
+    const std::vector<std::string> figures = dumpTexts(result.out, "RecordingFigure");
+    ASSERT_EQ(figures.size(), 5u) << result.out;
+    const audio::Analysis source = audio::analyze(input, audio::kTakeRate, 0);
+    // "Длительность речи: 1,9 с, образец ...": the take's figure, decimal comma.
+    const std::string prefix = "Длительность речи: ";
+    ASSERT_EQ(figures[0].rfind(prefix, 0), 0u) << figures[0];
+    std::string number = figures[0].substr(prefix.size(), figures[0].find(' ', prefix.size()) - prefix.size());
+    std::replace(number.begin(), number.end(), ',', '.');
+    const double shown = std::stod(number);
+    EXPECT_NEAR(shown, source.speakingSeconds, 0.1 * source.speakingSeconds + 0.05) << figures[0];
+
+    // The take on disk, in the index, and in the log.
+    const std::string folder = dataDir + "/data/recordings/";
+    const std::vector<audio::TakeInfo> takes = audio::parseIndex(readWhole(folder + "index.json"));
+    ASSERT_EQ(takes.size(), 1u);
+    EXPECT_EQ(takes[0].mode, "twisters");
+    std::vector<int16_t> decoded;
+    int decodedRate = 0;
+    std::string error;
+    ASSERT_TRUE(audio::decodeAudio(readWhole(folder + takes[0].file), decoded, decodedRate, error)) << error;
+    EXPECT_NEAR(static_cast<double>(decoded.size()) / decodedRate, audio::kMaxTakeSeconds, 0.05);
+    const std::string log = readWhole(dataDir + "/state/diction.log");
+    EXPECT_NE(log.find("recording: saved " + takes[0].file), std::string::npos);
+    EXPECT_NE(log.find("recording: " + figures[0]), std::string::npos);
+    EXPECT_NE(log.find("tempo: a round at"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(shots + "recording-compare.png"));
+}
+
+TEST_F(RecordingScriptsTest, ACaptureDeviceThatCannotOpen) {
+    useDiskSound(env().tempPath("no-such-input.raw"));
+    const harness::ProcessResult result = run("recording-no-microphone.script", {});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("\"RecordButton\" pos="), std::string::npos);
+    EXPECT_NE(result.out.find("disabled"), std::string::npos) << "the button waits for the next attempt";
+    EXPECT_FALSE(std::filesystem::exists(dataDir + "/data/recordings/index.json"));
+    EXPECT_NE(readWhole(dataDir + "/state/diction.log").find("audio: cannot open a capture device"), std::string::npos);
 }
 
 TEST_F(AppScriptsTest, TwistersAndLiguriaFromTheMainMenu) {
