@@ -203,6 +203,10 @@ bool Common::removePatternFromPathes(const std::string& name) {
     return FavoritesStore(patternsPathes).removePatternFromPathes(name);
 }
 
+FavoritesStore::Saved Common::saveFavorite(const WordsData& result, bool writeResult) {
+    return FavoritesStore(patternsPathes).saveFavorite(result, writeResult);
+}
+
 void Common::writeParseData() { FavoritesStore(patternsPathes).writeParseData(); }
 
 int Common::getTwisterTypeForLetter(const std::string& choice) const { return ::getTwisterTypeForLetter(choice); }

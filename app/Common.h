@@ -17,6 +17,7 @@
 
 #include "app/LayoutFile.h"
 #include "app/NamedTimers.h"
+#include "engine/FavoritesStore.h"
 #include "platform/Node.h"
 #include "platform/Sprite.h"
 
@@ -104,6 +105,9 @@ public:
     // --- Favorites store and letters (the engine does the work) ------------
     void initPatternsPathes();
     void updatePatternsPathes(const std::string& name);
+    // Adds the result's pattern once its cache file and the list are on disk
+    // (FavoritesStore::saveFavorite).
+    FavoritesStore::Saved saveFavorite(const WordsData& result, bool writeResult);
     bool removePatternFromPathes(const std::string& name);
     void writeParseData();
     int getTwisterTypeForLetter(const std::string& choice) const;

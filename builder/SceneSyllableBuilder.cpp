@@ -2,7 +2,9 @@
 // navigation, typing.
 #include "builder/SceneSyllableBuilder.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <set>
 
 #include "app/Common.h"
 #include "app/EventNames.h"
@@ -246,6 +248,7 @@ void SceneSyllableBuilder::onPatternChange() {
     }
     m_toTrainingsButton->setEnabled(false);
     clearFilters();
+    noteUnreadableCache();
     if (end == SearchEnd::FOUND) {
         blockOptions(false);
         showCounts();
@@ -298,6 +301,16 @@ void SceneSyllableBuilder::onPatternRemoveLast() {
         return;
     }
     closeOverlay();
+}
+
+// A cache file that cannot be read was searched around; the user hears of
+// each such file once a run, not at every press that meets it.
+void SceneSyllableBuilder::noteUnreadableCache() {
+    static std::set<std::string> told;
+    const auto& request = getRequest();
+    if (!request || request->unreadableCache.empty() || !told.insert(request->unreadableCache).second) return;
+    showNotice("Не удалось прочитать сохранённый результат шаблона (нет прав). Слова найдены заново.",
+               "UnreadableCachePopUp");
 }
 
 // A message band that closes on a tap or after 5 s.
@@ -353,16 +366,43 @@ void SceneSyllableBuilder::onAddPattern() {
     WordsData* request = m_session.idleRequest();
     if (!request || isBusy()) return;
     const std::string path = request->generatePath();
-    if (isFilterActive()) {
-        request->name = path;
-        request->words = request->filteredWords;
-        SaveWordsData(m_session.request());
-    }
     LogEvent("tap_save_pattern", "pattern", request->displayName);
-    Common::getInstance()->updatePatternsPathes(path);
+    // NOTE: the request is not changed before the save is on disk: a save
+    // that fails leaves the pattern, its result and its filters on screen.
+    FavoritesStore::Saved saved;
+    if (isFilterActive()) {
+        WordsData filtered;
+        filtered.name = path;
+        filtered.words = request->filteredWords;
+        filtered.fullPatterns = request->fullPatterns;
+        filtered.activePatterns = request->activePatterns;
+        saved = Common::getInstance()->saveFavorite(filtered, true);
+    } else {
+        // The search stored its result under the request's name, unless
+        // that write failed; then the save writes it.
+        saved = Common::getInstance()->saveFavorite(*request, false);
+    }
+    if (!saved.ok) {
+        showNotice(saveFailureText(saved), "SaveFailedPopUp");
+        return;
+    }
     m_slot->clearHolder();
     clearWordData();
     showNotice("Шаблон добавлен в избранное", "SavedPopUp");
+}
+
+std::string SceneSyllableBuilder::saveFailureText(const FavoritesStore::Saved& saved) {
+    const char* reason = "ошибка записи на диск";
+    switch (saved.error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: reason = "нет места на диске"; break;
+    case EACCES:
+    case EPERM:
+    case EROFS: reason = saved.resultUnreadable ? "нет прав на чтение его файла" : "нет прав на запись"; break;
+    default: break;
+    }
+    return std::string("Не удалось сохранить шаблон: ") + reason;
 }
 
 void SceneSyllableBuilder::onToTrainings() {

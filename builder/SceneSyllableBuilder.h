@@ -30,6 +30,7 @@
 #include "builder/BaseHolder.h"
 #include "builder/BuilderSession.h"
 #include "builder/SyllablePlaceholder.h"
+#include "engine/FavoritesStore.h"
 #include "engine/FilterTable.h"
 #include "engine/WordList.h"
 #include "menu/OptionWithCheckBox.h"
@@ -143,6 +144,9 @@ private:
     void closeOverlay();
     void closeOverlayNextFrame();
     void showNotice(const std::string& text, const std::string& name);
+    void noteUnreadableCache();
+    // The message of a save that did not reach the disk, its reason in words.
+    static std::string saveFailureText(const FavoritesStore::Saved& saved);
 
     // Keyboards.
     void startKeyboard();

@@ -1,8 +1,11 @@
 #include "engine/FavoritesStore.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
+#include "engine/ResultCache.h"
 #include "engine/Vocabulary.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -53,7 +56,53 @@ bool FavoritesStore::removePatternFromPathes(const std::string& name) {
     return removed;
 }
 
-void FavoritesStore::writeParseData() {
+FavoritesStore::Saved FavoritesStore::saveFavorite(const WordsData& result, bool writeResult) {
+    Saved saved;
+    const std::string path = PatternFilePath(result.name);
+    if (path.empty()) {
+        saved.error = EINVAL;
+        return saved;
+    }
+    // The search's own write of this file may still be under way.
+    waitForCacheWrite();
+    int readable = writeResult ? ENOENT : cacheFileReadError(path);
+    if (readable == ENOENT) {
+        // NOTE: written from the result in memory: the search's write may
+        // have failed (a full disk) and left no file.
+        if (!saveWordsData(result, &saved.error)) return saved;
+        readable = 0;
+    }
+    if (readable != 0) {
+        // Not written over: it is the user's file, whatever its mode.
+        pf::log("favorite %s not saved: its result file %s cannot be read (%s)", result.name.c_str(), path.c_str(),
+                std::strerror(readable));
+        saved.error = readable;
+        saved.resultUnreadable = true;
+        return saved;
+    }
+    if (std::find(m_list.begin(), m_list.end(), result.name) != m_list.end()) {
+        pf::log("pattern %s is saved already", result.name.c_str());
+        saved.ok = true;
+        return saved;
+    }
+    pf::Settings& settings = pf::Settings::getInstance();
+    const pf::Settings::Kind kind = settings.kindOf(kSettingsKey);
+    const std::string before = settings.getStringForKey(kSettingsKey);
+    m_list.push_back(result.name);
+    if (writeParseData(&saved.error)) {
+        saved.ok = true;
+        return saved;
+    }
+    // Nothing of the failed save may reach a later flush.
+    m_list.pop_back();
+    if (kind == pf::Settings::Kind::TEXT) settings.setStringForKey(kSettingsKey, before);
+    else if (kind == pf::Settings::Kind::NONE) settings.deleteValueForKey(kSettingsKey);
+    pf::log("favorite %s not saved: the settings could not be written (%s)", result.name.c_str(),
+            std::strerror(saved.error));
+    return saved;
+}
+
+bool FavoritesStore::writeParseData(int* error) {
     std::string joined;
     for (size_t i = 0; i < m_list.size(); ++i) {
         if (i > 0) joined += ' ';
@@ -62,5 +111,7 @@ void FavoritesStore::writeParseData() {
     pf::log("Data for save Favorites Patterns %s", joined.c_str());
     pf::Settings& settings = pf::Settings::getInstance();
     settings.setStringForKey(kSettingsKey, joined);
-    settings.flush();
+    if (settings.flush()) return true;
+    if (error) *error = settings.flushError();
+    return false;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/WordsData.h"
+
 class FavoritesStore {
 public:
     explicit FavoritesStore(std::vector<std::string>& patternsPathes) : m_list(patternsPathes) {}
@@ -15,10 +17,23 @@ public:
     void initPatternsPathes(bool isFirstLaunch);
     // Appends a name that is not there yet and writes the list.
     void updatePatternsPathes(const std::string& name);
+
+    // A favorite saved only once it is on disk: the result's cache file
+    // (written now when `writeResult`, or when it is missing), then the list
+    // in the settings store, flushed. On failure the list and the stored
+    // text are as they were, and `error` is the errno of the step that
+    // failed.
+    struct Saved {
+        bool ok = false;
+        int error = 0;
+        bool resultUnreadable = false;  // the cache file is there but cannot be read
+    };
+    Saved saveFavorite(const WordsData& result, bool writeResult);
     // Removes the first entry equal to name; writes the list in every case.
     bool removePatternFromPathes(const std::string& name);
-    // Stores the list joined with " " and flushes the settings store.
-    void writeParseData();
+    // Stores the list joined with " " and flushes the settings store; false
+    // (errno in `error`) when the flush failed.
+    bool writeParseData(int* error = nullptr);
 
 private:
     std::vector<std::string>& m_list;

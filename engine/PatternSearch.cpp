@@ -7,6 +7,8 @@
 //   3. the worker's entry points
 #include "engine/PatternSearch.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -156,6 +158,7 @@ void AbortParseAsync() {
 
 void getListAsync(std::shared_ptr<WordsData> request) {
     request->tooLong = false;
+    request->unreadableCache.clear();
     const std::string path = PatternFilePath(request->nextName);
     // NOTE: the event follows what happened to the request, not the abort
     // flag read at the end: an abort that lands after the last check (while
@@ -165,11 +168,19 @@ void getListAsync(std::shared_ptr<WordsData> request) {
     bool updated = false;
     bool writing = false;
     if (!path.empty()) {  // else a name that would leave the patterns folder (logged)
-        if (pf::FileUtils::getInstance().isFileExist(path)) {
+        const int unreadable = cacheFileReadError(path);
+        if (unreadable == 0) {
             updated = readCachedResult(*request, path);
-        } else {
+        } else if (unreadable == ENOENT) {
             updated = search(*request);
             writing = updated && beginCacheWrite(*request);
+        } else {
+            // NOTE: taken for a damaged file, it would end every press of
+            // this pattern as aborted, for good.
+            pf::log("cannot read saved file %s (%s); searched anew, the result is not written over it", path.c_str(),
+                    std::strerror(unreadable));
+            request->unreadableCache = path;
+            updated = search(*request);
         }
     }
     // The posted task holds the last worker-side reference, so the request

@@ -1,10 +1,14 @@
 #include "engine/ResultCache.h"
 
 #include <atomic>
+#include <cerrno>
 
+#include <fcntl.h>
 #include <rapidjson/encodedstream.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/CacheText.h"
 #include "engine/Letters.h"
@@ -283,20 +287,33 @@ void waitForCacheWrite() { pendingWrite().wait(); }
 
 bool cacheWritePending() { return pendingWrite().busy.load(std::memory_order_acquire); }
 
-void saveWordsData(const WordsData& request) {
+bool saveWordsData(const WordsData& request, int* error) {
     const std::string path = PatternFilePath(request.name);
-    if (path.empty()) return;
+    if (path.empty()) {
+        if (error) *error = EINVAL;
+        return false;
+    }
     waitForCacheWrite();
     CacheText text;
     appendCacheFile(text, request, c_timeStamp);
-    pf::FileUtils::getInstance().writeStringToFile(text.view(), path);
+    return pf::FileUtils::getInstance().writeStringToFile(text.view(), path, error);
 }
 
 void SaveWordsData(const std::shared_ptr<WordsData>& request) {
     if (request) saveWordsData(*request);
 }
 
-bool readSavedPatterns(WordsData& request, const std::string& path, bool replace) {
+int cacheFileReadError(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return errno;
+    struct stat st {};
+    const int error = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EISDIR;
+    ::close(fd);
+    return error;
+}
+
+bool readSavedPatterns(WordsData& request, const std::string& path, bool replace, bool* applied) {
+    if (applied) *applied = false;
     pf::FileUtils& files = pf::FileUtils::getInstance();
     pf::FileUtils::ReadResult read = files.readFile(path);
     // NOTE: a file that is there but cannot be read (permissions, an I/O
@@ -336,6 +353,7 @@ bool readSavedPatterns(WordsData& request, const std::string& path, bool replace
         appendList(request.words, result.words);
     }
     request.name = std::move(result.name);
+    if (applied) *applied = true;
     return true;
 }
 
@@ -350,12 +368,18 @@ void getSavedWords(std::shared_ptr<WordsData> request) {
         // NOTE: a stop asked for while this very file is read also ends its
         // read early and names it; the window is one file's read.
         const bool stopAsked = abortRequested();
-        if (!readSavedPatterns(*request, path, false) && !stopAsked && request->unreadableFile.empty())
+        // NOTE: a file that parses but has a member of the wrong type gives
+        // nothing either; merged without it, the training would open empty.
+        bool applied = false;
+        const bool completed = readSavedPatterns(*request, path, false, &applied);
+        if ((!completed || !applied) && !stopAsked && request->unreadableFile.empty()) {
+            if (completed) pf::log("saved file %s holds a member of the wrong type; not used", path.c_str());
             request->unreadableFile = path;
+        }
     }
     request->clearRepeated();
     finishWorkerAndHandOver([&request](bool aborted) {
-        request->mergeIncomplete = aborted;
+        request->mergeIncomplete = aborted || !request->unreadableFile.empty();
         if (request->onComplete) request->onComplete();
         // The callback's captures may hold scene objects; let the last
         // reference to the request go on the main thread.

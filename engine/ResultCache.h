@@ -10,7 +10,10 @@
 // Writes the request's result to c_patternsFolder + name, atomically (a
 // temporary file, synced, renamed over the old one, the folder synced), after
 // any pending write has finished.
-void saveWordsData(const WordsData& request);
+// False when the file could not be written (the old one, if any, stays),
+// with the errno in `error` when given; also false for a name that is no
+// pattern name.
+bool saveWordsData(const WordsData& request, int* error = nullptr);
 // Main-thread entry of the same.
 void SaveWordsData(const std::shared_ptr<WordsData>& request);
 
@@ -37,7 +40,12 @@ bool cacheWritePending();
 // request unchanged. Returns false when the read ended as aborted (the file
 // did not parse, or the abort flag was raised before the request was touched),
 // true when the read completed, applied or not.
-bool readSavedPatterns(WordsData& request, const std::string& path, bool replace);
+// `applied` (when given) tells whether the file's lists were taken.
+bool readSavedPatterns(WordsData& request, const std::string& path, bool replace, bool* applied = nullptr);
+
+// Whether the cache file at path can be opened for reading: 0, or the errno
+// (ENOENT when there is none). A link is not followed.
+int cacheFileReadError(const std::string& path);
 
 // Starts the merge worker over request->savedPaths; it ends with
 // clearRepeated() and request->onComplete() on the worker thread. False (and

@@ -38,6 +38,12 @@ struct WordsData : FilterSettings {
     // did not parse, is missing or cannot be read), as opposed to a stop
     // asked for; empty when none. Cleared by clear().
     std::string unreadableFile;
+    // Set by the search worker when the pattern's cache file is there but
+    // cannot be read (its mode, its owner): the path. The pattern was
+    // searched anew, and the result is kept in memory only, since the file
+    // is the user's and is not written over. Cleared when the next search
+    // starts.
+    std::string unreadableCache;
 
     // Empties the texts and the six lists, sets the filters to 0 and clears
     // tooLong, mergeIncomplete and unreadableFile; onComplete stays.

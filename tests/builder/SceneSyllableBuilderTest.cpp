@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/EventNames.h"
 #include "builder/BuilderSceneTest.h"
@@ -14,6 +15,7 @@
 #include "engine/WorkerState.h"
 #include "platform/Director.h"
 #include "platform/Settings.h"
+#include "support/DamagedFiles.h"
 #include "support/LogCapture.h"
 #include "ui/HelpPopUp.h"
 #include "ui/InfoPopUp.h"
@@ -239,6 +241,43 @@ TEST_F(SceneSyllableBuilderTest, APressThatMakesThePatternTooLongIsTakenBackWith
     press("а");
     EXPECT_EQ(builder()->getRequest()->name, "result_3_3_3_3_а") << "a letter still fits";
     EXPECT_FALSE(driver().isTextVisible(message));
+}
+
+// A cache file the user cannot read (a backup restored as another user):
+// the press searches anew without it and counts as usual, the file stays as
+// it was, and the user hears of it once, not at every press of the pattern.
+// As root the presses run in a child that is the user nobody.
+TEST_F(SceneSyllableBuilderTest, AnUnreadableCacheFileIsSearchedAroundKeptAndNamedOnce) {
+    const char* notice = "Не удалось прочитать сохранённый результат шаблона (нет прав). Слова найдены заново.";
+    press("р");
+    const std::string counted = wordsLabel();
+    tap(builder()->getSlot()->getDeleteButton());
+    settle();
+    const std::string path = c_patternsFolder + "result_р";
+    std::ifstream in(path, std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+
+    auto pressWithoutSettling = [this] {
+        tap(key(SYLLABLE_ELEMENT_LETTER, "р")->getContainer());
+        while (m_parseInProcess.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        driver().step();
+    };
+    EXPECT_TRUE(harness::asUnprivilegedUser(env->dataDir(), [&] {
+        pressWithoutSettling();
+        bool ok = driver().isTextVisible(counted) && driver().isTextVisible(notice);
+        driver().advance(5.5);
+        tap(builder()->getSlot()->getDeleteButton());
+        pressWithoutSettling();
+        return ok && driver().isTextVisible(counted) && !driver().isTextVisible(notice);
+    }));
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0u);
+    chmod(path.c_str(), 0644);
+    std::ifstream after(path, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), before);
 }
 
 TEST_F(SceneSyllableBuilderTest, SearchEndingWithAnotherNameCountsAsAborted) {

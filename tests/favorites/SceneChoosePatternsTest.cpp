@@ -222,27 +222,42 @@ TEST_F(FavoritesMergeThreadTest, SyllablesHandTheMergedSyllablesAndEraseTheTimer
     EXPECT_EQ(Common::getInstance()->tickTimerInstance("prepare patterns", false), 0.f);
 }
 
-// A cache file that does not parse ends the merge early: no partial training
-// opens, the overlay goes, the scene takes taps again.
+// A cache file that does not parse, or parses with a member of the wrong
+// type, ends the merge early: no partial (or empty) training opens, the user
+// is told, the overlay goes, the scene takes taps again. Only the file that
+// does not parse is deleted; the other is kept as it is.
 TEST_F(FavoritesMergeThreadTest, IncompleteMergeStaysWithoutOverlayOrTimer) {
+    struct Case {
+        const char* what;
+        const char* text;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"cut short", "{\"words\":[", true},
+        {"a member of the wrong type", "{\"pathToPatterns\":\"result_м\",\"words\":{}}", false},
+    };
     saveThree();
-    std::ofstream(folder + "result_м") << "{\"words\":[";
-    open();
-    select({1, 0});
-    tap(button("FavoritesWords"));
-    // Not settle(): the notice closes itself after a while.
-    while (workerBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    for (int frame = 0; frame < 3; ++frame) driver().step();
-    EXPECT_TRUE(driver().isTextVisible("Не удалось прочитать сохранённый шаблон. Наберите его заново."));
-    settle();
-    EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(LoaderSpinner::getIncstance(), nullptr);
-    EXPECT_FALSE(favorites->isBusy());
-    EXPECT_EQ(Common::getInstance()->tickTimerInstance("prepare patterns", false), 0.f);
-    EXPECT_FALSE(std::filesystem::exists(folder + "result_м"));
-    tap(button("FavoritesBack"));
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].type, SCENE_MAIN_MENU);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        opened.clear();
+        std::ofstream(folder + "result_м") << c.text;
+        open();
+        select({1, 0});
+        tap(button("FavoritesWords"));
+        // Not settle(): the notice closes itself after a while.
+        while (workerBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int frame = 0; frame < 3; ++frame) driver().step();
+        EXPECT_TRUE(driver().isTextVisible("Не удалось прочитать сохранённый шаблон. Наберите его заново."));
+        settle();
+        EXPECT_TRUE(opened.empty());
+        EXPECT_EQ(LoaderSpinner::getIncstance(), nullptr);
+        EXPECT_FALSE(favorites->isBusy());
+        EXPECT_EQ(Common::getInstance()->tickTimerInstance("prepare patterns", false), 0.f);
+        EXPECT_EQ(std::filesystem::exists(folder + "result_м"), !c.deleted);
+        tap(button("FavoritesBack"));
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].type, SCENE_MAIN_MENU);
+    }
 }
 
 // The merge's completion runs on the worker and must hold no strong

@@ -118,4 +118,73 @@ TEST_F(FileFaultsTest, ADamagedSettingsFileKeepsWhatIsWholeAndSaysOnceWhatWasRes
     }
 }
 
+// Every folder and file of the data folder open to the user nobody (for a
+// root test, whose children drop to that user), and the folders above it
+// passable; the config folder then read-only when asked.
+void openToEveryone(const std::string& dir) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        fs::permissions(entry.path(), entry.is_directory() ? fs::perms::all : fs::perms(0666));
+    fs::permissions(dir, fs::perms::all);
+    const fs::path root = fs::temp_directory_path();
+    for (fs::path up = fs::path(dir).parent_path(); up.string().size() > root.string().size(); up = up.parent_path())
+        fs::permissions(up, fs::perms(0755));
+}
+
+const char* const kSaveScript =
+    "tap-node MainMenuNewPattern\n"
+    "wait-idle\n"
+    "tap-text \"Р\"\n"
+    "wait-idle\n"
+    "tap-node ToTrainings\n"
+    "wait-idle\n"
+    "tap-node SavePattern\n";
+
+// A save that cannot reach the disk is not confirmed: the user reads why,
+// the favorites stay as they were (in the store and on disk), the pattern
+// stays on screen to be saved again, and once the cause is gone it saves.
+TEST_F(FileFaultsTest, ASaveThatCannotReachTheDiskSaysWhyAndChangesNoFavorite) {
+    struct Case {
+        const char* what;
+        harness::ChildLimits limits;
+        bool readOnlyConfig;
+        const char* message;
+    };
+    const Case cases[] = {
+        // The search's cache file (over a megabyte) cannot be written.
+        {"a nearly full disk", {64 * 1024, false}, false, "Не удалось сохранить шаблон: нет места на диске"},
+        {"a read-only config folder", {-1, true}, true, "Не удалось сохранить шаблон: нет прав на запись"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(m_data + "data/patterns_h3B/result_р");
+        openToEveryone(m_data);
+        if (c.readOnlyConfig) fs::permissions(m_data + "config", fs::perms(0555));
+        const std::string failing = std::string(kSaveScript) + "expect \"" + c.message +
+                                    "\"\n"
+                                    "expect-setting patterns_saved_data result_2_р_ы\n"
+                                    "wait-idle\n"
+                                    "expect \"Найдено всего слогов: 1\"\n"
+                                    "tap-node SavePattern\n"
+                                    "expect \"" +
+                                    c.message +
+                                    "\"\n"
+                                    "expect-count \"Шаблон добавлен в избранное\" 0\n";
+        const harness::ProcessResult refused = runScript(failing, c.limits);
+        EXPECT_EQ(refused.exitCode, 0) << refused.err;
+        fs::permissions(m_data + "config", fs::perms::all);
+        EXPECT_NE(fileText("config/settings.json").find("\"patterns_saved_data\": \"result_2_р_ы\""),
+                  std::string::npos);
+
+        const harness::ProcessResult saved =
+            runScript(std::string(kSaveScript) +
+                      "expect \"Шаблон добавлен в избранное\"\n"
+                      "expect-setting patterns_saved_data \"result_2_р_ы result_р\"\n");
+        EXPECT_EQ(saved.exitCode, 0) << saved.err;
+        EXPECT_TRUE(fs::exists(m_data + "data/patterns_h3B/result_р"));
+        // Back to the one prepared favorite for the next case.
+        const std::string text = fileText("config/settings.json");
+        writeText("config/settings.json", withValue(text, "patterns_saved_data", "\"result_2_р_ы\""));
+    }
+}
+
 }  // namespace
