@@ -86,8 +86,12 @@ private:
         const Scan value = valueAt();
         if (value != Scan::OK) return lost(value, &key);
         const size_t valueEnd = m_pos;
-        skipSpace();
-        if (m_pos < m_text.size() && m_text[m_pos] != ',' && m_text[m_pos] != '}') return lost(Scan::DAMAGED, &key);
+        // The line's end ends a member as a comma does: a lost comma, or
+        // damage on the next line, costs this one nothing.
+        while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\t' || m_text[m_pos] == '\r'))
+            ++m_pos;
+        if (m_pos < m_text.size() && m_text[m_pos] != ',' && m_text[m_pos] != '}' && m_text[m_pos] != '\n')
+            return lost(Scan::DAMAGED, &key);
         std::string raw = m_text.substr(valueStart, valueEnd - valueStart);
         rapidjson::Document check;
         if (parseJson(check, raw).failed) return lost(Scan::DAMAGED, &key);
@@ -150,10 +154,14 @@ private:
         return m_pos < m_text.size() ? Scan::OK : Scan::CUT;
     }
 
+    // NOTE: a nested value of a damaged file must end on its own line: one
+    // whose closing bracket was lost would otherwise take the members below
+    // it as its own content (and, closed by a later bracket, parse).
     Scan nestedAt() {
         size_t depth = 0;
         while (m_pos < m_text.size()) {
             const char c = m_text[m_pos];
+            if (c == '\n') return Scan::DAMAGED;
             if (c == '"') {
                 const Scan scan = stringAt();
                 if (scan != Scan::OK) return scan;

@@ -29,7 +29,10 @@ struct SalvagedSettings {
 // Reads the members it can. NOTE: after any damage the reading picks up
 // again at the next line: the store writes one top-level member per line,
 // so a damaged line costs its own member, and a value that lost its closing
-// quote or bracket cannot swallow the members below it.
+// quote or bracket cannot swallow the members below it. A nested value that
+// spans lines is lost with the damage too (the store writes values the
+// program does not use as they came, and only a hand-edited file holds one).
+// Lines of such a value may then be read as members of their own.
 SalvagedSettings salvageSettings(const std::string& text);
 
 }  // namespace pf
