@@ -65,8 +65,8 @@ FavoritesStore::Saved FavoritesStore::saveFavorite(const WordsData& result, bool
     }
     // The search's own write of this file may still be under way.
     waitForCacheWrite();
-    int readable = writeResult ? ENOENT : cacheFileReadError(path);
-    if (readable == ENOENT) {
+    int readable = cacheFileReadError(path);
+    if (readable == ENOENT || (writeResult && readable == 0)) {
         // NOTE: written from the result in memory: the search's write may
         // have failed (a full disk) and left no file.
         if (!saveWordsData(result, &saved.error)) return saved;

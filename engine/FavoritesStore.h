@@ -20,9 +20,10 @@ public:
 
     // A favorite saved only once it is on disk: the result's cache file
     // (written now when `writeResult`, or when it is missing), then the list
-    // in the settings store, flushed. On failure the list and the stored
-    // text are as they were, and `error` is the errno of the step that
-    // failed.
+    // in the settings store, flushed. A cache file that is there but cannot
+    // be read is not written over: the save fails. On failure the list and
+    // the stored text are as they were, and `error` is the errno of the step
+    // that failed.
     struct Saved {
         bool ok = false;
         int error = 0;
