@@ -46,7 +46,10 @@ void checkWhole(const std::string& text) {
     // A whole object on one line: every member, none lost. (A nested value
     // over several lines counts as damage when the file is damaged.)
     rapidjson::Document whole;
-    if (text.find('\n') != std::string::npos || pf::parseJson(whole, text).failed || !whole.IsObject()) return;
+    // The parser also ends a text at a zero byte; the reader does not.
+    if (text.find_first_of(std::string("\n\0", 2)) != std::string::npos || pf::parseJson(whole, text).failed ||
+        !whole.IsObject())
+        return;
     if (!salvage.damagedKeys.empty() || salvage.cutShort || salvage.unnamedLost)
         fuzz::fail("a file that parses whole was read as damaged");
     if (salvage.members.size() != whole.MemberCount()) fuzz::fail("a file that parses whole lost a member");
