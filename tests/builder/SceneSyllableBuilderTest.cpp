@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/EventNames.h"
 #include "builder/BuilderSceneTest.h"
@@ -15,8 +16,8 @@
 #include "engine/WorkerState.h"
 #include "platform/Director.h"
 #include "platform/Settings.h"
-#include "support/DamagedFiles.h"
 #include "support/LogCapture.h"
+#include "support/ProcessRun.h"
 #include "ui/HelpPopUp.h"
 #include "ui/InfoPopUp.h"
 #include "ui/KeyboardHelp.h"
@@ -246,8 +247,18 @@ TEST_F(SceneSyllableBuilderTest, APressThatMakesThePatternTooLongIsTakenBackWith
 // A cache file the user cannot read (a backup restored as another user):
 // the press searches anew without it and counts as usual, the file stays as
 // it was, and the user hears of it once, not at every press of the pattern.
-// As root the presses run in a child that is the user nobody.
+// Root reads any file, so as root the test runs itself again as the user
+// nobody (a forked child would lack the worker thread).
 TEST_F(SceneSyllableBuilderTest, AnUnreadableCacheFileIsSearchedAroundKeptAndNamedOnce) {
+    if (geteuid() == 0) {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const harness::ProcessResult child = harness::runProcessLimited(
+            {"/proc/self/exe", std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()},
+            env->dataDir(), {-1, true});
+        EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
+        EXPECT_NE(child.out.find("[  PASSED  ] 1 test"), std::string::npos) << child.out;
+        return;
+    }
     const char* notice = "Не удалось прочитать сохранённый результат шаблона (нет прав). Слова найдены заново.";
     press("р");
     const std::string counted = wordsLabel();
@@ -259,19 +270,24 @@ TEST_F(SceneSyllableBuilderTest, AnUnreadableCacheFileIsSearchedAroundKeptAndNam
     ASSERT_FALSE(before.empty());
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
 
+    // Not press(): its settling would let the notice close.
     auto pressWithoutSettling = [this] {
         tap(key(SYLLABLE_ELEMENT_LETTER, "р")->getContainer());
-        while (m_parseInProcess.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 5000 && workerBusy(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            driver().step();
+        }
         driver().step();
     };
-    EXPECT_TRUE(harness::asUnprivilegedUser(env->dataDir(), [&] {
-        pressWithoutSettling();
-        bool ok = driver().isTextVisible(counted) && driver().isTextVisible(notice);
-        driver().advance(5.5);
-        tap(builder()->getSlot()->getDeleteButton());
-        pressWithoutSettling();
-        return ok && driver().isTextVisible(counted) && !driver().isTextVisible(notice);
-    }));
+    pressWithoutSettling();
+    EXPECT_TRUE(driver().isTextVisible(counted));
+    EXPECT_TRUE(driver().isTextVisible(notice));
+    driver().advance(5.5);
+    tap(builder()->getSlot()->getDeleteButton());
+    pressWithoutSettling();
+    EXPECT_TRUE(driver().isTextVisible(counted));
+    EXPECT_FALSE(driver().isTextVisible(notice)) << "told once";
+
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0u);
