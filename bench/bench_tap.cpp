@@ -184,7 +184,7 @@ public:
     // The empty pattern, with no cache file left, as at the start.
     void startOver() {
         idle();
-        m_driver->key(pf::KeyCode::BACKSPACE);
+        m_driver->key(pf::KeyCode::DELETE_KEY);
         idle();
         std::error_code ignored;
         for (const auto& entry : std::filesystem::directory_iterator(c_patternsFolder, ignored))
