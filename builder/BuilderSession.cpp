@@ -31,7 +31,11 @@ void BuilderSession::searchStarted() { m_searchInFlight = m_request; }
 
 SearchEnd BuilderSession::searchEnded(bool completed) {
     const auto searched = std::exchange(m_searchInFlight, nullptr);
+    const bool steppedBack = std::exchange(m_steppingBack, false);
     if (!searched || searched != m_request) return SearchEnd::STALE;
+    m_request->fromCacheOnly = false;
+    if (steppedBack)
+        return completed && m_request->name == m_expectedName ? SearchEnd::STEPPED_BACK : SearchEnd::STEP_FAILED;
     if (!completed) return SearchEnd::TAKEN_BACK;
     // NOTE: a result whose name is not the one asked for would leave the
     // name lagging behind the slot, and every later name would be wrong. The
@@ -41,19 +45,21 @@ SearchEnd BuilderSession::searchEnded(bool completed) {
         pf::log("search for %s ended with %s; handled as aborted", m_expectedName.c_str(), m_request->name.c_str());
         return SearchEnd::TAKEN_BACK;
     }
-    if (m_request->activePatterns.empty() || m_request->words.empty()) return SearchEnd::NOTHING_FOUND;
-    m_found.push_back(*m_request);
-    m_found.back().onComplete = nullptr;
-    return SearchEnd::FOUND;
+    return !m_request->activePatterns.empty() && !m_request->words.empty() ? SearchEnd::FOUND
+                                                                           : SearchEnd::NOTHING_FOUND;
 }
 
-bool BuilderSession::stepBack(size_t elements) {
-    if (elements < 2 || !idleRequest() || m_exclusion != ExclusionState::NONE) return false;
-    // After a search that found nothing the last element has no result kept.
-    if (m_found.size() > elements - 1) m_found.resize(elements - 1);
-    if (m_found.size() != elements - 1) return false;
-    *m_request = m_found.back();
-    return true;
+PressAction BuilderSession::stepBack() {
+    if (m_page == BuilderPage::SLIDING || !idleRequest() || m_exclusion != ExclusionState::NONE)
+        return PressAction::IGNORED;
+    // "result_р_2" steps back to "result_р"; the codes hold no "_".
+    const size_t cut = m_request->name.rfind('_');
+    if (cut == std::string::npos || m_request->name.find('_') == cut) return PressAction::IGNORED;
+    m_request->nextName = m_request->name.substr(0, cut);
+    m_request->fromCacheOnly = true;
+    m_expectedName = m_request->nextName;
+    m_steppingBack = true;
+    return PressAction::SEARCH;
 }
 
 void BuilderSession::filtersStarted() { m_filterInFlight = m_request; }
@@ -70,7 +76,7 @@ bool BuilderSession::clear() {
     // its late result finds no request and is stale.
     if (m_request && !working) m_request->clear();
     m_request.reset();
-    m_found.clear();
+    m_steppingBack = false;
     m_searchInFlight.reset();
     m_filterInFlight.reset();
     return working;

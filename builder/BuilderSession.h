@@ -13,7 +13,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/Letters.h"
 #include "engine/WordsData.h"
@@ -43,6 +42,8 @@ enum class PressAction {
 enum class SearchEnd {
     STALE,          // the request went while its search ran: only close the overlay
     TAKEN_BACK,     // aborted, refused, or ended with another name: the element leaves the pattern
+    STEPPED_BACK,   // a step back read the shorter pattern: the last element leaves, show the counts
+    STEP_FAILED,    // a step back found no usable cache file: the request is spent, clear the pattern
     FOUND,          // show the counts
     NOTHING_FOUND,  // lock the keys until the pattern is emptied
 };
@@ -75,12 +76,12 @@ public:
     bool clear();
 
     // --- Taking the last element back ------------------------------------------
-    // The pattern of `elements` elements loses its last one: the request
-    // becomes the result kept for the shorter pattern, at once and without a
-    // search. False, and nothing changes, while a worker has the request,
-    // while a sound to exclude is chosen or applied, or for fewer than two
-    // elements (the caller clears the pattern instead).
-    bool stepBack(size_t elements);
+    // Prepares the request to read the result of the pattern one element
+    // shorter from its cache file (no search): SEARCH, and the worker is to
+    // be started as for a press. IGNORED while a worker has the request, the
+    // pages slide or a sound to exclude is chosen or applied; also for a
+    // pattern of one element (the caller clears it instead).
+    PressAction stepBack();
 
     // --- Pages -------------------------------------------------------------------
     BuilderPage page() const { return m_page; }
@@ -108,7 +109,5 @@ private:
     BuilderPage m_page = BuilderPage::KEYBOARD;
     BuilderPage m_slideFrom = BuilderPage::KEYBOARD;
     ExclusionState m_exclusion = ExclusionState::NONE;
-    // m_found[k]: the result of the first k + 1 elements, kept as each search
-    // found words (the one that found none is not kept).
-    std::vector<WordsData> m_found;
+    bool m_steppingBack = false;  // the search in flight is a step back
 };

@@ -246,10 +246,19 @@ void SceneSyllableBuilder::onPatternChange() {
         closeOverlay();
         return;
     }
+    if (end == SearchEnd::STEP_FAILED) {
+        closeOverlay();
+        m_slot->clearHolder();
+        return;
+    }
+    if (end == SearchEnd::STEPPED_BACK) {
+        m_slot->removeLast();
+        lockKeyboard(false);
+    }
     m_toTrainingsButton->setEnabled(false);
     clearFilters();
     noteUnreadableCache();
-    if (end == SearchEnd::FOUND) {
+    if (end == SearchEnd::FOUND || (end == SearchEnd::STEPPED_BACK && !getRequest()->words.empty())) {
         blockOptions(false);
         showCounts();
     } else {
@@ -269,16 +278,22 @@ void SceneSyllableBuilder::showCounts() {
     m_slot->dimText(false);
 }
 
+// The shorter pattern's result is read from its cache file by the search
+// worker (no search: the file is there since its own press), under the
+// overlay as a press is; the element leaves the slot when it has arrived.
 void SceneSyllableBuilder::removeLastSound() {
-    if (!m_session.stepBack(m_slot->getElements().size())) {
+    if (m_slot->getElements().size() < 2 || m_session.stepBack() != PressAction::SEARCH) {
         m_slot->clearHolder();
         return;
     }
-    m_slot->removeLast();
-    lockKeyboard(false);
-    clearFilters();
-    blockOptions(false);
-    showCounts();
+    Common::getInstance()->initTimerInstance(SEARCH_TIMER, true, "");
+    openOverlay();
+    if (!GetWordsListAsync(m_session.request())) {
+        closeOverlay();
+        m_slot->clearHolder();
+        return;
+    }
+    m_session.searchStarted();
 }
 
 void SceneSyllableBuilder::showNothingFound() {
@@ -292,7 +307,13 @@ void SceneSyllableBuilder::showNothingFound() {
 
 void SceneSyllableBuilder::onPatternRemoveLast() {
     const auto searched = getRequest();
-    if (m_session.searchEnded(false) == SearchEnd::TAKEN_BACK) {
+    const SearchEnd end = m_session.searchEnded(false);
+    if (end == SearchEnd::STEP_FAILED) {
+        closeOverlay();
+        m_slot->clearHolder();
+        return;
+    }
+    if (end == SearchEnd::TAKEN_BACK) {
         m_slot->removeLast();
         closeOverlay();
         // Refused for its size, not stopped by the user: without a word the

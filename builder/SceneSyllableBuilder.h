@@ -134,8 +134,8 @@ private:
     void onClearPatterns();
     void showCounts();
     // Backspace: the last sound leaves the pattern and the shorter pattern's
-    // counts show again from its kept result; the pattern is cleared when
-    // that cannot be (one sound, a sound to exclude chosen).
+    // counts show again, read from its cache file; the pattern is cleared
+    // when that cannot be (one sound, a sound to exclude chosen, no file).
     void removeLastSound();
     void showNothingFound();
     // The overlay of a press or a filter run, and its closing once the

@@ -171,6 +171,9 @@ void getListAsync(std::shared_ptr<WordsData> request) {
         const int unreadable = cacheFileReadError(path);
         if (unreadable == 0) {
             updated = readCachedResult(*request, path);
+        } else if (request->fromCacheOnly) {
+            // A step back has no base to search the shorter pattern from.
+            pf::log("no saved file %s for a step back", path.c_str());
         } else if (unreadable == ENOENT) {
             updated = search(*request);
             writing = updated && beginCacheWrite(*request);

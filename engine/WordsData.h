@@ -30,6 +30,10 @@ struct WordsData : FilterSettings {
     // fullPatterns longer than kMaxFullPatterns; the search then ends as
     // aborted. Cleared when the next search starts.
     bool tooLong = false;
+    // A step back to a shorter pattern (nextName): its cache file is read,
+    // and without one the search ends as aborted instead of searching (the
+    // words held are the longer pattern's, no base for the shorter one).
+    bool fromCacheOnly = false;
     // Set by the merge worker when it did not read every file (it was asked
     // to stop, or a cache file did not parse); the merged lists are then
     // partial. Cleared by clear().

@@ -29,6 +29,7 @@ enum class Op {
     END,         // the exclusion ends
     MAY_FILTER,  // may the filters be changed now?
     SOUND,       // the request's excluded sound
+    BACK,        // Backspace: step back to the pattern one element shorter
 };
 
 struct Step {
@@ -50,6 +51,8 @@ const char* said(SearchEnd end) {
     case SearchEnd::TAKEN_BACK: return "taken back";
     case SearchEnd::FOUND: return "found";
     case SearchEnd::NOTHING_FOUND: return "nothing found";
+    case SearchEnd::STEPPED_BACK: return "stepped back";
+    case SearchEnd::STEP_FAILED: return "step failed";
     }
     return "?";
 }
@@ -99,6 +102,9 @@ std::string run(BuilderSession& session, std::shared_ptr<WordsData>& worker, con
     case Op::END: return session.endExclusion() ? "ended" : "none stood";
     case Op::MAY_FILTER: return session.acceptsFilterChange() ? "may" : "may not";
     case Op::SOUND: return session.request() ? "sound " + session.request()->excludedSound : "no request";
+    case Op::BACK:
+        if (session.stepBack() == PressAction::IGNORED) return "ignored";
+        return std::string("read ") + session.request()->nextName + (session.request()->fromCacheOnly ? " only" : "");
     }
     return "?";
 }
@@ -128,6 +134,37 @@ INSTANTIATE_TEST_SUITE_P(
         Walk{"AResultUnderAnotherNameIsTakenBack",
              {{LETTER, "р"}, {STARTED}, {RENAMED}, {LETTER, "р"}},
              {"search result_р", "", "taken back", "search result_р"}},
+        Walk{"BackReadsTheShorterPatternAndTheNextPressGrowsItAgain",
+             {{LETTER, "р"},
+              {STARTED},
+              {COMPLETED},
+              {VOWEL},
+              {STARTED},
+              {EMPTY},
+              {BACK},
+              {STARTED},
+              {COMPLETED},
+              {LETTER, "о"}},
+             {"search result_р", "", "found", "search result_р_2", "", "nothing found", "read result_р only", "",
+              "stepped back", "search result_р_о"}},
+        Walk{"ABackThatFindsNoFileFails",
+             {{LETTER, "р"}, {STARTED}, {COMPLETED}, {VOWEL}, {STARTED}, {COMPLETED}, {BACK}, {STARTED}, {ABORTED}},
+             {"search result_р", "", "found", "search result_р_2", "", "found", "read result_р only", "",
+              "step failed"}},
+        Walk{"NoBackForOneElementNorWhileASearchRunsNorWhileASoundIsChosen",
+             {{BACK},
+              {LETTER, "р"},
+              {STARTED},
+              {BACK},
+              {COMPLETED},
+              {BACK},
+              {VOWEL},
+              {STARTED},
+              {COMPLETED},
+              {CHOOSE},
+              {BACK}},
+             {"ignored", "search result_р", "", "ignored", "found", "ignored", "search result_р_2", "", "found", "",
+              "ignored"}},
         Walk{"NothingFoundIsNoError", {{LETTER, "ъ"}, {STARTED}, {EMPTY}}, {"search result_ъ", "", "nothing found"}},
         Walk{"NoSecondPressOrFilterChangeWhileASearchRuns",
              {{MAY_FILTER}, {LETTER, "р"}, {STARTED}, {LETTER, "а"}, {MAY_FILTER}, {COMPLETED}, {MAY_FILTER}},

@@ -673,11 +673,12 @@ TEST_F(SceneSyllableBuilderTest, TypingPressesTheShownActiveTilesAndBackspaceDel
     EXPECT_TRUE(allKeysActive(true));
 }
 
-// Backspace takes the last sound back and shows the shorter pattern's counts
-// at once (no search: nothing is in flight afterwards); with one sound left,
-// or after a search that found nothing, it still leads back step by step.
+// Backspace takes the last sound back and shows the shorter pattern's counts,
+// read from its cache file; also after a search that found nothing (the keys
+// it locked are free again); with one sound left it clears the pattern.
 TEST_F(SceneSyllableBuilderTest, BackspaceTakesTheLastSoundBackWithTheShorterPatternsCounts) {
     useVocabulary({"рама", "пар", "ребро", "карта"});
+    harness::LogCapture log(true);
     const auto counts = [this] {
         return builder()->getWordsCountLabel()->getString() + " / " + builder()->getSyllablesCountLabel()->getString();
     };
@@ -689,9 +690,11 @@ TEST_F(SceneSyllableBuilderTest, BackspaceTakesTheLastSoundBackWithTheShorterPat
     const std::string afterRV = counts();
     ASSERT_NE(afterRV, afterR);
     driver().key(pf::KeyCode::BACKSPACE);
+    settle();
     EXPECT_EQ(slotText(), "Р");
     EXPECT_EQ(counts(), afterR);
-    EXPECT_FALSE(m_parseInProcess.load()) << "no search: the kept result";
+    EXPECT_TRUE(log.contains("Saved wordData result")) << "read from the shorter pattern's cache file";
+    EXPECT_EQ(log.count("Before parse"), 2u) << "no search of its own";
     EXPECT_TRUE(builder()->getToTrainingsButton()->isEnabled());
 
     driver().typeText("2");
@@ -701,12 +704,15 @@ TEST_F(SceneSyllableBuilderTest, BackspaceTakesTheLastSoundBackWithTheShorterPat
     settle();
     ASSERT_EQ(builder()->getWordsCountLabel()->getString(), "Слов не найдено");
     driver().key(pf::KeyCode::BACKSPACE);
+    settle();
     EXPECT_EQ(builder()->getSlot()->getContentPattern(), (std::vector<std::string>{"р", "2"}));
     EXPECT_EQ(counts(), afterRV);
     EXPECT_TRUE(allKeysActive(true)) << "the keys locked by the empty result are free again";
     driver().key(pf::KeyCode::BACKSPACE);
+    settle();
     EXPECT_EQ(counts(), afterR);
     driver().key(pf::KeyCode::BACKSPACE);
+    settle();
     EXPECT_EQ(slotText(), "Выберите звуки");
 }
 
