@@ -9,6 +9,7 @@
 #include <rapidjson/writer.h>
 #include <sndfile.h>
 
+#include "base/Utf8.h"
 #include "platform/Files.h"
 #include "platform/Json.h"
 
@@ -177,7 +178,10 @@ std::vector<TakeInfo> parseIndex(std::string_view text, int* skipped) {
                     const auto member = entry.FindMember(key);
                     if (member == entry.MemberEnd() || !member->value.IsString()) return false;
                     out.assign(member->value.GetString(), member->value.GetStringLength());
-                    return true;
+                    // NOTE: an escaped lone surrogate ("\udc00") passes the
+                    // parser's check and comes out as bytes that are no UTF-8;
+                    // such an entry could not be written and read back.
+                    return isValidUtf8(out);
                 };
                 TakeInfo take;
                 bool ok = text("file", take.file) && text("mode", take.mode) && text("text", take.text) &&

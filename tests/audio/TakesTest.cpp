@@ -62,6 +62,8 @@ TEST(TakeIndexTest, DamagedIndexesKeepTheirWholeEntriesAndNeverCrash) {
         {"{\"takes\":[{\"file\":\"take-1.opus\",\"mode\":\"\xff\xfe\",\"text\":\"\",\"date\":\"\",\"duration\":1}]}", 0,
          1},
         {std::string(100000, '['), 0, 1},
+        // An escaped lone surrogate parses, but is no UTF-8 once unescaped.
+        {R"({"takes":[{"file":"take-1.opus","mode":"w","text":"\udc00","date":"","duration":1}]})", 0, 1},
     };
     for (const Case& c : cases) {
         int skipped = -1;
