@@ -7,11 +7,17 @@
 #include "ui/InfoPopUp.h"
 #include "ui/Navigation.h"
 
-ScreenBase::~ScreenBase() { dropSettingsListener(); }
+ScreenBase::~ScreenBase() {
+    dropSettingsListener();
+    if (m_frameListener) pf::Director::getInstance()->getEventDispatcher()->removeEventListener(m_frameListener);
+}
 
 void ScreenBase::attachScreen() {
     // Behind whatever init() added.
-    if (wantsBackground()) addChild(Common::getInstance()->addBackground(), -100);
+    if (wantsBackground()) {
+        m_background = Common::getInstance()->addBackground();
+        addChild(m_background, -100);
+    }
     auto keys = pf::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](pf::KeyCode key, pf::Event* event) {
         if (key == pf::KeyCode::BACK) onBack();
@@ -27,6 +33,32 @@ void ScreenBase::attachScreen() {
     };
     // Bound to this layer, so pop-ups in front of it take the key first.
     pf::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    if (m_takesLandscape && rearrangesLive()) {
+        m_frameListener = pf::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+            pf::EVENT_FRAME_RESIZED, [this](pf::EventCustom*) { onFrameResized(); });
+    }
+}
+
+// NOTE: a covered screen must not lay itself out now: the visible area is
+// the screen in front's. It does so when it is in front again.
+void ScreenBase::onFrameResized() {
+    m_rearrangeDue = true;
+    pf::Scene* scene = getScene();
+    if (scene && pf::Director::getInstance()->getSceneOnTop() == scene) rearrangeIfDue();
+}
+
+void ScreenBase::rearrangeIfDue() {
+    if (!m_rearrangeDue) return;
+    pf::Scene* scene = getScene();
+    if (!scene) return;
+    m_rearrangeDue = false;
+    if (!rearrangeForFrame(*scene, m_takesLandscape)) return;
+    if (m_background) {
+        removeChild(m_background.get());
+        m_background = Common::getInstance()->addBackground();
+        addChild(m_background, -100);
+    }
+    rearrange();
 }
 
 bool ScreenBase::navigate(const std::function<bool()>& step) {
@@ -39,6 +71,7 @@ bool ScreenBase::navigate(const std::function<bool()>& step) {
 
 void ScreenBase::onBecameVisible() {
     m_busy = false;
+    rearrangeIfDue();
     showLaunchNotices();
     onShown();
 }

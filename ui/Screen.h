@@ -7,7 +7,11 @@
 //    is still under way, and the flag clears when the scene is visible again;
 //  - the back key (Escape on a desktop) routed to onBack();
 //  - openSettings(): the settings pushed over this screen, closed through
-//    this screen's own "EVENT_CLOSE_SETTINGS" listener, then onSettingsClosed().
+//    this screen's own "EVENT_CLOSE_SETTINGS" listener, then onSettingsClosed();
+//  - the landscape arrangement (ui/Arrangement.h) for a screen that declares
+//    `static constexpr bool kTakesLandscape = true;`: createScene builds it
+//    over the whole frame of a wide window, and a resized frame calls
+//    rearrange() while it is in front (or when it is in front again).
 //
 //   class HelpScene : public Screen<HelpScene> {
 //       PF_NODE_TYPE(HelpScene)
@@ -21,6 +25,8 @@
 
 #include "platform/Events.h"
 #include "platform/Scene.h"
+#include "platform/Sprite.h"
+#include "ui/Arrangement.h"
 
 class ScreenBase : public pf::Layer {
     PF_NODE_TYPE(ScreenBase)
@@ -37,6 +43,10 @@ class ScreenBase : public pf::Layer {
 
     // The e_scene_type this screen stands for (the settings learn their opener from it).
     virtual int sceneType() const { return 0; }
+
+    // Screens that take the landscape arrangement shadow it with true.
+    static constexpr bool kTakesLandscape = false;
+    bool takesLandscape() const { return m_takesLandscape; }
 
 protected:
     ScreenBase() = default;
@@ -61,6 +71,16 @@ protected:
     // pushed over it was popped). busy is already clear.
     virtual void onShown() {}
     virtual bool wantsBackground() const { return true; }
+    // A screen that takes the landscape arrangement and can lay itself out
+    // again says so; the others keep the arrangement they were opened in
+    // until they are opened again (in a resized window their layout stays
+    // centred where it was).
+    virtual bool rearrangesLive() const { return false; }
+    // The frame changed the room of this screen's arrangement (a window
+    // resized, maybe across the threshold): lay out again over
+    // VisibleArea::current(), keeping what the user did (the page, the
+    // selection).
+    virtual void rearrange() {}
 
 private:
     void onBecameVisible() final;
@@ -68,8 +88,14 @@ private:
     void showLaunchNotices();
     void onSettingsClosing();
     void dropSettingsListener();
+    void onFrameResized();
+    void rearrangeIfDue();
 
     bool m_busy = false;
+    bool m_takesLandscape = false;
+    bool m_rearrangeDue = false;
+    pf::Ptr<pf::EventListenerCustom> m_frameListener;
+    pf::Ptr<pf::Sprite> m_background;
     pf::Ptr<pf::EventListenerCustom> m_settingsListener;
     std::weak_ptr<pf::Scene> m_settingsScene;
 
@@ -87,12 +113,14 @@ public:
         // The newest instance wins: a replacement is created while the scene
         // it replaces is still on stage.
         s_instance = screen.get();
+        screen->m_takesLandscape = T::kTakesLandscape;
         screen->attachScreen();
         return screen;
     }
     template <class... Args>
     static pf::Ptr<pf::Scene> createScene(Args&&... args) {
-        auto scene = pf::Scene::create();
+        const ArrangedScene arranged(T::kTakesLandscape);
+        const pf::Ptr<pf::Scene>& scene = arranged.scene();
         auto screen = create(std::forward<Args>(args)...);
         if (!scene || !screen) return nullptr;
         scene->addChild(screen);

@@ -18,6 +18,10 @@
 #include "platform/Sprite.h"
 #include "platform/Widget.h"
 
+// A frame (or visible area) this many heights wide or wider is landscape: a
+// 4:3 frame is, a 5:4 one is not.
+inline constexpr float kLandscapeAspect = 1.3f;
+
 // The visible part of the design area, fetched once.
 struct VisibleArea {
     pf::Vec2 origin;
@@ -35,6 +39,14 @@ struct VisibleArea {
     float width() const { return size.width; }
     float height() const { return size.height; }
     pf::Rect rect() const { return {origin, size}; }
+    // Only a screen laid out over a wide frame (ui/Arrangement.h) sees a
+    // visible area wider than 1.3 heights; the upright area is never one.
+    bool isLandscape() const { return size.width >= kLandscapeAspect * size.height && size.height > 0; }
+    // The part of the given width (at most the whole) centred across it.
+    VisibleArea centredColumn(float columnWidth) const {
+        const float w = columnWidth < size.width ? columnWidth : size.width;
+        return {pf::Vec2(origin.x + (size.width - w) / 2, origin.y), pf::Size(w, size.height)};
+    }
 };
 
 // Dark-red horizontal rules, 2 points wide at a quarter opacity, one per y,

@@ -39,6 +39,13 @@ void View::keepVisibleArea() {
 
 bool View::fitsVisibleArea() const { return m_policy == ResolutionPolicy::LETTERBOX || m_keepVisibleArea; }
 
+void View::setWholeFrameVisible(bool whole) { m_wholeFrame = whole; }
+
+Rect View::getFittedArea() const {
+    if (!fitsVisibleArea()) return Rect(getVisibleOrigin(), getVisibleSize());
+    return m_fitRect;
+}
+
 void View::updateMetrics() {
     if (m_designSize.width <= 0 || m_designSize.height <= 0 || m_frameSize.width <= 0 || m_frameSize.height <= 0) {
         m_scaleX = m_scaleY = 1.f;
@@ -60,11 +67,18 @@ void View::updateMetrics() {
 }
 
 Size View::getVisibleSize() const {
+    if (isWholeFrameVisible()) return Size(m_frameSize.width / m_scaleX, m_frameSize.height / m_scaleY);
     if (fitsVisibleArea()) return m_fitRect.size;
     return Size(m_frameSize.width / m_scaleX, m_frameSize.height / m_scaleY);
 }
 
 Vec2 View::getVisibleOrigin() const {
+    if (isWholeFrameVisible()) {
+        // The fitted area stays centred in the frame, as with the bars drawn.
+        const Vec2 bars((m_frameSize.width - m_fitRect.size.width * m_scaleX) / 2,
+                        (m_frameSize.height - m_fitRect.size.height * m_scaleY) / 2);
+        return Vec2(m_fitRect.origin.x - bars.x / m_scaleX, m_fitRect.origin.y - bars.y / m_scaleY);
+    }
     if (fitsVisibleArea()) return m_fitRect.origin;
     Size visible = getVisibleSize();
     return Vec2((m_designSize.width - visible.width) / 2, (m_designSize.height - visible.height) / 2);
@@ -73,7 +87,7 @@ Vec2 View::getVisibleOrigin() const {
 Rect View::getSafeAreaRect() const { return Rect(getVisibleOrigin(), getVisibleSize()); }
 
 Vec2 View::letterboxOffset() const {
-    if (!fitsVisibleArea()) return Vec2();
+    if (!fitsVisibleArea() || isWholeFrameVisible()) return Vec2();
     const Size visible = getVisibleSize();
     return Vec2((m_frameSize.width - visible.width * m_scaleX) / 2,
                 (m_frameSize.height - visible.height * m_scaleY) / 2);
@@ -214,6 +228,7 @@ void Director::runWithScene(const Ptr<Scene>& scene) {
     PF_ASSERT(scene, "Director::runWithScene: the scene is null (did its create() fail?)");
     PF_ASSERT(m_stack.empty(), "Director::runWithScene: a scene runs already; use replaceScene or pushScene");
     m_stack.push_back(realScene(scene));
+    followSceneOnTop();
     requestScene(scene);
 }
 
@@ -225,6 +240,7 @@ void Director::replaceScene(const Ptr<Scene>& scene) {
         return;
     }
     m_stack.back() = realScene(scene);
+    followSceneOnTop();
     requestScene(scene);
 }
 
@@ -232,6 +248,7 @@ void Director::pushScene(const Ptr<Scene>& scene) {
     assertMainThread("Director::pushScene");
     PF_ASSERT(scene, "Director::pushScene: the scene is null (did its create() fail?)");
     m_stack.push_back(realScene(scene));
+    followSceneOnTop();
     requestScene(scene);
 }
 
@@ -245,6 +262,7 @@ void Director::popScene(float transitionDuration) {
         end();
         return;
     }
+    followSceneOnTop();
     const Ptr<Scene>& below = m_stack.back();
     if (transitionDuration > 0.f) {
         requestScene(TransitionMoveInR::create(transitionDuration, below));
@@ -263,6 +281,10 @@ std::vector<Scene*> Director::getScenesInDrawingOrder() const {
 }
 
 void Director::requestScene(const Ptr<Scene>& scene) { m_next = scene; }
+
+void Director::followSceneOnTop() {
+    if (m_view) m_view->setWholeFrameVisible(!m_stack.empty() && m_stack.back()->usesWholeFrame());
+}
 
 void Director::setNextScene() {
     if (!m_next) return;
@@ -343,6 +365,14 @@ void Director::restartFrameTiming() { m_lastMicros = clock().nowMicros(); }
 bool Director::mainLoop(bool draw) {
     assertMainThread("Director::mainLoop");
     const bool performed = m_scheduler->runFunctionsToPerform() > 0;
+    if (m_view && !(m_view->getFrameSize() == m_lastFrameSize)) {
+        const bool first = m_lastFrameSize.width <= 0;
+        m_lastFrameSize = m_view->getFrameSize();
+        if (!first) {
+            m_dispatcher->dispatchCustomEvent(EVENT_FRAME_RESIZED);
+            m_needsRedraw = true;
+        }
+    }
     if (!m_animating) {
         // Whatever the queue changed is drawn once the loop runs again.
         m_needsRedraw = m_needsRedraw || performed;
@@ -399,15 +429,23 @@ void Director::drawLetterbox(Canvas& canvas) {
 
 void Director::drawTree(Canvas& canvas) {
     // World coordinates are scene coordinates; the canvas maps them to pixels.
+    const Rect fitted = m_view->getFittedArea();
     const Rect visible(getVisibleOrigin(), getVisibleSize());
     const Size frame = m_view->getFrameRect().size;
     const bool letterboxed = m_view->fitsVisibleArea() &&
-                             (frame.width > visible.size.width + 0.5f || frame.height > visible.size.height + 0.5f);
+                             (frame.width > fitted.size.width + 0.5f || frame.height > fitted.size.height + 0.5f);
     if (letterboxed && m_letterboxFill) drawLetterbox(canvas);
     // NOTE: a scene moving in from the right would otherwise show in the
-    // letterbox beside the visible area.
+    // letterbox beside the upright area; a scene laid out over the whole
+    // frame is clipped by the frame alone. Each scene keeps its own clip
+    // while a transition shows both.
+    for (Scene* scene : getScenesInDrawingOrder()) {
+        const bool clipped = letterboxed && !scene->usesWholeFrame();
+        if (clipped) canvas.pushClip(fitted);
+        scene->visit(canvas, Transform::IDENTITY, 255);
+        if (clipped) canvas.popClip();
+    }
     if (letterboxed) canvas.pushClip(visible);
-    for (Scene* scene : getScenesInDrawingOrder()) scene->visit(canvas, Transform::IDENTITY, 255);
     m_focusRing->draw(canvas);
     if (letterboxed) canvas.popClip();
 }

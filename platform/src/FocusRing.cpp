@@ -139,12 +139,19 @@ Rect visibleRect() {
     return director ? Rect(director->getVisibleOrigin(), director->getVisibleSize()) : Rect();
 }
 
-// A layer that swallows touches over the whole visible area is a screen in
+// The upright design area: every layer covers it, also when the visible area
+// is the whole frame (a layer's box is the design size).
+Rect fittedRect() {
+    Director* director = directorIfExists();
+    return director && director->getOpenGLView() ? director->getOpenGLView()->getFittedArea() : visibleRect();
+}
+
+// A layer that swallows touches over the whole upright area is a screen in
 // front (a pop-up, the help, the overlay); a small one (a letter tile) is a
 // stop like a button.
 bool coversTheScreen(const Node* node) {
     if (!dynamic_cast<const Layer*>(node)) return false;
-    const Rect box = node->getWorldBoundingBox(), screen = visibleRect();
+    const Rect box = node->getWorldBoundingBox(), screen = fittedRect();
     return box.getMinX() <= screen.getMinX() + 1 && box.getMinY() <= screen.getMinY() + 1 &&
            box.getMaxX() >= screen.getMaxX() - 1 && box.getMaxY() >= screen.getMaxY() - 1;
 }

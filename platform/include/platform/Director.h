@@ -51,6 +51,15 @@ public:
     void keepVisibleArea();
     // LETTERBOX, or the visible area kept: frames fit it, bars beside it.
     bool fitsVisibleArea() const;
+    // While set (and the area is fitted), the visible area is the whole
+    // frame at the fitted area's scale: the points of the fitted area stay
+    // where they are, and the bars beside it become part of the visible
+    // area. The Director sets it from the scene on top (Scene::usesWholeFrame).
+    void setWholeFrameVisible(bool whole);
+    bool isWholeFrameVisible() const { return m_wholeFrame && fitsVisibleArea(); }
+    // The fitted area (the upright design) whatever the visible area is; the
+    // visible area when nothing is fitted.
+    Rect getFittedArea() const;
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const { return m_designSize; }
     ResolutionPolicy getResolutionPolicy() const { return m_policy; }
@@ -87,6 +96,7 @@ protected:
     float m_scaleX = 1.f, m_scaleY = 1.f;
     Rect m_fitRect;  // the design rectangle fitted into the frame (fitsVisibleArea)
     bool m_keepVisibleArea = false;
+    bool m_wholeFrame = false;
 
 private:
     // Frame pixels between the frame's bottom-left corner and the visible area's.
@@ -172,6 +182,10 @@ public:
     // The scenes on screen, back to front: the outgoing one during a
     // transition, then the running one.
     std::vector<Scene*> getScenesInDrawingOrder() const;
+    // The visible area follows the scene on top of the stack (the whole
+    // frame for one that uses it); the stack operations call it, and so does
+    // whoever changes the top scene's Scene::usesWholeFrame.
+    void followSceneOnTop();
 
     // --- Frame loop ----------------------------------------------------------
     // Stop: frames are neither advanced nor drawn until start.
@@ -251,6 +265,11 @@ private:
     uint64_t m_drawnFrames = 0;
     bool m_needsRedraw = true;
     bool m_lastFrameAnimated = false;  // actions or a transition ran
+    Size m_lastFrameSize;              // to tell a resized frame (EVENT_FRAME_RESIZED)
 };
+
+// Dispatched at the start of the first frame after the frame size changed
+// (a window resized), once per change, after the view's metrics followed.
+inline constexpr const char* EVENT_FRAME_RESIZED = "pf_frame_resized";
 
 }  // namespace pf

@@ -11,9 +11,18 @@ class Scene : public Node {
     PF_NODE_TYPE(Scene)
     static Ptr<Scene> create() { return createNode<Scene>(); }
 
+    // A scene laid out over the whole frame instead of the kept upright
+    // area: while it is on top of the stack the visible area is the whole
+    // frame, and it is drawn without the clip to the upright area.
+    void setUsesWholeFrame(bool whole) { m_usesWholeFrame = whole; }
+    bool usesWholeFrame() const { return m_usesWholeFrame; }
+
 protected:
     Scene() = default;
     bool init() override;  // content size = the design size
+
+private:
+    bool m_usesWholeFrame = false;
 };
 
 class Layer : public Node {
