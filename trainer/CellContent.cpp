@@ -20,7 +20,7 @@ void CellContent::textSizeChanged(TrainerScene& scene) {
 void CellContent::fillPage(TrainerScene& scene) {
     readStyle();
     const float fontSize = scene.wordFontSize();
-    const float textWidth = Common::getInstance()->textWidth;
+    const float textWidth = scene.cellTextWidth();
     const size_t first = static_cast<size_t>(scene.page().start());
     std::vector<TrainerScene::Cell>& cells = scene.cells();
     for (size_t row = 0; row < cells.size(); ++row) {

@@ -24,18 +24,19 @@ std::string wordsPerMinute(int pace) {
     return std::to_string(pace) + " " + noun + " в минуту";
 }
 
-pf::Ptr<TempoPanel> TempoPanel::create(float bandTop, Source source) {
-    return pf::createNode<TempoPanel>(bandTop, std::move(source));
+pf::Ptr<TempoPanel> TempoPanel::create(float bandTop, Source source, const VisibleArea& span) {
+    return pf::createNode<TempoPanel>(bandTop, std::move(source), span);
 }
 
-bool TempoPanel::init(float bandTop, Source source) {
+bool TempoPanel::init(float bandTop, Source source, const VisibleArea& span) {
     setName("TempoPanel");
     m_source = std::move(source);
     m_tempo.setPace(settings().getIntegerForKey("tempo_pace", audio::Tempo::kStartPace));
     m_tempo.setAutoRise(settings().getIntegerForKey("tempo_auto_rise", 0) != 0 ? kAutoRiseRounds : 0);
     m_tempo.setBests(audio::Tempo::parseBests(settings().getStringForKey("tempo_best", "")));
 
-    const VisibleArea area = VisibleArea::current();
+    const VisibleArea& area = span;
+    m_spanWidth = span.width();
     const float font = static_cast<float>(Common::getInstance()->labelFontSize);
     const pf::Size pill(0.26f * area.width(), font * 1.6f);
     const float rowY = bandTop - pill.height * 0.9f;
@@ -72,7 +73,7 @@ void TempoPanel::showPace() {
     const int best = m_tempo.best(twister);
     m_pace->setString(wordsPerMinute(m_tempo.pace()) + (best > 0 ? ", лучший " + std::to_string(best) : ""));
     // The row's middle is narrow: a long text is squeezed between the pills.
-    const float room = VisibleArea::current().width() * 0.38f, used = m_pace->getContentSize().width;
+    const float room = m_spanWidth * 0.38f, used = m_pace->getContentSize().width;
     m_pace->setScaleX(used > room && used > 0 ? room / used : 1.f);
     m_auto->setText(m_tempo.autoRise() > 0 ? "Сам: каждые 3" : "Сам: выкл");
     m_auto->setSelected(m_tempo.autoRise() > 0);

@@ -15,6 +15,7 @@
 #include "platform/Label.h"
 #include "platform/Node.h"
 #include "trainer/RecordingControls.h"
+#include "ui/ScreenParts.h"
 
 class TempoPanel : public pf::Node {
     PF_NODE_TYPE(TempoPanel)
@@ -24,8 +25,9 @@ class TempoPanel : public pf::Node {
         std::function<std::string()> twister;
         std::function<std::vector<pf::Rect>()> wordBoxes;
     };
-    // The controls sit in a row just below `bandTop` (scene space).
-    static pf::Ptr<TempoPanel> create(float bandTop, Source source);
+    // The controls sit in a row just below `bandTop` (scene space), spread
+    // across the span (the trainer's page region).
+    static pf::Ptr<TempoPanel> create(float bandTop, Source source, const VisibleArea& span);
 
     void startRound();
     void stopRound();
@@ -49,9 +51,10 @@ class TempoPanel : public pf::Node {
 
 protected:
     TempoPanel() = default;
-    bool init(float bandTop, Source source);
+    bool init(float bandTop, Source source, const VisibleArea& span);
 
 private:
+    float m_spanWidth = 0.f;
     void tick(float dt);
     void showPace();
     void save();

@@ -25,6 +25,8 @@
 #include "platform/Scheduler.h"
 #include "platform/Settings.h"
 #include "platform/UserFolders.h"
+#include "ui/Arrangement.h"
+#include "ui/CaptionButton.h"
 #include "ui/HelpPopUp.h"
 #include "ui/InfoPopUp.h"
 #include "ui/ScreenParts.h"
@@ -33,6 +35,8 @@ namespace {
 
 constexpr const char* kShownTimer = "TrainerScene";     // the label; restarts on shuffle
 constexpr const char* kRealTimer = "realTrainingTime";  // the logged duration
+// The side bands of the landscape arrangement, of the height.
+constexpr float kLandscapeSideShare = 0.16f;
 constexpr const char* kSwipeTip = "Смахните влево или вправо для перехода к другой странице";
 
 int setting(const char* key, int defaultValue) {
@@ -59,6 +63,26 @@ std::string patternNameOf(const WordsData& data) {
     return names;
 }
 
+// Dark-red text in a thin dark-red frame (the print button, the page
+// arrows); at least minWidth wide.
+pf::Ptr<pf::Button> makeFramedButton(const std::string& caption, const char* font, float size, float minWidth) {
+    auto label = makeLabel(caption, font, size, COLOR_DARK_RED);
+    auto button = pf::Button::create();
+    const pf::Size box(std::max(minWidth, label->getContentSize().width + size), 1.6f * size);
+    button->setContentSize(box);
+    label->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
+    label->setPosition(box.width / 2, box.height / 2);
+    auto frame = pf::DrawNode::create(2.f);
+    const pf::Color4F ink(COLOR_DARK_RED.r / 255.f, COLOR_DARK_RED.g / 255.f, COLOR_DARK_RED.b / 255.f, 0.6f);
+    frame->drawLine(pf::Vec2(0, 0), pf::Vec2(box.width, 0), ink);
+    frame->drawLine(pf::Vec2(box.width, 0), pf::Vec2(box.width, box.height), ink);
+    frame->drawLine(pf::Vec2(box.width, box.height), pf::Vec2(0, box.height), ink);
+    frame->drawLine(pf::Vec2(0, box.height), pf::Vec2(0, 0), ink);
+    button->addChild(frame);
+    button->addChild(label);
+    return button;
+}
+
 }  // namespace
 
 // --- Opening and set-up ---------------------------------------------------------
@@ -66,7 +90,8 @@ std::string patternNameOf(const WordsData& data) {
 pf::Ptr<pf::Scene> TrainerScene::createForRequest(const SceneRequest& request) {
     const TrainerMode* mode = findTrainerMode(request.type);
     if (!mode) return nullptr;
-    auto scene = pf::Scene::create();
+    const ArrangedScene arranged(kTakesLandscape);
+    const pf::Ptr<pf::Scene>& scene = arranged.scene();
     auto trainer = create();
     if (!scene || !trainer) return nullptr;
     if (request.words) trainer->setPatternName(patternNameOf(*request.words));
@@ -89,9 +114,24 @@ bool TrainerScene::init() {
     if (!pf::Layer::init()) return false;
     setName("TrainerScene");
     Common* common = Common::getInstance();
-    m_visible = pf::Director::getInstance()->getVisibleSize();
-    m_top = common->getLayoutPosition("mainBorderTop");
-    m_bottom = common->getLayoutPosition("trainingBorderBottom");
+    const VisibleArea area = VisibleArea::current();
+    m_landscape = area.isLandscape();
+    if (m_landscape) {
+        // The page takes the middle, between the recording panel's bars at
+        // the top and the foot; the controls stand in the bands at the sides.
+        const LandscapeRegions regions = LandscapeRegions::of(area, kLandscapeSideShare);
+        m_pageRegion = regions.middle;
+        m_visible = regions.middle.size;
+        m_top = pf::Vec2(regions.middle.left(), area.at(0, 0.86f).y);
+        m_bottom = pf::Vec2(regions.middle.left(), area.at(0, 0.14f).y);
+        m_cellTextWidth = 0.98f * m_visible.width;
+    } else {
+        m_pageRegion = area;
+        m_visible = area.size;
+        m_top = common->getLayoutPosition("mainBorderTop");
+        m_bottom = common->getLayoutPosition("trainingBorderBottom");
+        m_cellTextWidth = common->textWidth;
+    }
     const float band = m_top.y - m_bottom.y;
     applyTextSize(trainerTextScale());
 
@@ -103,11 +143,13 @@ bool TrainerScene::init() {
     addChild(m_pageArea);
 
     addButtons();
-    addChild(makeRules({m_top.y + 4, m_bottom.y - 4}));
+    if (m_landscape) addChild(makeRules({m_top.y + 4, m_bottom.y - 4}, m_top.x, m_top.x + m_visible.width));
+    else addChild(makeRules({m_top.y + 4, m_bottom.y - 4}));
     addLabels();
     scheduleOnce([this](float) { showTutorial(); }, 0.2f, "showTutorial");
     readSpeechState();
-    m_recording = RecordingPanel::create(pf::Rect(VisibleArea::current().left(), m_bottom.y, m_visible.width, band));
+    m_recording =
+        RecordingPanel::create(pf::Rect(m_landscape ? m_top.x : area.left(), m_bottom.y, m_visible.width, band));
     if (m_recording) {
         m_recording->setBeforeRecording([this] { updateRecordingItem(); });
         m_recording->setLayoutHook([this] {
@@ -163,6 +205,40 @@ void TrainerScene::addButtons() {
         help->setPosition(menuAt.x, menuAt.y - 1.4f * help->getContentSize().height);
         addChild(help);
     }
+    if (!m_landscape) return;
+    // Back, menu and help at the tops of the side bands, the shuffle at the
+    // foot of the right one.
+    const VisibleArea area = VisibleArea::current();
+    const LandscapeRegions regions = LandscapeRegions::of(area, kLandscapeSideShare);
+    const float top = area.at(0, 0.9f).y;
+    if (back) back->setPosition(regions.left.centre().x, top);
+    if (menu) menu->setPosition(regions.right.centre().x, top);
+    if (help && menu) help->setPosition(regions.right.centre().x, top - 1.4f * help->getContentSize().height);
+    if (m_shuffleButton) m_shuffleButton->setPosition(regions.right.centre().x, area.at(0, 0.1f).y);
+}
+
+// Page arrows in the side bands, for a mouse; they turn pages as the keys do.
+void TrainerScene::addPageArrows() {
+    if (!m_landscape || !paged()) return;
+    const VisibleArea area = VisibleArea::current();
+    const LandscapeRegions regions = LandscapeRegions::of(area, kLandscapeSideShare);
+    const struct {
+        const char* caption;
+        const char* name;
+        e_scrollDirection direction;
+        const VisibleArea& band;
+    } arrows[] = {{"‹", "TrainerPagePrevious", SCROLL_BACKWARD, regions.left},
+                  {"›", "TrainerPageNext", SCROLL_FORWARD, regions.right}};
+    for (const auto& arrow : arrows) {
+        auto button = makeFramedButton(arrow.caption, FONT_BOLD, 1.5f * m_wordFontSize, 0.6f * arrow.band.width());
+        button->setName(arrow.name);
+        button->setPosition(arrow.band.centre());
+        const e_scrollDirection direction = arrow.direction;
+        button->addClickEventListener([this, direction](pf::Widget*) {
+            if (!isBusy() && m_content) updatePage(direction);
+        });
+        addChild(button);
+    }
 }
 
 void TrainerScene::addLabels() {
@@ -180,6 +256,14 @@ void TrainerScene::addLabels() {
     m_timerLabel->setPosition(common->getLayoutPosition("trainingTime"));
     const pf::Vec2 progressAt = common->getLayoutPosition("trainingProgress");
     m_progressLabel->setPosition(progressAt.x, progressAt.y + m_progressLabel->getContentSize().height);
+    if (!m_landscape) return;
+    // At the foot of the left band, the progress over the clock.
+    const VisibleArea area = VisibleArea::current();
+    const LandscapeRegions regions = LandscapeRegions::of(area, kLandscapeSideShare);
+    const float x = regions.left.left() + 0.15f * regions.left.width();
+    const float y = area.at(0, 0.08f).y;
+    m_timerLabel->setPosition(x, y);
+    m_progressLabel->setPosition(x, y + 1.6f * m_progressLabel->getContentSize().height);
 }
 
 void TrainerScene::readSpeechState() {
@@ -193,6 +277,7 @@ void TrainerScene::setUp(const TrainerMode& mode, const WordsData* words) {
     m_content = mode.makeContent();
     if (mode.paged) initTouches();
     m_content->setUp(*this, words);
+    addPageArrows();
     addPrintButton();
     updateRecordingItem();
     startTraining();
@@ -323,22 +408,29 @@ void TrainerScene::showTutorial() {
 // --- Pages and touches ----------------------------------------------------------
 
 void TrainerScene::buildCells(int itemCount, int keepItem) {
-    const int perPage = std::max(0, std::min(m_maxRows, itemCount));
+    // Two columns, read down the left one first, where the landscape page
+    // has the room and one column would not hold the items.
+    const int columns = m_landscape && itemCount > m_maxRows ? 2 : 1;
+    const int perPage = std::max(0, std::min(m_maxRows * columns, itemCount));
+    const int rows = (perPage + columns - 1) / columns;
     m_page = PageWindow(itemCount, perPage);
     m_page.showPageOf(keepItem);
+    m_columnTextWidth = columns > 1 ? 0.46f * m_visible.width : m_cellTextWidth;
 
     Common* common = Common::getInstance();
     const float pitch = m_wordFontSize + common->lineGap;
     const pf::Size area = m_pageArea->getContentSize();
-    const float freeHeight = area.height - pitch * static_cast<float>(perPage);
-    float y = area.height - freeHeight / 2 - m_wordFontSize / 2;
+    const float freeHeight = area.height - pitch * static_cast<float>(rows);
+    const float firstY = area.height - freeHeight / 2 - m_wordFontSize / 2;
     m_cells.clear();
     m_pageArea->removeAllChildren();
-    for (int row = 0; row < perPage; ++row, y -= pitch) {
+    for (int cell = 0; cell < perPage; ++cell) {
+        const int column = cell / std::max(1, rows), row = cell % std::max(1, rows);
         auto text = pf::RichText::create();
         text->setName("TrainerCell");
         text->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
-        text->setPosition(area.width / 2, y);
+        text->setPosition(area.width * static_cast<float>(2 * column + 1) / static_cast<float>(2 * columns),
+                          firstY - pitch * static_cast<float>(row));
         m_pageArea->addChild(text);
         m_cells.push_back({text, {}});
     }
@@ -511,27 +603,20 @@ void TrainerScene::waitForPrinting(double seconds) {
 void TrainerScene::addPrintButton() {
     if (!m_content || !m_content->printable()) return;
     const float size = static_cast<float>(Common::getInstance()->labelFontSize);
-    auto label = makeLabel("Печать", FONT_MONO, size, COLOR_DARK_RED);
-    auto button = pf::Button::create();
+    auto button = makeFramedButton("Печать", FONT_MONO, size, 0);
     button->setName("TrainerPrint");
-    const pf::Size box(label->getContentSize().width + size, 1.6f * size);
-    button->setContentSize(box);
-    label->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
-    label->setPosition(box.width / 2, box.height / 2);
-    auto frame = pf::DrawNode::create(2.f);
-    const pf::Color4F ink(COLOR_DARK_RED.r / 255.f, COLOR_DARK_RED.g / 255.f, COLOR_DARK_RED.b / 255.f, 0.6f);
-    frame->drawLine(pf::Vec2(0, 0), pf::Vec2(box.width, 0), ink);
-    frame->drawLine(pf::Vec2(box.width, 0), pf::Vec2(box.width, box.height), ink);
-    frame->drawLine(pf::Vec2(box.width, box.height), pf::Vec2(0, box.height), ink);
-    frame->drawLine(pf::Vec2(0, box.height), pf::Vec2(0, 0), ink);
-    button->addChild(frame);
-    button->addChild(label);
     button->addClickEventListener([this](pf::Widget*) { onPrint(); });
     // Right of the page labels, on their line above the bottom border.
     const pf::Vec2 at = Common::getInstance()->getLayoutPosition("trainingTime");
     const VisibleArea area = VisibleArea::current();
     button->setAnchorPoint(pf::Vec2(1.f, 0.5f));
     button->setPosition(area.right() - 0.03f * area.width(), at.y);
+    if (m_landscape) {
+        // Under the help, in the right band.
+        const LandscapeRegions regions = LandscapeRegions::of(area, kLandscapeSideShare);
+        button->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
+        button->setPosition(regions.right.centre().x, area.at(0, 0.7f).y);
+    }
     addChild(button);
 }
 

@@ -30,6 +30,7 @@
 #include "trainer/TrainerMode.h"
 #include "ui/Navigation.h"
 #include "ui/Screen.h"
+#include "ui/ScreenParts.h"
 
 class TrainerScene : public Screen<TrainerScene> {
     PF_NODE_TYPE(TrainerScene)
@@ -86,7 +87,20 @@ class TrainerScene : public Screen<TrainerScene> {
     void hideShuffle();
     void setProgressText(const std::string& text);
     float wordFontSize() const { return m_wordFontSize; }
+    // The widest a cell's text may be (wider ones are squeezed): the
+    // column's width, narrower when the page has two columns.
+    float cellTextWidth() const { return m_columnTextWidth; }
+    // The screen has the landscape arrangement: the page in the middle of
+    // a wide window, the controls at its sides.
+    bool isLandscape() const { return m_landscape; }
+    // The screen that takes the landscape arrangement; a resized window
+    // switches it for the next trainer opened (the recording panel and the
+    // page's cells are built once).
+    static constexpr bool kTakesLandscape = true;
     const pf::Size& visibleSize() const { return m_visible; }
+    // The part of the screen the page is in, the whole height: the visible
+    // area when upright, the middle between the side bands in landscape.
+    const VisibleArea& pageRegion() const { return m_pageRegion; }
     // The layout's rule positions: the band the modes draw in lies between.
     const pf::Vec2& bandTop() const { return m_top; }
     const pf::Vec2& bandBottom() const { return m_bottom; }
@@ -142,6 +156,7 @@ private:
     void applyTextSize(float scale);
     void addButtons();
     void addPrintButton();
+    void addPageArrows();
     void addLabels();
     void showNotice(const std::string& text);
     void startTraining();
@@ -163,7 +178,11 @@ private:
     float m_textScale = 1.f;
     int m_maxRows = 0;
     pf::Vec2 m_top, m_bottom;  // the border positions of the layout
-    pf::Size m_visible;
+    pf::Size m_visible;        // of the page's part of the screen
+    bool m_landscape = false;
+    VisibleArea m_pageRegion;
+    float m_cellTextWidth = 0.f;
+    float m_columnTextWidth = 0.f;
 
     PageWindow m_page;
     std::vector<Cell> m_cells;

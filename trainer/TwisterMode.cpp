@@ -29,7 +29,7 @@ public:
         TempoPanel::Source source;
         source.twister = [this, &scene] { return recordedText(scene); };
         source.wordBoxes = [this, &scene] { return wordBoxes(scene); };
-        m_tempo = TempoPanel::create(scene.bandTop().y, std::move(source));
+        m_tempo = TempoPanel::create(scene.bandTop().y, std::move(source), scene.pageRegion());
         scene.addChild(m_tempo, 4);
         scene.addChild(m_tempo->light(), -1);  // behind the twister's text
         scene.updatePage(SCROLL_NONE);

@@ -1,5 +1,7 @@
 #include "trainer/TwisterStyle.h"
 
+#include <algorithm>
+
 #include "app/Common.h"
 #include "app/Constants.h"
 #include "menu/RecordingRows.h"
@@ -66,7 +68,8 @@ pf::Ptr<pf::RichText> TwisterStyle::makeLine(const WString& line, float width, f
     }
     text->formatText();
     const float rendered = text->getTextWidth();
-    const float textWidth = Common::getInstance()->textWidth;
+    // A landscape page breaks its lines wider than the upright text width.
+    const float textWidth = std::max(Common::getInstance()->textWidth, width);
     if (rendered > textWidth && rendered > 0) text->setScaleX(textWidth / rendered);
     return text;
 }

@@ -8,6 +8,7 @@
 #include "platform/Director.h"
 #include "platform/Label.h"
 #include "platform/TextWrap.h"
+#include "ui/Arrangement.h"
 #include "ui/Hint.h"
 #include "ui/SceneNames.h"
 #include "ui/ScreenParts.h"
@@ -139,8 +140,13 @@ bool HelpPopUp::init(const std::string& text, float /*fontSize*/, const pf::Size
     veil->setOpacity(13);
     addChild(veil, -1);
 
-    m_previous = addArrow("HelpPrevious", 0, false, &HelpPopUp::onPrevious);
-    m_next = addArrow("HelpNext", m_panel->getContentSize().width, true, &HelpPopUp::onNext);
+    // A wide window keeps the pages in a column of a readable width, the
+    // arrows at its sides; the veil and the band still cross the window.
+    const float panelWidth = m_panel->getContentSize().width;
+    m_columnWidth = readableColumn(VisibleArea::current()).width();
+    const float columnLeft = (panelWidth - m_columnWidth) / 2;
+    m_previous = addArrow("HelpPrevious", columnLeft, false, &HelpPopUp::onPrevious);
+    m_next = addArrow("HelpNext", columnLeft + m_columnWidth, true, &HelpPopUp::onNext);
     if (!m_previous || !m_next) return false;
     // The back key (Escape) closes the help, as a tap beside the arrows does,
     // and goes no further: a keyboard has no other way to close it.
@@ -191,7 +197,7 @@ void HelpPopUp::setupHints(const std::vector<std::string>& pages, bool rich) {
     m_richText = pf::RichText::create();
     m_richText->setName("HelpText");
     m_richText->ignoreContentAdaptWithSize(false);
-    m_richText->setContentSize(pf::Size(0.9f * panel.width, 0));
+    m_richText->setContentSize(pf::Size(0.9f * m_columnWidth, 0));
     m_richText->setHorizontalAlignment(pf::TextHAlignment::CENTER);
     m_richText->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
     m_richText->setPosition(panel.width / 2, panel.height / 2);
@@ -222,7 +228,7 @@ void HelpPopUp::showPage() {
 void HelpPopUp::updateHint() {
     if (!m_richText || !m_panel || m_pages.empty()) return;
     m_richText->removeAllElements();
-    const float maxWidth = 0.9f * m_panel->getContentSize().width;
+    const float maxWidth = 0.9f * m_columnWidth;
     const float size = Common::getInstance()->popupFontSize;
     int tag = 0;
     for (const HelpTextElement& element : layoutHelpPage(m_pages[m_index], maxWidth, FONT_REGULAR, size)) {

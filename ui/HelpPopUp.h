@@ -35,6 +35,7 @@ protected:
     bool init(const std::string& text, float fontSize, const pf::Size& boxSize);
 
 private:
+    float m_columnWidth = 0.f;  // of the pages, in the middle of the panel
     pf::Ptr<pf::Button> addArrow(const char* name, float x, bool mirrored, void (HelpPopUp::*handler)());
     void showPage();
 
