@@ -1,6 +1,9 @@
 #include "trainer/TempoPanel.h"
 
+#include <cmath>
+
 #include "app/Common.h"
+#include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
@@ -11,6 +14,17 @@ namespace {
 constexpr int kAutoRiseRounds = 3;
 
 pf::Settings& settings() { return pf::Settings::getInstance(); }
+
+// A metronome's tick: 25 ms of a 1.6 kHz tone that dies away.
+void click() {
+    constexpr int kRate = 16000;
+    std::vector<int16_t> samples(kRate / 40);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        samples[i] = static_cast<int16_t>(12000 * std::exp(-t * 180) * std::sin(2 * 3.14159265 * 1600 * t));
+    }
+    pf::AudioPlayer::play(std::move(samples), kRate);
+}
 
 }  // namespace
 
@@ -34,11 +48,12 @@ bool TempoPanel::init(float bandTop, Source source, const VisibleArea& span) {
     m_tempo.setPace(settings().getIntegerForKey("tempo_pace", audio::Tempo::kStartPace));
     m_tempo.setAutoRise(settings().getIntegerForKey("tempo_auto_rise", 0) != 0 ? kAutoRiseRounds : 0);
     m_tempo.setBests(audio::Tempo::parseBests(settings().getStringForKey("tempo_best", "")));
+    m_clicks = settings().getIntegerForKey("tempo_click", 0) != 0;
 
     const VisibleArea& area = span;
     m_spanWidth = span.width();
     const float font = static_cast<float>(Common::getInstance()->labelFontSize);
-    const pf::Size pill(0.26f * area.width(), font * 1.6f);
+    const pf::Size pill(0.25f * area.width(), font * 1.6f);
     const float rowY = bandTop - pill.height * 0.9f;
     m_rowsHeight = pill.height * 2.9f;
     auto makePill = [&](const std::string& text, const char* name, float fx, float y, std::function<void()> tap) {
@@ -51,11 +66,13 @@ bool TempoPanel::init(float bandTop, Source source, const VisibleArea& span) {
     };
     m_slower = makePill("Медленнее", "TempoSlower", 0.17f, rowY, [this] { slower(); });
     m_faster = makePill("Быстрее", "TempoFaster", 0.83f, rowY, [this] { faster(); });
-    m_start = makePill("Темп: начать", "TempoStart", 0.36f, rowY - pill.height * 1.3f, [this] {
+    const float second = rowY - pill.height * 1.3f;
+    m_start = makePill("Темп: начать", "TempoStart", 0.235f, second, [this] {
         if (m_tempo.running()) stopRound();
         else startRound();
     });
-    m_auto = makePill("", "TempoAutoRise", 0.64f, rowY - pill.height * 1.3f, [this] { toggleAutoRise(); });
+    m_auto = makePill("", "TempoAutoRise", 0.5f, second, [this] { toggleAutoRise(); });
+    m_click = makePill("", "TempoClick", 0.765f, second, [this] { toggleClick(); });
     m_pace = makeLabel("", FONT_MONO, font);
     m_pace->setName("TempoPace");
     m_pace->setPosition(area.at(0.5f, 0).x, rowY);
@@ -77,6 +94,8 @@ void TempoPanel::showPace() {
     m_pace->setScaleX(used > room && used > 0 ? room / used : 1.f);
     m_auto->setText(m_tempo.autoRise() > 0 ? "Сам: каждые 3" : "Сам: выкл");
     m_auto->setSelected(m_tempo.autoRise() > 0);
+    m_click->setText(m_clicks ? "Щелчок: вкл" : "Щелчок: выкл");
+    m_click->setSelected(m_clicks);
     m_start->setText(m_tempo.running() ? "Стоп" : "Темп: начать");
     m_start->setSelected(m_tempo.running());
 }
@@ -85,6 +104,7 @@ void TempoPanel::save() {
     settings().setIntegerForKey("tempo_pace", m_tempo.pace());
     settings().setIntegerForKey("tempo_auto_rise", m_tempo.autoRise() > 0 ? 1 : 0);
     settings().setStringForKey("tempo_best", audio::Tempo::bestsText(m_tempo.bests()));
+    settings().setIntegerForKey("tempo_click", m_clicks ? 1 : 0);
     settings().flush();
 }
 
@@ -130,6 +150,7 @@ void TempoPanel::tick(float) {
     m_light->drawSolidRect(pf::Vec2::ZERO, pf::Vec2(box.size.width + 2 * pad, box.size.height + 2 * pad),
                            pf::Color4F(1.f, 0.86f, 0.45f, 0.65f));
     m_light->setVisible(true);
+    if (m_clicks) click();
 }
 
 void TempoPanel::faster() {
@@ -142,6 +163,12 @@ void TempoPanel::faster() {
 void TempoPanel::slower() {
     if (m_tempo.running()) return;
     m_tempo.slower();
+    save();
+    showPace();
+}
+
+void TempoPanel::toggleClick() {
+    m_clicks = !m_clicks;
     save();
     showPace();
 }

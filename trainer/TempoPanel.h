@@ -2,8 +2,9 @@
 // words one by one at the set pace (words per minute, 40 to 300, starting at
 // 60); between rounds "Быстрее" and "Медленнее" move the pace a step, or it
 // rises by itself every three rounds. The best pace of each twister, the
-// pace and the rise are kept in the settings ("tempo_best", "tempo_pace",
-// "tempo_auto_rise"). The light follows the clock, not the frames.
+// pace, the rise and the metronome click are kept in the settings
+// ("tempo_best", "tempo_pace", "tempo_auto_rise", "tempo_click"). The light
+// follows the clock, not the frames.
 #pragma once
 
 #include <functional>
@@ -34,6 +35,8 @@ class TempoPanel : public pf::Node {
     void faster();
     void slower();
     void toggleAutoRise();
+    // A short click as each word lights ("tempo_click").
+    void toggleClick();
     // A new twister: a running round stops.
     void twisterChanged();
 
@@ -66,7 +69,8 @@ private:
     std::vector<pf::Rect> m_boxes;
     pf::Ptr<pf::DrawNode> m_light;
     pf::Ptr<pf::Label> m_pace;
-    pf::Ptr<PillButton> m_start, m_faster, m_slower, m_auto;
+    pf::Ptr<PillButton> m_start, m_faster, m_slower, m_auto, m_click;
+    bool m_clicks = false;
 };
 
 // "60 слов в минуту", with the noun agreeing with the number.

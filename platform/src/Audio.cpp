@@ -53,6 +53,7 @@ struct Output {
     std::atomic<size_t> position{0};
     std::atomic<bool> closeAsked{false};
     int opened = 0;
+    int played = 0;
 };
 
 Output& output() {
@@ -101,6 +102,7 @@ bool AudioPlayer::play(std::vector<int16_t> samples, int sampleRate) {
         out.samples = std::move(samples);
         out.position.store(0);
         SDL_UnlockAudioDevice(out.device);
+        ++out.played;
         return true;
     }
     std::string error;
@@ -124,6 +126,7 @@ bool AudioPlayer::play(std::vector<int16_t> samples, int sampleRate) {
     }
     out.rate = sampleRate;
     ++out.opened;
+    ++out.played;
     SDL_PauseAudioDevice(out.device, 0);
     return true;
 }
@@ -151,6 +154,8 @@ double AudioPlayer::position() {
 }
 
 int AudioPlayer::openCount() { return output().opened; }
+
+int AudioPlayer::playCount() { return output().played; }
 
 void AudioPlayer::restartDriver() {
     closeAudioDevices();

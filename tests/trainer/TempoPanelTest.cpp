@@ -1,8 +1,13 @@
 // The tempo in the twisters screen under the simulated clock: words light in
 // turn at the pace, the round ends and counts, the pace steps and rises, and
 // the best pace of the twister is kept in the settings.
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include <gtest/gtest.h>
 
+#include "platform/Audio.h"
 #include "platform/Settings.h"
 #include "trainer/TempoPanel.h"
 #include "trainer/TrainerFixture.h"
@@ -69,6 +74,38 @@ TEST_F(TempoPanelTest, TheRiseByItselfComesEveryThreeRoundsAndAStopCountsNothing
     ASSERT_TRUE(driver().tapNode("TempoStart"));  // "Стоп"
     EXPECT_EQ(tempo->tempo().roundsDone(), 3);
     EXPECT_EQ(tempo->tempo().best("Карл у Клары украл кораллы."), 60) << "the stopped round at 70 does not count";
+}
+
+// The clicks go through SDL's audio thread (the disk driver).
+class TempoClickThreadTest : public TempoPanelTest {
+protected:
+    void TearDown() override {
+        TempoPanelTest::TearDown();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        pf::AudioPlayer::restartDriver();
+    }
+};
+
+TEST_F(TempoClickThreadTest, WithTheClickOnEachWordTicks) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", env().tempPath("out.raw").c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    pf::AudioPlayer::restartDriver();
+    TempoPanel* tempo = openTempo();
+    ASSERT_TRUE(driver().tapNode("TempoClick"));
+    EXPECT_TRUE(driver().isTextVisible("Щелчок: вкл"));
+    EXPECT_EQ(pf::Settings::getInstance().getIntegerForKey("tempo_click"), 1);
+    const int played = pf::AudioPlayer::playCount();
+    ASSERT_TRUE(driver().tapNode("TempoStart"));
+    for (int word = 0; word < 5; ++word) {
+        driver().advance(1.0);
+        for (int i = 0; i < 200 && pf::AudioPlayer::isDeviceOpen(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            driver().step(0);
+        }
+    }
+    EXPECT_EQ(tempo->tempo().roundsDone(), 1);
+    EXPECT_EQ(pf::AudioPlayer::playCount() - played, 5) << "one tick a word";
 }
 
 TEST(WordsPerMinuteTest, TheNounAgreesWithTheNumber) {

@@ -31,8 +31,10 @@ public:
     static bool isDeviceOpen();
     // Seconds of the current sound handed to the device, 0 when none plays.
     static double position();
-    // How often a device was opened in this process (tests).
+    // How often a device was opened, and how many sounds were started, in
+    // this process (tests).
     static int openCount();
+    static int playCount();
     // Closes both devices and SDL's audio, so that the next use reads the
     // environment's driver settings again (tests that change them).
     static void restartDriver();
