@@ -18,6 +18,7 @@
 #include "platform/Log.h"
 #include "platform/RichText.h"
 #include "platform/Settings.h"
+#include "ui/Arrangement.h"
 #include "ui/HelpPopUp.h"
 #include "ui/InfoPopUp.h"
 #include "ui/KeyboardHelp.h"
@@ -48,6 +49,12 @@ int SceneChoosePatterns::sceneType() const { return SCENE_FAVORITES; }
 bool SceneChoosePatterns::init() {
     if (!pf::Layer::init()) return false;
     setName("SceneChoosePatterns");
+    // The lists and the training buttons share a centred part of a wide
+    // window (one and a half heights), the corners keep the back, menu and
+    // help buttons; upright, that part is the whole visible area.
+    const VisibleArea area = VisibleArea::current();
+    m_landscape = area.isLandscape();
+    m_content = m_landscape ? area.centredColumn(1.5f * area.height()) : area;
     setupExistedPatterns();
     setupSelectedPatterns();
     addBorders();
@@ -63,7 +70,7 @@ void SceneChoosePatterns::addBorders() {
     // visible origin; adding origin.y again would draw the line off the lists
     // on a frame wider than the design (landscape).
     const float bottom = m_listTop - m_listHeight;
-    auto borders = makeRules({top.y + 4, bottom - 4});
+    auto borders = makeRules({top.y + 4, bottom - 4}, m_content.left(), m_content.right());
     borders->setName("FavoritesBorders");
     addChild(borders);
 }
@@ -101,13 +108,17 @@ bool SceneChoosePatterns::addButtons() {
     menu->setPosition(common->getLayoutPosition("menuButton"));
     help->setPosition(menu->getPosition() - pf::Vec2(0, 1.4f * help->getContentSize().height));
     m_clear->setPosition(area.at(0.5f, 0).x, help->getPositionY());
+    if (m_landscape) {
+        m_words->setPosition(m_content.at(0.75f, 0).x, m_words->getPositionY());
+        m_syllable->setPosition(m_content.at(0.25f, 0).x, m_syllable->getPositionY());
+    }
     return true;
 }
 
 // --- The two lists and their rows -------------------------------------------
 
 pf::Ptr<pf::ListView> SceneChoosePatterns::makeList(const char* name, float x) {
-    const pf::Size visible = pf::Director::getInstance()->getVisibleSize();
+    const pf::Size visible = m_content.size;
     auto list = pf::ListView::create();
     list->setName(name);
     list->setItemsMargin(4);
@@ -121,12 +132,12 @@ pf::Ptr<pf::ListView> SceneChoosePatterns::makeList(const char* name, float x) {
 
 void SceneChoosePatterns::setupExistedPatterns() {
     Common* common = Common::getInstance();
-    const float width = pf::Director::getInstance()->getVisibleSize().width;
+    const float width = m_content.width();
     const pf::Vec2 top = common->getLayoutPosition("mainBorderTop");
     const pf::Vec2 bottom = common->getLayoutPosition("mainBorderBottom");
     m_listTop = top.y;
     m_listHeight = top.y - bottom.y;
-    m_left = makeList("FavoritesSaved", top.x + 0.25f * width);
+    m_left = makeList("FavoritesSaved", m_content.left() + 0.25f * width);
     m_left->addEventListener([this](pf::ListView*, pf::ListView::EventType type) { onSavedListEvent(type); });
     m_left->setOnSecondaryClick([this](pf::ListView*, size_t index) { offerDeletion(index); });
     for (const std::string& name : common->patternsPathes) {
@@ -138,8 +149,7 @@ void SceneChoosePatterns::setupExistedPatterns() {
 }
 
 void SceneChoosePatterns::setupSelectedPatterns() {
-    const pf::Vec2 top = Common::getInstance()->getLayoutPosition("mainBorderTop");
-    m_training = makeList("FavoritesTraining", top.x + 0.75f * pf::Director::getInstance()->getVisibleSize().width);
+    m_training = makeList("FavoritesTraining", m_content.left() + 0.75f * m_content.width());
     m_training->addEventListener([this](pf::ListView*, pf::ListView::EventType type) { onTrainingListEvent(type); });
 }
 
@@ -299,7 +309,7 @@ void SceneChoosePatterns::checkEnableTrainings() {
 
 pf::Ptr<pf::Label> SceneChoosePatterns::makeHint(const std::string& text, float x) {
     const Common* common = Common::getInstance();
-    const float width = pf::Director::getInstance()->getVisibleSize().width;
+    const float width = m_content.width();
     auto hint = pf::Label::createWithTTF(text, FONT_BOLD, common->listLabelFontSize, pf::Size(0.45f * width, 0),
                                          pf::TextHAlignment::CENTER);
     if (!hint) return nullptr;
@@ -314,7 +324,7 @@ pf::Ptr<pf::Label> SceneChoosePatterns::makeHint(const std::string& text, float 
 }
 
 void SceneChoosePatterns::initTutorial() {
-    const VisibleArea area = VisibleArea::current();
+    const VisibleArea& area = m_content;
     if (m_selectHint) m_selectHint->setVisible(false);
     if (m_left->getItems().empty()) {
         if (m_addHint) return;
@@ -353,7 +363,7 @@ void SceneChoosePatterns::showTutorial() {
 }
 
 pf::Ptr<InfoPopUp> SceneChoosePatterns::showNotice(const char* text) {
-    const float width = pf::Director::getInstance()->getVisibleSize().width;
+    const float width = readableColumn(VisibleArea::current()).width();
     auto notice = InfoPopUp::create(text, Common::getInstance()->popupFontSize, pf::Size(0.8f * width, 0));
     if (!notice) return nullptr;
     notice->setupAutoClose(5.0f);

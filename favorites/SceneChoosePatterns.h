@@ -16,6 +16,7 @@
 #include "platform/Sprite.h"
 #include "platform/Widget.h"
 #include "ui/Screen.h"
+#include "ui/ScreenParts.h"
 
 struct WordsData;
 class InfoPopUp;
@@ -38,6 +39,10 @@ class SceneChoosePatterns : public Screen<SceneChoosePatterns> {
     // come from Screen.
     ~SceneChoosePatterns() override;
     int sceneType() const override;
+    // In a wide window the two lists share the whole width (the layout's
+    // fractions then span the window). Built once: a resized window switches
+    // it for the next time the favorites open.
+    static constexpr bool kTakesLandscape = true;
 
     // Deletes the saved pattern of left row `index`; an index outside the
     // list is ignored.
@@ -118,4 +123,6 @@ private:
     std::vector<std::shared_ptr<WordsData>> m_requests;   // only the first is used
     pf::WeakPtr<LoaderSpinner> m_overlay;
     float m_listTop = 0, m_listHeight = 0;
+    bool m_landscape = false;
+    VisibleArea m_content;  // the lists' and training buttons' part of the screen
 };

@@ -7,12 +7,13 @@
 #include "platform/Director.h"
 #include "platform/DrawNode.h"
 #include "platform/Settings.h"
+#include "ui/Arrangement.h"
 
 pf::Ptr<OptionWithCheckBox> OptionWithCheckBox::create() { return pf::createNode<OptionWithCheckBox>(); }
 
 bool OptionWithCheckBox::init() {
     if (!pf::Widget::init()) return false;
-    const pf::Size visible = pf::Director::getInstance()->getVisibleSize();
+    const pf::Size visible = readableColumn(VisibleArea::current()).size;
     m_selected = false;
     m_key.clear();
 

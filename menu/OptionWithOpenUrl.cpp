@@ -6,6 +6,7 @@
 #include "menu/OptionWithCheckBox.h"
 #include "platform/Application.h"
 #include "platform/Director.h"
+#include "ui/Arrangement.h"
 #include "ui/InfoPopUp.h"
 
 pf::Ptr<OptionWithOpenUrl> OptionWithOpenUrl::create() {
@@ -16,7 +17,7 @@ pf::Ptr<OptionWithOpenUrl> OptionWithOpenUrl::create() {
 
 bool OptionWithOpenUrl::init() {
     if (!pf::Widget::init()) return false;
-    const pf::Size visible = pf::Director::getInstance()->getVisibleSize();
+    const pf::Size visible = readableColumn(VisibleArea::current()).size;
     const float fontSize = Common::getInstance()->optionFontSize;
     m_label = pf::Label::createWithTTF("Тест", FONT_LIGHT, fontSize, pf::Size::ZERO, pf::TextHAlignment::LEFT,
                                        pf::TextVAlignment::CENTER);
@@ -72,7 +73,7 @@ void showNoBrowserNotice(const std::string& url) {
     std::string where = path.empty() ? url : path;
     if (const size_t slash = where.rfind('/'); !path.empty() && slash != std::string::npos)
         where = where.substr(0, slash + 1) + "\n" + where.substr(slash + 1);
-    const pf::Size visible = pf::Director::getInstance()->getVisibleSize();
+    const pf::Size visible = readableColumn(VisibleArea::current()).size;
     auto notice = InfoPopUp::create("Браузер не найден. Откройте страницу сами:\n" + where,
                                     Common::getInstance()->popupFontSize, pf::Size(0.9f * visible.width, 0));
     if (!notice) return;

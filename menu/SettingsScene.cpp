@@ -13,6 +13,7 @@
 #include "platform/HostServices.h"
 #include "platform/Label.h"
 #include "platform/Widget.h"
+#include "ui/Arrangement.h"
 #include "ui/SceneNames.h"
 #include "ui/ScreenParts.h"
 
@@ -70,8 +71,10 @@ bool SettingsScene::init(int opener) {
 
     addBorders();
 
-    const pf::Size visible = pf::Director::getInstance()->getVisibleSize();
-    const pf::Vec2 top = common->getLayoutPosition("mainBorderTop");
+    // A wide window keeps the rows in a centred column of a readable width.
+    const VisibleArea column = readableColumn(VisibleArea::current());
+    const pf::Size visible = column.size;
+    const pf::Vec2 top(column.left(), common->getLayoutPosition("mainBorderTop").y);
     const pf::Vec2 bottom = common->getLayoutPosition("trainingBorderBottom");
     m_list = pf::ListView::create();
     m_list->setName("SettingsList");
@@ -92,7 +95,8 @@ void SettingsScene::addBorders() {
     const Common* common = Common::getInstance();
     const float top = common->getLayoutPosition("mainBorderTop").y;
     const float bottom = common->getLayoutPosition("trainingBorderBottom").y;
-    auto borders = makeRules({top + 4, bottom - 4});
+    const VisibleArea column = readableColumn(VisibleArea::current());
+    auto borders = makeRules({top + 4, bottom - 4}, column.left(), column.right());
     borders->setName("SettingsBorders");
     addChild(borders);
 }

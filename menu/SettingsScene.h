@@ -22,6 +22,10 @@
 class SettingsScene : public Screen<SettingsScene>, private SettingsRows {
     PF_NODE_TYPE(SettingsScene)
     ~SettingsScene() override;
+    // In a wide window the rows stand in a centred column of a readable
+    // width over the whole window. Built once: a resized window switches it
+    // for the next time the settings open.
+    static constexpr bool kTakesLandscape = true;
 
     // The rows for settings opened by `opener`; a second call for a type
     // replaces the first. The builder, the favorites and the main menu have
