@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/Audio.h"
+#include "platform/Clock.h"
 #include "platform/Director.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
@@ -27,15 +28,6 @@ void toMainThread(std::function<void()> function) {
         director->getScheduler()->performFunctionInMainThread(std::move(function));
 }
 }  // namespace
-
-std::string utcNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return buffer;
-}
 
 // One thread that runs the jobs in order. NOTE: it is detached and never
 // ends, like the speech start-up: it holds the queue through a shared
@@ -167,7 +159,7 @@ void Recorder::stop() {
     m_last.info = {};
     m_last.info.mode = m_mode;
     m_last.info.text = m_text;
-    m_last.info.date = utcNow();
+    m_last.info.date = pf::utcTimestamp();
     m_last.info.duration = seconds;
     m_last.samples = std::move(samples);
     m_last.sampleRate = kTakeRate;

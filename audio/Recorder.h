@@ -103,7 +103,4 @@ private:
     std::shared_ptr<Worker> m_worker;
 };
 
-// The UTC time of now as the index keeps it.
-std::string utcNow();
-
 }  // namespace audio

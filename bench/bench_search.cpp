@@ -55,6 +55,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "BenchPatterns.h"
 #include "bench/StraightSearch.h"
 #include "engine/CacheText.h"
 #include "engine/EngineEvents.h"
@@ -109,27 +110,6 @@ public:
 private:
     std::string m_folder;
 };
-
-struct Pattern {
-    std::string label;
-    std::vector<std::string> elements;  // "V", "C" or a letter
-};
-
-const std::vector<Pattern>& benchmarkPatterns() {
-    static const std::vector<Pattern> patterns = {
-        {"р", {"р"}},
-        {"[V]", {"V"}},
-        {"[C]", {"C"}},
-        {"р[V]", {"р", "V"}},
-        {"[V]р[V]", {"V", "р", "V"}},
-        {"ж[C]", {"ж", "C"}},
-        {"шк[V]", {"ш", "к", "V"}},
-        {"[C][V][C]", {"C", "V", "C"}},
-        {"[V][C][V][C]", {"V", "C", "V", "C"}},
-        {"[C][V][C][V][C]", {"C", "V", "C", "V", "C"}},
-    };
-    return patterns;
-}
 
 int elementKind(const std::string& element) {
     return element == "V"   ? SYLLABLE_ELEMENT_VOWEL

@@ -54,6 +54,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include "BenchPatterns.h"
 #include "app/EventNames.h"
 #include "builder/BaseHolder.h"
 #include "builder/SceneSyllableBuilder.h"
@@ -262,27 +263,6 @@ HeadlessApplication& application() {
 
 // --- Presses ------------------------------------------------------------------------
 
-struct Pattern {
-    std::string label;
-    std::vector<std::string> elements;
-};
-
-const std::vector<Pattern>& patterns() {
-    static const std::vector<Pattern> list = {
-        {"р", {"р"}},
-        {"[V]", {"V"}},
-        {"[C]", {"C"}},
-        {"р[V]", {"р", "V"}},
-        {"[V]р[V]", {"V", "р", "V"}},
-        {"ж[C]", {"ж", "C"}},
-        {"шк[V]", {"ш", "к", "V"}},
-        {"[C][V][C]", {"C", "V", "C"}},
-        {"[V][C][V][C]", {"V", "C", "V", "C"}},
-        {"[C][V][C][V][C]", {"C", "V", "C", "V", "C"}},
-    };
-    return list;
-}
-
 int repetitions() {
     const char* text = std::getenv("BENCH_TAP_REPETITIONS");
     const int wanted = text ? std::atoi(text) : 30;
@@ -362,8 +342,8 @@ void registerPresses() {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     };
-    for (const Pattern& pattern : patterns()) add("Tap", pattern, true);
-    for (const Pattern& pattern : patterns())
+    for (const Pattern& pattern : benchmarkPatterns()) add("Tap", pattern, true);
+    for (const Pattern& pattern : benchmarkPatterns())
         if (pattern.label == "[V]" || pattern.label == "[C][V][C][V][C]") add("TapWithoutProgress", pattern, false);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 
 #include <chrono>
+#include <ctime>
 #include <mutex>
 #include <vector>
 
@@ -51,6 +52,15 @@ void setClock(std::shared_ptr<Clock> newClock) {
     g_clock.store(raw, std::memory_order_release);
     // A new clock has a new time base: the next frame's delta starts now.
     if (Director* director = directorIfExists()) director->restartFrameTiming();
+}
+
+std::string utcTimestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return buffer;
 }
 
 }  // namespace pf

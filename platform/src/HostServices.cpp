@@ -18,6 +18,7 @@
 #include "StressedSpeech.h"
 #include "platform/Application.h"
 #include "platform/Audio.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 
@@ -29,21 +30,12 @@ namespace {
 
 std::mutex g_analyticsMutex;
 
-std::string utcTimeText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return buffer;
-}
-
 std::string eventLine(const std::string& name, const std::string* param, const std::string* value) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     writer.StartObject();
     writer.Key("time");
-    writer.String(utcTimeText().c_str());
+    writer.String(utcTimestamp().c_str());
     writer.Key("name");
     writer.String(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
     if (param && value) {

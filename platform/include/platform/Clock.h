@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace pf {
 
@@ -38,5 +39,10 @@ const Clock& clock();
 void setClock(std::shared_ptr<Clock> clock);
 // Seconds as a double, for convenience.
 inline double nowSeconds() { return clock().nowMicros() / 1e6; }
+
+// The wall clock's present moment as ISO 8601 UTC text, "2027-01-04T12:00:00Z"
+// (the analytics lines, the takes' index); not the clock above, which only
+// measures intervals.
+std::string utcTimestamp();
 
 }  // namespace pf
