@@ -60,7 +60,10 @@ bool ProgressScene::init() {
     if (!pf::Layer::init()) return false;
     setName("ProgressScene");
     Common* common = Common::getInstance();
-    const VisibleArea area = VisibleArea::current();
+    // A wide window gives the page, and with it the chart, a centred part
+    // one and a half heights wide; the corners keep back and help.
+    const VisibleArea whole = VisibleArea::current();
+    const VisibleArea area = whole.isLandscape() ? whole.centredColumn(1.5f * whole.height()) : whole;
     const pf::Vec2 top = common->getLayoutPosition("mainBorderTop");
     const pf::Vec2 bottom = common->getLayoutPosition("trainingBorderBottom");
     m_width = 0.94f * area.width();
@@ -76,7 +79,7 @@ bool ProgressScene::init() {
     help->setPosition(common->getLayoutPosition("menuButton"));
     addChild(back);
     addChild(help);
-    addChild(makeRules({top.y + 4, bottom.y - 4}));
+    addChild(makeRules({top.y + 4, bottom.y - 4}, area.left(), area.right()));
 
     m_content = pf::ListView::create();
     m_content->setName("ProgressContent");

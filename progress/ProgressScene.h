@@ -16,6 +16,10 @@
 
 class ProgressScene : public Screen<ProgressScene> {
     PF_NODE_TYPE(ProgressScene)
+    // In a wide window the page and its chart are wider (a centred part one
+    // and a half heights wide). Built once: a resized window switches it the
+    // next time the screen opens.
+    static constexpr bool kTakesLandscape = true;
     ~ProgressScene() override;
     int sceneType() const override { return SCENE_PROGRESS; }
 
