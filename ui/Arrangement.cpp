@@ -22,21 +22,21 @@ bool wantsWholeFrame(bool takesLandscape) {
 ArrangedScene::ArrangedScene(bool takesLandscape) : m_scene(pf::Scene::create()) {
     pf::View* v = view();
     if (!m_scene || !v) return;
-    m_wasWhole = v->isWholeFrameVisible();
-    m_scene->setUsesWholeFrame(wantsWholeFrame(takesLandscape));
-    v->setWholeFrameVisible(m_scene->usesWholeFrame());
+    m_was = v->getWholeFrameArea();
+    m_scene->setWholeFrameArea(wantsWholeFrame(takesLandscape) ? v->wholeFrameAreaNow() : pf::Rect());
+    v->setWholeFrameArea(m_scene->wholeFrameArea());
 }
 
 ArrangedScene::~ArrangedScene() {
     // NOTE: until the scene is pushed, the scene on top keeps the visible
     // area it was laid out for; the stack operation switches it.
-    if (pf::View* v = view()) v->setWholeFrameVisible(m_wasWhole);
+    if (pf::View* v = view()) v->setWholeFrameArea(m_was);
 }
 
 bool rearrangeForFrame(pf::Scene& scene, bool takesLandscape) {
     const bool was = scene.usesWholeFrame();
     const bool wanted = wantsWholeFrame(takesLandscape);
-    scene.setUsesWholeFrame(wanted);
+    scene.setWholeFrameArea(wanted ? view()->wholeFrameAreaNow() : pf::Rect());
     pf::Director* director = pf::Director::getInstance();
     if (director->getSceneOnTop() == &scene) director->followSceneOnTop();
     return wanted != was || wanted;

@@ -31,7 +31,7 @@ public:
 
 private:
     pf::Ptr<pf::Scene> m_scene;
-    bool m_wasWhole = false;
+    pf::Rect m_was;
 };
 
 // Brings the scene's arrangement in line with the frame (a window resized

@@ -39,7 +39,19 @@ void View::keepVisibleArea() {
 
 bool View::fitsVisibleArea() const { return m_policy == ResolutionPolicy::LETTERBOX || m_keepVisibleArea; }
 
-void View::setWholeFrameVisible(bool whole) { m_wholeFrame = whole; }
+void View::setWholeFrameArea(const Rect& area) {
+    m_wholeArea = area;
+    updateMetrics();
+}
+
+Rect View::wholeFrameAreaNow() const {
+    if (!fitsVisibleArea() || m_fitRect.size.width <= 0 || m_fitRect.size.height <= 0 || m_frameSize.width <= 0 ||
+        m_frameSize.height <= 0)
+        return Rect(getVisibleOrigin(), getVisibleSize());
+    const float scale = std::min(m_frameSize.width / m_fitRect.size.width, m_frameSize.height / m_fitRect.size.height);
+    const Size size(m_frameSize.width / scale, m_frameSize.height / scale);
+    return Rect(m_fitRect.getMidX() - size.width / 2, m_fitRect.getMidY() - size.height / 2, size.width, size.height);
+}
 
 Rect View::getFittedArea() const {
     if (!fitsVisibleArea()) return Rect(getVisibleOrigin(), getVisibleSize());
@@ -54,8 +66,8 @@ void View::updateMetrics() {
     if (fitsVisibleArea()) {
         if (m_fitRect.size.width <= 0 || m_fitRect.size.height <= 0)
             m_fitRect = Rect(0, 0, m_designSize.width, m_designSize.height);
-        m_scaleX = m_scaleY =
-            std::min(m_frameSize.width / m_fitRect.size.width, m_frameSize.height / m_fitRect.size.height);
+        const Rect& fitted = isWholeFrameVisible() ? m_wholeArea : m_fitRect;
+        m_scaleX = m_scaleY = std::min(m_frameSize.width / fitted.size.width, m_frameSize.height / fitted.size.height);
         return;
     }
     float sx = m_frameSize.width / m_designSize.width;
@@ -74,10 +86,9 @@ Size View::getVisibleSize() const {
 
 Vec2 View::getVisibleOrigin() const {
     if (isWholeFrameVisible()) {
-        // The fitted area stays centred in the frame, as with the bars drawn.
-        const Vec2 bars((m_frameSize.width - m_fitRect.size.width * m_scaleX) / 2,
-                        (m_frameSize.height - m_fitRect.size.height * m_scaleY) / 2);
-        return Vec2(m_fitRect.origin.x - bars.x / m_scaleX, m_fitRect.origin.y - bars.y / m_scaleY);
+        // The scene's area stays centred in the frame.
+        const Size visible = getVisibleSize();
+        return Vec2(m_wholeArea.getMidX() - visible.width / 2, m_wholeArea.getMidY() - visible.height / 2);
     }
     if (fitsVisibleArea()) return m_fitRect.origin;
     Size visible = getVisibleSize();
@@ -283,7 +294,7 @@ std::vector<Scene*> Director::getScenesInDrawingOrder() const {
 void Director::requestScene(const Ptr<Scene>& scene) { m_next = scene; }
 
 void Director::followSceneOnTop() {
-    if (m_view) m_view->setWholeFrameVisible(!m_stack.empty() && m_stack.back()->usesWholeFrame());
+    if (m_view) m_view->setWholeFrameArea(m_stack.empty() ? Rect() : m_stack.back()->wholeFrameArea());
 }
 
 void Director::setNextScene() {

@@ -15,8 +15,8 @@
 namespace {
 
 // Records the area it was laid out in and every rearrangement.
-template <bool Landscape>
-class Probe : public Screen<Probe<Landscape>> {
+template <bool Landscape, bool Live = true>
+class Probe : public Screen<Probe<Landscape, Live>> {
     PF_NODE_TYPE(Probe)
     static constexpr bool kTakesLandscape = Landscape;
     VisibleArea laidOutIn;
@@ -29,7 +29,7 @@ protected:
         laidOutIn = VisibleArea::current();
         return true;
     }
-    bool rearrangesLive() const override { return true; }
+    bool rearrangesLive() const override { return Live; }
     void rearrange() override {
         laidOutIn = VisibleArea::current();
         ++rearranged;
@@ -37,6 +37,7 @@ protected:
 };
 using WideProbe = Probe<true>;
 using UprightProbe = Probe<false>;
+using BuiltOnceProbe = Probe<true, false>;
 
 struct Frame {
     pf::Size size;
@@ -148,6 +149,29 @@ TEST_F(ResizedWindowTest, ACoveredScreenSwitchesWhenItIsInFrontAgain) {
     EXPECT_EQ(probe->rearranged, 1);
     EXPECT_FALSE(probe->laidOutIn.isLandscape());
     EXPECT_TRUE(sameRect(VisibleArea::current().rect(), view()->getFittedArea()));
+}
+
+// A screen that cannot lay itself out again keeps its layout, shown whole
+// and centred in the resized window, never cut by its edge.
+TEST_F(ResizedWindowTest, AScreenBuiltOnceStaysWholeInANarrowerWindow) {
+    pf::Director::getInstance()->pushScene(BuiltOnceProbe::createScene());
+    driver().step();
+    BuiltOnceProbe* once = BuiltOnceProbe::getInstance();
+    const pf::Rect laidOut = once->laidOutIn.rect();
+    ASSERT_TRUE(once->laidOutIn.isLandscape());
+    resize(900, 1200);
+    const pf::Rect visible = VisibleArea::current().rect();
+    EXPECT_LE(visible.getMinX(), laidOut.getMinX() + 0.01f);
+    EXPECT_GE(visible.getMaxX(), laidOut.getMaxX() - 0.01f);
+    EXPECT_LE(visible.getMinY(), laidOut.getMinY() + 0.01f);
+    EXPECT_GE(visible.getMaxY(), laidOut.getMaxY() - 0.01f);
+    const pf::Vec2 centre = view()->designToFrame(pf::Vec2(laidOut.getMidX(), laidOut.getMidY()));
+    EXPECT_NEAR(centre.x, 450.f, 0.5f);
+    EXPECT_NEAR(centre.y, 600.f, 0.5f);
+    // Popped, the screen under it (laid out live) takes the new frame.
+    pf::Director::getInstance()->popScene();
+    driver().step();
+    EXPECT_FALSE(probe->laidOutIn.isLandscape());
 }
 
 }  // namespace

@@ -51,12 +51,20 @@ public:
     void keepVisibleArea();
     // LETTERBOX, or the visible area kept: frames fit it, bars beside it.
     bool fitsVisibleArea() const;
-    // While set (and the area is fitted), the visible area is the whole
-    // frame at the fitted area's scale: the points of the fitted area stay
-    // where they are, and the bars beside it become part of the visible
-    // area. The Director sets it from the scene on top (Scene::usesWholeFrame).
-    void setWholeFrameVisible(bool whole);
-    bool isWholeFrameVisible() const { return m_wholeFrame && fitsVisibleArea(); }
+    // The whole frame at the fitted area's scale, centred on it: what a scene
+    // laid out over the whole frame gets now (Scene::setWholeFrameArea).
+    Rect wholeFrameAreaNow() const;
+    // While a non-empty area is set (and the area is fitted), the visible
+    // area is the frame around that area, fitted into the frame as the
+    // upright area is: just the whole frame while the frame is the one it
+    // was laid out for (the upright area's points keep their frame pixels),
+    // the area whole and centred in a frame resized since. The Director sets
+    // it from the scene on top (Scene::wholeFrameArea).
+    void setWholeFrameArea(const Rect& area);
+    const Rect& getWholeFrameArea() const { return m_wholeArea; }
+    bool isWholeFrameVisible() const {
+        return m_wholeArea.size.width > 0 && m_wholeArea.size.height > 0 && fitsVisibleArea();
+    }
     // The fitted area (the upright design) whatever the visible area is; the
     // visible area when nothing is fitted.
     Rect getFittedArea() const;
@@ -96,7 +104,7 @@ protected:
     float m_scaleX = 1.f, m_scaleY = 1.f;
     Rect m_fitRect;  // the design rectangle fitted into the frame (fitsVisibleArea)
     bool m_keepVisibleArea = false;
-    bool m_wholeFrame = false;
+    Rect m_wholeArea;  // the top scene's whole-frame area (setWholeFrameArea)
 
 private:
     // Frame pixels between the frame's bottom-left corner and the visible area's.

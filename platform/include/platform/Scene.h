@@ -11,18 +11,20 @@ class Scene : public Node {
     PF_NODE_TYPE(Scene)
     static Ptr<Scene> create() { return createNode<Scene>(); }
 
-    // A scene laid out over the whole frame instead of the kept upright
-    // area: while it is on top of the stack the visible area is the whole
-    // frame, and it is drawn without the clip to the upright area.
-    void setUsesWholeFrame(bool whole) { m_usesWholeFrame = whole; }
-    bool usesWholeFrame() const { return m_usesWholeFrame; }
+    // A scene laid out over the whole frame (View::wholeFrameAreaNow) instead
+    // of the kept upright area: while it is on top of the stack the visible
+    // area is that rectangle fitted into the frame, and it is drawn without
+    // the clip to the upright area. An empty rectangle: the upright area.
+    void setWholeFrameArea(const Rect& area) { m_wholeFrameArea = area; }
+    const Rect& wholeFrameArea() const { return m_wholeFrameArea; }
+    bool usesWholeFrame() const { return m_wholeFrameArea.size.width > 0 && m_wholeFrameArea.size.height > 0; }
 
 protected:
     Scene() = default;
     bool init() override;  // content size = the design size
 
 private:
-    bool m_usesWholeFrame = false;
+    Rect m_wholeFrameArea;
 };
 
 class Layer : public Node {
