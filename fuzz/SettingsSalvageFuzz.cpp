@@ -46,7 +46,11 @@ void checkWhole(const std::string& text) {
     // A whole object on one line: every member, none lost. (A nested value
     // over several lines counts as damage when the file is damaged.)
     rapidjson::Document whole;
-    // The parser also ends a text at a zero byte; the reader does not.
+    // The parser also ends a text at a zero byte; the reader does not. And
+    // it takes a stray first byte for a byte-order mark's ("\xBB{}" parses
+    // whole), where the reader, as the store writes a file, wants the "{".
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos || text[first] != '{') return;
     if (text.find_first_of(std::string("\n\0", 2)) != std::string::npos || pf::parseJson(whole, text).failed ||
         !whole.IsObject())
         return;
@@ -80,9 +84,11 @@ void checkDamaged(const uint8_t* data, size_t size) {
         const bool before = lineEnd[i] <= start;
         const bool after = !cut && lineStart[i] > end;
         if (!before && !after) continue;
-        // The damage may write the very name again (a member of its own).
-        const std::string quoted = std::string("\"") + lines[i].key + "\"";
-        if (replacement.find(quoted) != std::string::npos) continue;
+        // The damage may write the very name again (a member of its own),
+        // also as a name whose closing quote is the text after the damage
+        // ("patterns_saved_data + ": {...} of the line it cut into).
+        const std::string opened = std::string("\"") + lines[i].key;
+        if (replacement.find(opened) != std::string::npos) continue;
         bool kept = false;
         for (const auto& member : salvage.members)
             if (member.key == lines[i].key) kept = member.rawValue == lines[i].value;
