@@ -227,17 +227,17 @@ void Worksheet1000(benchmark::State& state) {
         }
         items.push_back(std::move(item));
     }
-    WorksheetSpec spec;
-    spec.title = "Шаблон: Р гл.";
-    spec.subtitle = worksheetDate(std::time(nullptr)) + " · " + worksheetCount(items.size(), false);
-    spec.regularFont = files.fullPathForFilename("fonts/Ubuntu-Regular.ttf");
-    spec.boldFont = files.fullPathForFilename("fonts/Ubuntu-Bold.ttf");
+    WorksheetSetup setup;
+    setup.title = "Шаблон: Р гл.";
+    setup.subtitle = worksheetDate(std::time(nullptr)) + " · " + worksheetCount(items.size(), false);
+    setup.regularFont = files.fullPathForFilename("fonts/Ubuntu-Regular.ttf");
+    setup.boldFont = files.fullPathForFilename("fonts/Ubuntu-Bold.ttf");
     const std::string folder = temporaryFolder("diction-worksheet");
     std::vector<double> ms;
     for (auto _ : state) {
         for (int i = 0; i < 20; ++i) {
             const auto start = Clock::now();
-            const WorksheetResult result = writeWorksheet(folder + "words.pdf", spec, items.size(),
+            const WorksheetResult result = writeWorksheet(folder + "words.pdf", setup, items.size(),
                                                           [&items](size_t k, WorksheetItem& out) { out = items[k]; });
             ms.push_back(msSince(start));
             if (!result.ok) std::abort();
@@ -293,11 +293,11 @@ void WorksheetWhole(benchmark::State& state) {
     std::vector<WorksheetItem> items = wholeResult(folder + "cvc.txt");
     if (items.size() != 141056) std::abort();
     pf::FileUtils& files = pf::FileUtils::getInstance();
-    WorksheetSpec spec;
-    spec.title = "Шаблон: согл. гл. согл.";
-    spec.subtitle = worksheetDate(std::time(nullptr)) + " · " + worksheetCount(items.size(), false);
-    spec.regularFont = files.fullPathForFilename("fonts/Ubuntu-Regular.ttf");
-    spec.boldFont = files.fullPathForFilename("fonts/Ubuntu-Bold.ttf");
+    WorksheetSetup setup;
+    setup.title = "Шаблон: согл. гл. согл.";
+    setup.subtitle = worksheetDate(std::time(nullptr)) + " · " + worksheetCount(items.size(), false);
+    setup.regularFont = files.fullPathForFilename("fonts/Ubuntu-Regular.ttf");
+    setup.boldFont = files.fullPathForFilename("fonts/Ubuntu-Bold.ttf");
     std::vector<double> ms, extraMb;
     int pages = 0;
     for (auto _ : state) {
@@ -305,7 +305,7 @@ void WorksheetWhole(benchmark::State& state) {
             std::ofstream("/proc/self/clear_refs") << "5";
             const double before = statusMb("VmRSS:");
             const auto start = Clock::now();
-            const WorksheetResult result = writeWorksheet(folder + "cvc.pdf", spec, items.size(),
+            const WorksheetResult result = writeWorksheet(folder + "cvc.pdf", setup, items.size(),
                                                           [&items](size_t k, WorksheetItem& out) { out = items[k]; });
             ms.push_back(msSince(start));
             extraMb.push_back(statusMb("VmHWM:") - before);

@@ -626,13 +626,13 @@ void TrainerScene::onPrint() {
     if (items.empty()) return;
     const TrainingRecord record = trainingRecord();
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    WorksheetSpec spec;
-    spec.title = trainingCaption(record);
-    spec.twisters = m_mode->type == SCENE_TWISTERS;
-    spec.subtitle = worksheetDate(now) + " · " + worksheetCount(items.size(), spec.twisters);
+    WorksheetSetup setup;
+    setup.title = trainingCaption(record);
+    setup.twisters = m_mode->type == SCENE_TWISTERS;
+    setup.subtitle = worksheetDate(now) + " · " + worksheetCount(items.size(), setup.twisters);
     pf::FileUtils& files = pf::FileUtils::getInstance();
-    spec.regularFont = files.fullPathForFilename(FONT_REGULAR);
-    spec.boldFont = files.fullPathForFilename(FONT_BOLD);
+    setup.regularFont = files.fullPathForFilename(FONT_REGULAR);
+    setup.boldFont = files.fullPathForFilename(FONT_BOLD);
     std::string stamp = localTimeText(now, systemUtcOffset(now));  // "2027-01-04 14:03:05"
     for (char& c : stamp) c = c == ' ' ? '_' : c == ':' ? '-' : c;
     const std::string path = pf::documentsFolder() + "diction-worksheet-" + stamp + ".pdf";
@@ -640,9 +640,9 @@ void TrainerScene::onPrint() {
     ++g_printing;
     // NOTE: the thread owns copies of everything it reads; only the notice
     // comes back, through the main-thread queue, to a scene that may be gone.
-    std::thread([weak, spec = std::move(spec), items = std::move(items), path] {
+    std::thread([weak, setup = std::move(setup), items = std::move(items), path] {
         const WorksheetResult result =
-            writeWorksheet(path, spec, items.size(), [&items](size_t i, WorksheetItem& out) { out = items[i]; });
+            writeWorksheet(path, setup, items.size(), [&items](size_t i, WorksheetItem& out) { out = items[i]; });
         // Posted before the count drops, so wait-idle sees the notice queued.
         pf::Director::getInstance()->getScheduler()->performFunctionInMainThread([weak, result, path] {
             pf::log("worksheet %s: %s", path.c_str(), result.ok ? "written" : result.error.c_str());

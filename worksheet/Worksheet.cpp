@@ -158,8 +158,8 @@ cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned in
 
 class Painter {
 public:
-    Painter(cairo_t* cr, const WorksheetSpec& spec, const Fonts& fonts, int pages)
-        : m_cr(cr), m_spec(spec), m_fonts(fonts), m_pages(pages) {}
+    Painter(cairo_t* cr, const WorksheetSetup& setup, const Fonts& fonts, int pages)
+        : m_cr(cr), m_spec(setup), m_fonts(fonts), m_pages(pages) {}
 
     void beginPage(int page) {
         cairo_set_font_face(m_cr, m_fonts.bold);
@@ -293,7 +293,7 @@ private:
     }
 
     cairo_t* m_cr;
-    const WorksheetSpec& m_spec;
+    const WorksheetSetup& m_spec;
     const Fonts& m_fonts;
     int m_pages;
 };
@@ -345,11 +345,11 @@ std::string worksheetCount(size_t count, bool twisters) {
     return std::to_string(count) + " " + (twisters ? kTwisters[form] : kWords[form]);
 }
 
-WorksheetResult writeWorksheet(const std::string& path, const WorksheetSpec& spec, size_t count,
+WorksheetResult writeWorksheet(const std::string& path, const WorksheetSetup& setup, size_t count,
                                const std::function<void(size_t, WorksheetItem&)>& item) {
     WorksheetResult result;
     Fonts fonts;
-    if (!fonts.load(spec.regularFont, spec.boldFont, result.error)) return result;
+    if (!fonts.load(setup.regularFont, setup.boldFont, result.error)) return result;
 
     std::string temporary = path + ".tmp-XXXXXX";
     const int fd = ::mkstemp(temporary.data());
@@ -359,16 +359,16 @@ WorksheetResult writeWorksheet(const std::string& path, const WorksheetSpec& spe
     }
     FILE* file = ::fdopen(fd, "wb");
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(writeToFile, file, kPageWidth, kPageHeight);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, spec.title.c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, setup.title.c_str());
     cairo_t* cr = cairo_create(surface);
 
     const double columnWidth = (kPageWidth - 2 * kMargin) / kColumns;
     WorksheetItem current;
-    if (!spec.twisters) {
+    if (!setup.twisters) {
         const int perPage = kRowsPerPage * kColumns;
         result.pages = std::max<int>(
             1, static_cast<int>((count + static_cast<size_t>(perPage) - 1) / static_cast<size_t>(perPage)));
-        Painter painter(cr, spec, fonts, result.pages);
+        Painter painter(cr, setup, fonts, result.pages);
         for (int page = 0; page < result.pages; ++page) {
             painter.beginPage(page + 1);
             // Down the first column, then the next, so a list reads in order.
@@ -387,7 +387,7 @@ WorksheetResult writeWorksheet(const std::string& path, const WorksheetSpec& spe
     } else {
         // Twisters: laid out first (a block never breaks across pages), so
         // that every page knows the count of pages.
-        Painter measure(cr, spec, fonts, 0);
+        Painter measure(cr, setup, fonts, 0);
         cairo_set_font_face(cr, fonts.regular);
         cairo_set_font_size(cr, kTextSize);
         const double width = kPageWidth - 2 * kMargin - kBoxRoom;
@@ -409,7 +409,7 @@ WorksheetResult writeWorksheet(const std::string& path, const WorksheetSpec& spe
             y += height + kBlockGap;
         }
         result.pages = page + 1;
-        Painter painter(cr, spec, fonts, result.pages);
+        Painter painter(cr, setup, fonts, result.pages);
         size_t next = 0;
         for (int p = 0; p < result.pages; ++p) {
             painter.beginPage(p + 1);

@@ -20,7 +20,7 @@ struct WorksheetItem {
     int yo = -1;
 };
 
-struct WorksheetSpec {
+struct WorksheetSetup {
     std::string title;     // "Р гл. (в начале)" or "Скороговорки: Р"
     std::string subtitle;  // "4 января 2027 · 1234 слова"
     bool twisters = false;
@@ -37,7 +37,7 @@ struct WorksheetResult {
 // Writes the worksheet of `count` items to `path`, replacing it only once
 // the new file is complete on disk. `item(i, out)` is called once per item,
 // in order.
-WorksheetResult writeWorksheet(const std::string& path, const WorksheetSpec& spec, size_t count,
+WorksheetResult writeWorksheet(const std::string& path, const WorksheetSetup& setup, size_t count,
                                const std::function<void(size_t, WorksheetItem&)>& item);
 
 // "4 января 2027", the local date of that moment.

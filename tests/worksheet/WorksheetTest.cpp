@@ -58,7 +58,7 @@ protected:
         return "";
     }
 
-    WorksheetSpec m_spec;
+    WorksheetSetup m_spec;
 };
 
 TEST_F(WorksheetTest, WordsStandInColumnsWithAccentsAndPagesAreNumbered) {

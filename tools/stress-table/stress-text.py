@@ -14,9 +14,9 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import importlib.util
 
-spec = importlib.util.spec_from_file_location("generate", os.path.join(os.path.dirname(os.path.abspath(__file__)), "generate.py"))
-gen = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(gen)
+module_spec = importlib.util.spec_from_file_location("generate", os.path.join(os.path.dirname(os.path.abspath(__file__)), "generate.py"))
+gen = importlib.util.module_from_spec(module_spec)
+module_spec.loader.exec_module(gen)
 
 
 class AllForms(set):
