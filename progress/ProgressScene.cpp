@@ -247,21 +247,10 @@ void ProgressScene::addLast() {
 void ProgressScene::addExport() {
     const float height = 2.2f * m_text;
     auto row = makeRow(m_width, height);
-    auto button = pf::Button::create();
-    button->setName("ProgressExport");
     auto label = makeLabel("Сохранить историю (CSV)", FONT_BOLD, m_text, COLOR_DARK_RED);
-    const pf::Size size(std::min(m_width, label->getContentSize().width + 2 * m_text), 1.8f * m_text);
-    button->setContentSize(size);
-    label->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
-    label->setPosition(size.width / 2, size.height / 2);
-    auto frame = pf::DrawNode::create(2.f);
-    const pf::Color4F ink = colour(COLOR_DARK_RED, 0.6f);
-    frame->drawLine(pf::Vec2(0, 0), pf::Vec2(size.width, 0), ink);
-    frame->drawLine(pf::Vec2(size.width, 0), pf::Vec2(size.width, size.height), ink);
-    frame->drawLine(pf::Vec2(size.width, size.height), pf::Vec2(0, size.height), ink);
-    frame->drawLine(pf::Vec2(0, size.height), pf::Vec2(0, 0), ink);
-    button->addChild(frame);
-    button->addChild(label);
+    auto button =
+        makeFramedButton(label, pf::Size(std::min(m_width, label->getContentSize().width + 2 * m_text), 1.8f * m_text));
+    button->setName("ProgressExport");
     button->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
     button->setPosition(m_width / 2, height / 2);
     button->addClickEventListener([this](pf::Widget*) { onExport(); });

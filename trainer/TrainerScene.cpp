@@ -65,22 +65,9 @@ std::string patternNameOf(const WordsData& data) {
 
 // Dark-red text in a thin dark-red frame (the print button, the page
 // arrows); at least minWidth wide.
-pf::Ptr<pf::Button> makeFramedButton(const std::string& caption, const char* font, float size, float minWidth) {
+pf::Ptr<pf::Button> makeFramedTextButton(const std::string& caption, const char* font, float size, float minWidth) {
     auto label = makeLabel(caption, font, size, COLOR_DARK_RED);
-    auto button = pf::Button::create();
-    const pf::Size box(std::max(minWidth, label->getContentSize().width + size), 1.6f * size);
-    button->setContentSize(box);
-    label->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
-    label->setPosition(box.width / 2, box.height / 2);
-    auto frame = pf::DrawNode::create(2.f);
-    const pf::Color4F ink(COLOR_DARK_RED.r / 255.f, COLOR_DARK_RED.g / 255.f, COLOR_DARK_RED.b / 255.f, 0.6f);
-    frame->drawLine(pf::Vec2(0, 0), pf::Vec2(box.width, 0), ink);
-    frame->drawLine(pf::Vec2(box.width, 0), pf::Vec2(box.width, box.height), ink);
-    frame->drawLine(pf::Vec2(box.width, box.height), pf::Vec2(0, box.height), ink);
-    frame->drawLine(pf::Vec2(0, box.height), pf::Vec2(0, 0), ink);
-    button->addChild(frame);
-    button->addChild(label);
-    return button;
+    return makeFramedButton(label, pf::Size(std::max(minWidth, label->getContentSize().width + size), 1.6f * size));
 }
 
 }  // namespace
@@ -230,7 +217,7 @@ void TrainerScene::addPageArrows() {
     } arrows[] = {{"‹", "TrainerPagePrevious", SCROLL_BACKWARD, regions.left},
                   {"›", "TrainerPageNext", SCROLL_FORWARD, regions.right}};
     for (const auto& arrow : arrows) {
-        auto button = makeFramedButton(arrow.caption, FONT_BOLD, 1.5f * m_wordFontSize, 0.6f * arrow.band.width());
+        auto button = makeFramedTextButton(arrow.caption, FONT_BOLD, 1.5f * m_wordFontSize, 0.6f * arrow.band.width());
         button->setName(arrow.name);
         button->setPosition(arrow.band.centre());
         const e_scrollDirection direction = arrow.direction;
@@ -603,7 +590,7 @@ void TrainerScene::waitForPrinting(double seconds) {
 void TrainerScene::addPrintButton() {
     if (!m_content || !m_content->printable()) return;
     const float size = static_cast<float>(Common::getInstance()->labelFontSize);
-    auto button = makeFramedButton("Печать", FONT_MONO, size, 0);
+    auto button = makeFramedTextButton("Печать", FONT_MONO, size, 0);
     button->setName("TrainerPrint");
     button->addClickEventListener([this](pf::Widget*) { onPrint(); });
     // Right of the page labels, on their line above the bottom border.

@@ -62,6 +62,23 @@ pf::Ptr<pf::Button> makeButton(const img::ImageSet& images, const std::string& n
     return button;
 }
 
+pf::Ptr<pf::Button> makeFramedButton(const pf::Ptr<pf::Label>& label, const pf::Size& box) {
+    auto button = pf::Button::create();
+    if (!button || !label) return nullptr;
+    button->setContentSize(box);
+    label->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
+    label->setPosition(box.width / 2, box.height / 2);
+    auto frame = pf::DrawNode::create(2.f);
+    const pf::Color4F ink(COLOR_DARK_RED.r / 255.f, COLOR_DARK_RED.g / 255.f, COLOR_DARK_RED.b / 255.f, 0.6f);
+    frame->drawLine(pf::Vec2(0, 0), pf::Vec2(box.width, 0), ink);
+    frame->drawLine(pf::Vec2(box.width, 0), pf::Vec2(box.width, box.height), ink);
+    frame->drawLine(pf::Vec2(box.width, box.height), pf::Vec2(0, box.height), ink);
+    frame->drawLine(pf::Vec2(0, box.height), pf::Vec2(0, 0), ink);
+    button->addChild(frame);
+    button->addChild(label);
+    return button;
+}
+
 pf::Ptr<pf::Button> makeCaptionButton(const img::ImageSet& images, const std::string& caption,
                                       const caption::Box& box) {
     return CaptionButton::createReadable(images, caption, box, Common::getInstance()->readableFontSize);

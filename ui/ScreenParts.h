@@ -72,6 +72,11 @@ pf::Ptr<pf::Button> makeButton(const img::ImageSet& images, const std::string& n
 // A button whose caption is text on a caption-less image (CaptionButton), at
 // least Common::readableFontSize high: a small window grows the button round
 // its centre rather than shrink the words. Name and handler as makeButton.
+// A plain button of `box` size: the label in its middle and a thin frame in
+// the mark colour round it (the trainer's print and page arrows, the progress
+// screen's export).
+pf::Ptr<pf::Button> makeFramedButton(const pf::Ptr<pf::Label>& label, const pf::Size& box);
+
 pf::Ptr<pf::Button> makeCaptionButton(const img::ImageSet& images, const std::string& caption, const caption::Box& box);
 
 // A label in the app's grey text colour unless told otherwise.
