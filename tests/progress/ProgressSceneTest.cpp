@@ -123,8 +123,8 @@ TEST_P(ProgressSceneTest, AMonthOfHistoryShowsTodayStreakChartSoundsAndTheLastTe
     EXPECT_EQ(scene->stats().last.front().pattern, "result_ж");
 }
 
+// At every frame: the export button must be reachable and answer on each.
 TEST_P(ProgressSceneTest, ExportWritesTheCsvToTheDocumentsFolderAndSaysWhere) {
-    if (GetParam().size.width != 1080) GTEST_SKIP() << "one frame is enough";
     writeMonth();
     const std::string documents = env().tempPath("Документы");
     fs::create_directories(documents);
