@@ -16,6 +16,7 @@
 #include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "support/HeadlessTest.h"
+#include "support/ProcessEnvironment.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ protected:
     void TearDown() override {
         audio::Recorder::get().waitUntilIdle(10);
         audio::Recorder::get().reset();
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        harness::setEnvironment("SDL_AUDIODRIVER", "dummy");
         pf::AudioPlayer::restartDriver();
         HeadlessTest::TearDown();
     }
@@ -47,10 +48,11 @@ protected:
         return input;
     }
     void useDiskCapture(const std::string& inputPath) {
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", env().tempPath("out.raw").c_str(), 1);
-        setenv("SDL_DISKAUDIOFILEIN", inputPath.c_str(), 1);
-        unsetenv("SDL_DISKAUDIODELAY");  // real time, so that a stop lands where the input ends
+        harness::setEnvironment("SDL_AUDIODRIVER", "disk");
+        harness::setEnvironment("SDL_DISKAUDIOFILE", env().tempPath("out.raw"));
+        harness::setEnvironment("SDL_DISKAUDIOFILEIN", inputPath);
+        // Real time, so that a stop lands where the input ends.
+        harness::setEnvironment("SDL_DISKAUDIODELAY", std::nullopt);
         pf::AudioPlayer::restartDriver();
     }
 };

@@ -21,6 +21,7 @@
 #include "platform/Label.h"
 #include "progress/ProgressScene.h"
 #include "support/HeadlessTest.h"
+#include "support/ProcessEnvironment.h"
 #include "ui/Navigation.h"
 
 namespace {
@@ -128,7 +129,7 @@ TEST_P(ProgressSceneTest, ExportWritesTheCsvToTheDocumentsFolderAndSaysWhere) {
     writeMonth();
     const std::string documents = env().tempPath("Документы");
     fs::create_directories(documents);
-    setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
+    harness::setEnvironment("XDG_DOCUMENTS_DIR", documents);
     openProgress();
     ASSERT_FALSE(driver().scrollTo("Сохранить историю (CSV)"));
     ASSERT_TRUE(driver().tapNode("ProgressExport"));
@@ -137,7 +138,7 @@ TEST_P(ProgressSceneTest, ExportWritesTheCsvToTheDocumentsFolderAndSaysWhere) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         driver().step(0);
     }
-    unsetenv("XDG_DOCUMENTS_DIR");
+    harness::setEnvironment("XDG_DOCUMENTS_DIR", std::nullopt);
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(documents)) files.push_back(entry.path());
     ASSERT_EQ(files.size(), 1u);

@@ -19,6 +19,7 @@
 #include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "support/HeadlessTest.h"
+#include "support/ProcessEnvironment.h"
 #include "support/ProcessRun.h"
 
 namespace {
@@ -235,15 +236,16 @@ std::string readWhole(const std::string& path) {
 class RecordingScriptsTest : public AppScriptsTest {
 protected:
     void TearDown() override {
-        for (const char* name : {"SDL_DISKAUDIOFILE", "SDL_DISKAUDIOFILEIN", "SDL_DISKAUDIODELAY"}) unsetenv(name);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        for (const char* name : {"SDL_DISKAUDIOFILE", "SDL_DISKAUDIOFILEIN", "SDL_DISKAUDIODELAY"})
+            harness::setEnvironment(name, std::nullopt);
+        harness::setEnvironment("SDL_AUDIODRIVER", "dummy");
         AppScriptsTest::TearDown();
     }
     void useDiskSound(const std::string& input) {
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", env().tempPath("out.raw").c_str(), 1);
-        setenv("SDL_DISKAUDIOFILEIN", input.c_str(), 1);
-        setenv("SDL_DISKAUDIODELAY", "0", 1);
+        harness::setEnvironment("SDL_AUDIODRIVER", "disk");
+        harness::setEnvironment("SDL_DISKAUDIOFILE", env().tempPath("out.raw"));
+        harness::setEnvironment("SDL_DISKAUDIOFILEIN", input);
+        harness::setEnvironment("SDL_DISKAUDIODELAY", "0");
     }
 };
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "support/HeadlessTest.h"
+#include "support/ProcessEnvironment.h"
 #include "support/ProcessRun.h"
 
 namespace {
@@ -46,12 +47,12 @@ TEST_F(ProgressScriptTest, ATrainingReachesTheProgressScreenTheFileTheCsvAndAWor
     // run it on by four seconds beside the script's wait of five.
     std::string filled = fill(fill(fill(script.str(), "@TODAY@", "0:09"), "@DURATION@", "0:09"), "@SHOTS@", shots);
     std::ofstream(env().tempPath("progress.script")) << filled;
-    setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
+    harness::setEnvironment("XDG_DOCUMENTS_DIR", documents);
     const harness::ProcessResult run =
         harness::runProcess({harness::builtProgram("launch/diction"), "--headless", "--data-dir", data, "--frame",
                              "1080x1920", "--script", env().tempPath("progress.script")},
                             env().dataDir());
-    unsetenv("XDG_DOCUMENTS_DIR");
+    harness::setEnvironment("XDG_DOCUMENTS_DIR", std::nullopt);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(fs::exists(shots + "/progress-after-training.png"));
 

@@ -15,6 +15,7 @@
 #include "platform/Audio.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
+#include "support/ProcessEnvironment.h"
 #include "trainer/TrainerFixture.h"
 #include "trainer/TrainerMode.h"
 #include "ui/PopUp.h"
@@ -28,16 +29,16 @@ class RecordingPanelThreadTest : public TrainerTest {
 protected:
     void TearDown() override {
         TrainerTest::TearDown();
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        harness::setEnvironment("SDL_AUDIODRIVER", "dummy");
         pf::AudioPlayer::restartDriver();
     }
     // The capture reads `input` as fast as it can (SDL_DISKAUDIODELAY=0) and
     // silence after its end, so a take runs to its limit in a few seconds.
     void useDiskCapture(const std::string& input) {
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", env().tempPath("out.raw").c_str(), 1);
-        setenv("SDL_DISKAUDIOFILEIN", input.c_str(), 1);
-        setenv("SDL_DISKAUDIODELAY", "0", 1);
+        harness::setEnvironment("SDL_AUDIODRIVER", "disk");
+        harness::setEnvironment("SDL_DISKAUDIOFILE", env().tempPath("out.raw"));
+        harness::setEnvironment("SDL_DISKAUDIOFILEIN", input);
+        harness::setEnvironment("SDL_DISKAUDIODELAY", "0");
         pf::AudioPlayer::restartDriver();
     }
     std::vector<int16_t> writeReading(const std::string& path) {

@@ -9,6 +9,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Settings.h"
+#include "support/ProcessEnvironment.h"
 #include "trainer/TempoPanel.h"
 #include "trainer/TrainerFixture.h"
 
@@ -81,15 +82,15 @@ class TempoClickThreadTest : public TempoPanelTest {
 protected:
     void TearDown() override {
         TempoPanelTest::TearDown();
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        harness::setEnvironment("SDL_AUDIODRIVER", "dummy");
         pf::AudioPlayer::restartDriver();
     }
 };
 
 TEST_F(TempoClickThreadTest, WithTheClickOnEachWordTicks) {
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", env().tempPath("out.raw").c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    harness::setEnvironment("SDL_AUDIODRIVER", "disk");
+    harness::setEnvironment("SDL_DISKAUDIOFILE", env().tempPath("out.raw"));
+    harness::setEnvironment("SDL_DISKAUDIODELAY", "0");
     pf::AudioPlayer::restartDriver();
     TempoPanel* tempo = openTempo();
     ASSERT_TRUE(driver().tapNode("TempoClick"));

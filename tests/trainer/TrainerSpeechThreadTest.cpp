@@ -13,6 +13,7 @@
 #include "platform/Director.h"
 #include "platform/HostServices.h"
 #include "platform/Settings.h"
+#include "support/ProcessEnvironment.h"
 #include "trainer/TrainerFixture.h"
 
 namespace {
@@ -24,17 +25,17 @@ class TrainerSpeechThreadTest : public TrainerTest {
 protected:
     void TearDown() override {
         TrainerTest::TearDown();
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        harness::setEnvironment("SDL_AUDIODRIVER", "dummy");
         pf::AudioPlayer::restartDriver();
     }
     // Sound through SDL's disk driver into a file (or a path that cannot be
     // written, for a device that does not open).
     // The disk driver keeps real time unless it is told to write at once.
     void useDiskSound(const std::string& outputPath, bool realTime = false) {
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", outputPath.c_str(), 1);
-        if (realTime) unsetenv("SDL_DISKAUDIODELAY");
-        else setenv("SDL_DISKAUDIODELAY", "0", 1);
+        harness::setEnvironment("SDL_AUDIODRIVER", "disk");
+        harness::setEnvironment("SDL_DISKAUDIOFILE", outputPath);
+        if (realTime) harness::setEnvironment("SDL_DISKAUDIODELAY", std::nullopt);
+        else harness::setEnvironment("SDL_DISKAUDIODELAY", "0");
         pf::AudioPlayer::restartDriver();
     }
 };
