@@ -99,4 +99,8 @@ std::string minutesText(int64_t seconds) {
     return std::to_string(minutes) + " " + plural(minutes, "минута", "минуты", "минут");
 }
 
+std::string durationText(int64_t seconds) {
+    return seconds > 0 && seconds < 60 ? clockText(seconds) : minutesText(seconds);
+}
+
 std::string daysText(int64_t days) { return std::to_string(days) + " " + plural(days, "день", "дня", "дней"); }

@@ -50,5 +50,8 @@ struct ProgressStats {
 std::string clockText(int64_t seconds);
 // Whole minutes with the Russian noun: "1 минута", "3 минуты", "25 минут".
 std::string minutesText(int64_t seconds);
+// A time spent training: minutes, or the clock under a minute, so that a
+// first half-minute does not read "0 минут".
+std::string durationText(int64_t seconds);
 // "1 день", "2 дня", "5 дней".
 std::string daysText(int64_t days);

@@ -137,14 +137,12 @@ void ProgressScene::addTextRow(const std::string& text, const char* font, float 
 }
 
 void ProgressScene::addSummary() {
-    const int64_t today = m_stats.todaySeconds;
-    const std::string todayText = today > 0 && today < 60 ? clockText(today) : minutesText(today);
-    addTextRow("Сегодня: " + todayText, FONT_BOLD, m_heading, COLOR_GREY, "ProgressToday");
+    addTextRow("Сегодня: " + durationText(m_stats.todaySeconds), FONT_BOLD, m_heading, COLOR_GREY, "ProgressToday");
     addTextRow(
         "Дней подряд: " + std::to_string(m_stats.currentStreak) + " (рекорд: " + daysText(m_stats.longestStreak) + ")",
         FONT_REGULAR, m_text, COLOR_GREY, "ProgressStreak");
     addTextRow("Всего: " + std::to_string(m_stats.trainingCount) + " " + trainingsNoun(m_stats.trainingCount) + ", " +
-                   minutesText(m_stats.totalSeconds),
+                   durationText(m_stats.totalSeconds),
                FONT_REGULAR, m_text, COLOR_GREY, "ProgressTotal");
 }
 
@@ -209,8 +207,7 @@ void ProgressScene::addSounds() {
         bar->drawSolidRect(pf::Vec2(nameRoom, 0.2f * height), pf::Vec2(nameRoom + length, 0.8f * height),
                            colour(COLOR_BLUE));
         row->addChild(bar);
-        auto value = makeLabel(sound.seconds < 60 ? clockText(sound.seconds) : minutesText(sound.seconds), FONT_LIGHT,
-                               0.9f * m_text);
+        auto value = makeLabel(durationText(sound.seconds), FONT_LIGHT, 0.9f * m_text);
         value->setAnchorPoint(pf::Vec2(1, 0.5f));
         value->setPosition(m_width, height / 2);
         row->addChild(value);

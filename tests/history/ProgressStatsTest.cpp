@@ -188,6 +188,9 @@ TEST(ProgressStatsTest, TextsUseTheRussianNounForms) {
     EXPECT_EQ(clockText(40), "0:40");
     EXPECT_EQ(clockText(725), "12:05");
     EXPECT_EQ(clockText(3723), "1:02:03");
+    EXPECT_EQ(durationText(0), "0 минут");
+    EXPECT_EQ(durationText(32), "0:32");
+    EXPECT_EQ(durationText(60), "1 минута");
 }
 
 }  // namespace

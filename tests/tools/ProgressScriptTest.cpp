@@ -65,6 +65,15 @@ TEST_F(ProgressScriptTest, ATrainingReachesTheProgressScreenTheFileTheCsvAndAWor
     EXPECT_EQ(rows.out.substr(0, rows.out.find('\n', 3) + 1), "ok\nwords|result_р||9|1|1\n") << rows.out;
     EXPECT_NE(rows.out.find("\ntwisters|||"), std::string::npos) << rows.out;
 
+    // The total the screen showed after both trainings is their sum, as a
+    // clock while it is under a minute.
+    const harness::ProcessResult sum = harness::runProcess(
+        {onPath("sqlite3"), data + "data/history.sqlite3", "SELECT sum(duration) FROM trainings"}, env().dataDir());
+    const int seconds = std::stoi(sum.out);
+    ASSERT_TRUE(seconds > 9 && seconds < 60) << seconds;
+    const std::string total = (seconds < 10 ? "0:0" : "0:") + std::to_string(seconds);
+    EXPECT_NE(run.out.find("\"Всего: 2 тренировки, " + total + "\""), std::string::npos) << run.out;
+
     std::string csv, pdf;
     for (const auto& entry : fs::directory_iterator(documents)) {
         const std::string name = entry.path().filename().string();
