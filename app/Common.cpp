@@ -199,8 +199,8 @@ void Common::updatePatternsPathes(const std::string& name) {
     FavoritesStore(patternsPathes).updatePatternsPathes(name);
 }
 
-bool Common::removePatternFromPathes(const std::string& name) {
-    return FavoritesStore(patternsPathes).removePatternFromPathes(name);
+bool Common::removePatternFromPathes(const std::string& name, int* error) {
+    return FavoritesStore(patternsPathes).removePatternFromPathes(name, error);
 }
 
 FavoritesStore::Saved Common::saveFavorite(const WordsData& result, bool writeResult) {

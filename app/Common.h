@@ -108,7 +108,7 @@ public:
     // Adds the result's pattern once its cache file and the list are on disk
     // (FavoritesStore::saveFavorite).
     FavoritesStore::Saved saveFavorite(const WordsData& result, bool writeResult);
-    bool removePatternFromPathes(const std::string& name);
+    bool removePatternFromPathes(const std::string& name, int* error = nullptr);
     void writeParseData();
     int getTwisterTypeForLetter(const std::string& choice) const;
     std::vector<std::string> getPatternsForType(int kind, const std::string& text) const;

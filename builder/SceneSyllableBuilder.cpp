@@ -2,7 +2,6 @@
 // navigation, typing.
 #include "builder/SceneSyllableBuilder.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <set>
 
@@ -413,17 +412,7 @@ void SceneSyllableBuilder::onAddPattern() {
 }
 
 std::string SceneSyllableBuilder::saveFailureText(const FavoritesStore::Saved& saved) {
-    const char* reason = "ошибка записи на диск";
-    switch (saved.error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: reason = "нет места на диске"; break;
-    case EACCES:
-    case EPERM:
-    case EROFS: reason = saved.resultUnreadable ? "нет прав на чтение его файла" : "нет прав на запись"; break;
-    default: break;
-    }
-    return std::string("Не удалось сохранить шаблон: ") + reason;
+    return std::string("Не удалось сохранить шаблон: ") + favoriteFailureReason(saved);
 }
 
 void SceneSyllableBuilder::onToTrainings() {

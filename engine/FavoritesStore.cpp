@@ -16,6 +16,23 @@ namespace {
 const char* const kSettingsKey = "patterns_saved_data";
 const char* const kPreparedFavorite = "result_2_р_ы";
 
+// The stored list as it was before a change, put back when the change could
+// not be written, so that nothing of it reaches a later flush.
+struct StoredText {
+    pf::Settings::Kind kind;
+    std::string text;
+
+    static StoredText now() {
+        pf::Settings& settings = pf::Settings::getInstance();
+        return {settings.kindOf(kSettingsKey), settings.getStringForKey(kSettingsKey)};
+    }
+    void restore() const {
+        pf::Settings& settings = pf::Settings::getInstance();
+        if (kind == pf::Settings::Kind::TEXT) settings.setStringForKey(kSettingsKey, text);
+        else if (kind == pf::Settings::Kind::NONE) settings.deleteValueForKey(kSettingsKey);
+    }
+};
+
 }  // namespace
 
 void FavoritesStore::initPatternsPathes(bool isFirstLaunch) {
@@ -44,16 +61,30 @@ void FavoritesStore::updatePatternsPathes(const std::string& name) {
     writeParseData();
 }
 
-bool FavoritesStore::removePatternFromPathes(const std::string& name) {
-    bool removed = false;
-    if (!name.empty()) {
-        pf::log("try to remove saved pattern %s", name.c_str());
-        auto found = std::find(m_list.begin(), m_list.end(), name);
-        removed = found != m_list.end();
-        if (removed) m_list.erase(found);
+bool FavoritesStore::removePatternFromPathes(const std::string& name, int* error) {
+    if (error) *error = 0;
+    if (name.empty()) {
+        writeParseData();
+        return false;
     }
-    writeParseData();
-    return removed;
+    pf::log("try to remove saved pattern %s", name.c_str());
+    auto found = std::find(m_list.begin(), m_list.end(), name);
+    if (found == m_list.end()) {
+        writeParseData();
+        return false;
+    }
+    const StoredText before = StoredText::now();
+    const std::vector<std::string> list = m_list;
+    m_list.erase(found);
+    int failed = 0;
+    if (writeParseData(&failed)) return true;
+    // A favorite the user was told is gone would come back at the next
+    // launch; it stays until the list can be written.
+    m_list = list;
+    before.restore();
+    pf::log("favorite %s not removed: the settings could not be written (%s)", name.c_str(), std::strerror(failed));
+    if (error) *error = failed;
+    return false;
 }
 
 FavoritesStore::Saved FavoritesStore::saveFavorite(const WordsData& result, bool writeResult) {
@@ -85,9 +116,7 @@ FavoritesStore::Saved FavoritesStore::saveFavorite(const WordsData& result, bool
         saved.ok = true;
         return saved;
     }
-    pf::Settings& settings = pf::Settings::getInstance();
-    const pf::Settings::Kind kind = settings.kindOf(kSettingsKey);
-    const std::string before = settings.getStringForKey(kSettingsKey);
+    const StoredText before = StoredText::now();
     m_list.push_back(result.name);
     if (writeParseData(&saved.error)) {
         saved.ok = true;
@@ -95,8 +124,7 @@ FavoritesStore::Saved FavoritesStore::saveFavorite(const WordsData& result, bool
     }
     // Nothing of the failed save may reach a later flush.
     m_list.pop_back();
-    if (kind == pf::Settings::Kind::TEXT) settings.setStringForKey(kSettingsKey, before);
-    else if (kind == pf::Settings::Kind::NONE) settings.deleteValueForKey(kSettingsKey);
+    before.restore();
     pf::log("favorite %s not saved: the settings could not be written (%s)", result.name.c_str(),
             std::strerror(saved.error));
     return saved;
@@ -114,4 +142,16 @@ bool FavoritesStore::writeParseData(int* error) {
     if (settings.flush()) return true;
     if (error) *error = settings.flushError();
     return false;
+}
+
+const char* favoriteFailureReason(const FavoritesStore::Saved& failure) {
+    switch (failure.error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return "нет места на диске";
+    case EACCES:
+    case EPERM:
+    case EROFS: return failure.resultUnreadable ? "нет прав на чтение его файла" : "нет прав на запись";
+    default: return "ошибка записи на диск";
+    }
 }

@@ -30,8 +30,11 @@ public:
         bool resultUnreadable = false;  // the cache file is there but cannot be read
     };
     Saved saveFavorite(const WordsData& result, bool writeResult);
-    // Removes the first entry equal to name; writes the list in every case.
-    bool removePatternFromPathes(const std::string& name);
+    // Removes the first entry equal to name and writes the list; false when
+    // the name is not there. When the list cannot be written, the entry
+    // stays (in the list and in the stored text), false is returned and
+    // `error` holds the errno.
+    bool removePatternFromPathes(const std::string& name, int* error = nullptr);
     // Stores the list joined with " " and flushes the settings store; false
     // (errno in `error`) when the flush failed.
     bool writeParseData(int* error = nullptr);
@@ -39,3 +42,7 @@ public:
 private:
     std::vector<std::string>& m_list;
 };
+
+// Why a favorite could not be written, as the user reads it after "Не удалось
+// сохранить шаблон: " or "Не удалось удалить шаблон: ".
+const char* favoriteFailureReason(const FavoritesStore::Saved& failure);

@@ -5,6 +5,7 @@
 #include "app/Common.h"
 #include "app/Constants.h"
 #include "app/LogEvent.h"
+#include "engine/FavoritesStore.h"
 #include "engine/ResultCache.h"
 #include "engine/Vocabulary.h"
 #include "engine/WordsData.h"
@@ -279,11 +280,17 @@ void SceneChoosePatterns::removePatternWithIndex(long index) {
         pf::log("no saved pattern at %ld: nothing deleted", index);
         return;
     }
+    const size_t at = static_cast<size_t>(index);
+    FavoritesStore::Saved failure;
+    Common::getInstance()->removePatternFromPathes(m_records[at]->name, &failure.error);
+    if (failure.error != 0) {
+        const std::string text = std::string("Не удалось удалить шаблон: ") + favoriteFailureReason(failure);
+        if (auto notice = showNotice(text.c_str())) notice->setName("RemoveFailedPopUp");
+        return;
+    }
     // NOTE: the training rows point to the records; they go first, before
     // the record they may point to is freed.
     clearTrainingList();
-    const size_t at = static_cast<size_t>(index);
-    Common::getInstance()->removePatternFromPathes(m_records[at]->name);
     m_left->removeItem(at);
     m_records.erase(m_records.begin() + index);
     for (size_t i = 0; i < m_records.size(); ++i) {

@@ -187,4 +187,37 @@ TEST_F(FileFaultsTest, ASaveThatCannotReachTheDiskSaysWhyAndChangesNoFavorite) {
     }
 }
 
+// A deletion that cannot reach the disk is not shown as done: the row and the
+// stored list stay, the user reads why, and once the cause is gone the same
+// deletion goes through.
+TEST_F(FileFaultsTest, ADeletionThatCannotReachTheDiskKeepsTheFavoriteAndSaysWhy) {
+    const std::string deletion =
+        "tap-node MainMenuFavorites\n"
+        "wait-idle\n"
+        "tap-node SavedPattern-result_2_р_ы\n"
+        "tap-node SavedPattern-result_2_р_ы\n"
+        "expect \"Удалить шаблон [•]РЫ?\"\n"
+        "tap-node PopUpYes\n";
+    openToEveryone(m_data);
+    fs::permissions(m_data + "config", fs::perms(0555));
+    const harness::ProcessResult refused = runScript(deletion +
+                                                         "expect \"Не удалось удалить шаблон: нет прав на запись\"\n"
+                                                         "expect \"[•]РЫ\"\n"
+                                                         "expect-setting patterns_saved_data result_2_р_ы\n"
+                                                         "wait-idle\n"
+                                                         "expect-count \"[•]РЫ\" 2\n",
+                                                     {-1, true});
+    fs::permissions(m_data + "config", fs::perms::all);
+    EXPECT_EQ(refused.exitCode, 0) << refused.err;
+    EXPECT_NE(fileText("config/settings.json").find("\"patterns_saved_data\": \"result_2_р_ы\""), std::string::npos);
+
+    const harness::ProcessResult removed =
+        runScript(deletion +
+                  "expect-count \"Не удалось удалить шаблон: нет прав на запись\" 0\n"
+                  "expect-not \"[•]РЫ\"\n"
+                  "expect-setting patterns_saved_data \"\"\n");
+    EXPECT_EQ(removed.exitCode, 0) << removed.err;
+    EXPECT_NE(fileText("config/settings.json").find("\"patterns_saved_data\": \"\""), std::string::npos);
+}
+
 }  // namespace
