@@ -389,12 +389,14 @@ void LoaderSpinner::setProgress(float percent, unsigned long words, unsigned lon
     // An empty text leaves the status as it is.
     if (!text.empty()) reports.word.write(text);
     if (!reports.shownForProgress.load(std::memory_order_relaxed)) return;
-    // NOTE: the search reports every vocabulary line and every syllable step
-    // (some 950,000 for five wildcards). While a frame's task is queued it
-    // will show the values just stored, so a plain load ends the report
-    // without the exchange on the line the main thread also touches, which
-    // cost more than a step itself. A stale "queued" only delays the next
-    // post by a report or two.
+    // While a frame's task is queued it will show the values just stored, so
+    // a plain load ends the report without the exchange on the line the main
+    // thread also touches. The fence keeps the stores above from being seen
+    // after that load: without it the task could clear "queued" and read the
+    // older values while this report still saw it set, and the last report
+    // of a search would never be shown. The search reports every 256th step,
+    // so the fence costs little.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
     if (reports.progressQueued.load(std::memory_order_relaxed)) return;
     std::lock_guard<std::mutex> lock(reports.mutex);
     if (reports.progressQueued.exchange(true, std::memory_order_acq_rel)) return;
@@ -435,7 +437,10 @@ void LoaderSpinner::applyPending() {
         copy.setupWords = reports.setupWords;
         copy.cacheReading = reports.cacheReading;
         copy.filtersApplying = reports.filtersApplying;
-        copy.progress = reports.progressQueued.exchange(false, std::memory_order_acq_rel);
+        copy.progress = reports.progressQueued.exchange(false, std::memory_order_seq_cst);
+        // Pairs with the reporter's fence: values stored before a report saw
+        // "queued" set are read below.
+        std::atomic_thread_fence(std::memory_order_seq_cst);
         copy.percent = reports.percent.load(std::memory_order_relaxed);
         copy.words = reports.words.load(std::memory_order_relaxed);
         copy.syllables = reports.syllables.load(std::memory_order_relaxed);
