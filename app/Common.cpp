@@ -12,6 +12,7 @@
 #include "engine/FavoritesStore.h"
 #include "engine/Letters.h"
 #include "engine/Twisters.h"
+#include "engine/Vocabulary.h"
 #include "platform/Director.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
@@ -39,12 +40,27 @@ Common* Common::getInstance() {
 bool Common::isCreated() { return g_commonCreated.load(); }
 
 Common::Common() {
+    setUpLaunch();
+    SpeachWords::init();
+}
+
+void Common::setUpLaunch() {
+    m_launchDirectory = pf::FileUtils::getInstance().getWritablePath();
     m_isFirstLaunch = countLaunch();
     const std::string lost = lostSettingsNotice(pf::Settings::getInstance());
     if (!lost.empty()) addLaunchNotice(lost);
     initPatternsPathes();
     loadLayout();
-    SpeachWords::init();
+}
+
+void Common::startLaunch() {
+    if (pf::FileUtils::getInstance().getWritablePath() == m_launchDirectory) return;
+    // NOTE: a launch runs before any worker could read these paths.
+    ForgetPreparedVocabulary();
+    c_all_twistes_path.clear();
+    patternsPathes.clear();
+    m_launchNotices.clear();
+    setUpLaunch();
 }
 
 bool Common::countLaunch() {

@@ -56,9 +56,19 @@ public:
 
     // --- Launch ------------------------------------------------------------
     // Reads "app_launches_counter", writes it back plus one, and tells
-    // whether it was 0 (the first launch). Construction calls it once.
+    // whether it was 0 (the first launch). Construction calls it, and so
+    // does a launch in another data directory (startLaunch).
     static bool countLaunch();
     bool isFirstLaunch() const { return m_isFirstLaunch; }
+    // Each launch calls it once Common exists. Common outlives a launch (it
+    // lives until the process ends), and its launch state (the launch count,
+    // the favorites, the working vocabulary, the patterns folder and the
+    // twisters' working copy) belongs to the data directory it was made in.
+    // A later launch in the same process with another data directory (a test
+    // program running several applications) makes that state again there;
+    // otherwise it would search a vocabulary that was removed with the old
+    // directory. In the same directory it does nothing.
+    void startLaunch();
 
     // --- Launch notices ------------------------------------------------------
     // Messages for the user found while launching (a damaged settings file):
@@ -120,8 +130,12 @@ private:
     Common();
     ~Common() = default;
 
+    // What construction and a launch in another data directory do.
+    void setUpLaunch();
+
     LayoutFile m_layout;
     std::string m_version;
+    std::string m_launchDirectory;  // the writable directory of the launch state
     bool m_isFirstLaunch = false;
     NamedTimers m_timers;
     std::vector<std::string> m_launchNotices;

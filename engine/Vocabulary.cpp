@@ -154,6 +154,11 @@ void PrepareVocabulary(bool firstLaunch) {
     if (c_patternsFolder.empty()) preparePatternsFolder(firstLaunch);
 }
 
+void ForgetPreparedVocabulary() {
+    c_work_vocabulary_path.clear();
+    c_patternsFolder.clear();
+}
+
 void UseVocabularyInMemory(std::string_view text, const std::string& path, std::shared_ptr<const void> owner) {
     g_inMemory = text;
     g_inMemoryOwner = std::move(owner);

@@ -22,6 +22,9 @@ inline constexpr uint64_t kMaxVocabularyBytes = uint64_t(256) << 20;
 // Each stage runs only while its global is still empty. An asset larger
 // than kMaxVocabularyBytes is refused like a malformed one.
 void PrepareVocabulary(bool firstLaunch);
+// Empties the globals PrepareVocabulary set, so that the next call prepares
+// both again (in another writable directory). No worker may be running.
+void ForgetPreparedVocabulary();
 
 // For a search without files (the command line): `text`, a vocabulary read
 // or mapped from the file at `path` (header and words, like the asset), is

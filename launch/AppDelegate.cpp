@@ -48,6 +48,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     connectEngine();
     openHistory();
     Common* common = Common::getInstance();
+    common->startLaunch();
     fillScreenMetrics(*common, bucket, director->getVisibleSize());
     pf::View* view = director->getOpenGLView();
     raiseSmallTextToReadable(*common, view->getFrameSize().height, view->getScaleY());

@@ -14,13 +14,6 @@ void BuilderSceneTest::SetUp() {
     // Not the first launch, which would open the builder by itself.
     pf::Settings::getInstance().setIntegerForKey("app_launches_counter", 1);
     ASSERT_TRUE(env->startApplication(delegate));
-    if (c_work_vocabulary_path.find(env->dataDir()) != 0) {
-        // An earlier test of this process prepared the vocabulary in its own,
-        // now removed, folder (CTest runs each test alone; a direct run does not).
-        c_work_vocabulary_path.clear();
-        c_patternsFolder.clear();
-        PrepareVocabulary(false);
-    }
     openBuilderFromMenu();
 }
 
@@ -31,9 +24,6 @@ void BuilderSceneTest::TearDown() {
 }
 
 void BuilderSceneTest::openBuilderFromMenu() {
-    // The first launch of a process opened the builder already, as if from
-    // the menu (a direct run of this program shares Common between tests).
-    if (pf::Director::getInstance()->getRunningScene()->findNode("SceneSyllableBuilder")) return;
     pf::Node* button = pf::Director::getInstance()->getRunningScene()->findNode("MainMenuNewPattern");
     ASSERT_NE(button, nullptr);
     tap(button);

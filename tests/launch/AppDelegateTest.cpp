@@ -7,6 +7,8 @@
 
 #include "app/Common.h"
 #include "app/Constants.h"
+#include "engine/Twisters.h"
+#include "engine/Vocabulary.h"
 #include "engine/WorkerHooks.h"
 #include "engine/WorkerState.h"
 #include "launch/AppDelegate.h"
@@ -73,8 +75,6 @@ protected:
 };
 
 TEST_F(AppDelegateTest, FirstLaunchShowsTheBuilderAndReportsWithoutParameter) {
-    if (Common::isCreated())
-        GTEST_SKIP() << "an earlier test in this process created Common; CTest runs each test alone";
     ASSERT_TRUE(env().startApplication(m_delegate));
     EXPECT_TRUE(Common::getInstance()->isFirstLaunch());
     EXPECT_EQ(Common::getInstance()->previousScene, SCENE_MAIN_MENU);
@@ -156,6 +156,35 @@ TEST_F(AppDelegateTest, ForegroundWhileTheSettingsAreOpenKeepsTheTimersPaused) {
     env().clock().advance(1.0);
     EXPECT_NEAR(common->tickTimerInstance("realTrainingTime", false), 3.f, 0.05f);
     common->eraseTimerInstance("realTrainingTime", false);
+}
+
+// Common outlives a launch. A later launch in the same process (a test
+// program runs many) in another data directory takes its launch count, its
+// favorites and its files from that directory; before, it kept the first
+// launch's and searched a vocabulary removed with the first directory.
+TEST(AppRelaunchTest, ALaterLaunchInAnotherDataDirectoryStartsFromThatDirectory) {
+    harness::EnvironmentOptions options;
+    options.withView = false;  // the launch makes its own
+    {
+        harness::TestEnvironment first(options);
+        AppDelegate delegate;
+        ASSERT_TRUE(first.startApplication(delegate));
+    }
+    harness::TestEnvironment second(options);
+    pf::Settings::getInstance().setIntegerForKey("app_launches_counter", 1);
+    AppDelegate delegate;
+    ASSERT_TRUE(second.startApplication(delegate));
+    Common* common = Common::getInstance();
+    EXPECT_FALSE(common->isFirstLaunch());
+    EXPECT_EQ(common->patternsPathes, std::vector<std::string>{}) << "no favorite of another launch";
+    EXPECT_NE(pf::Director::getInstance()->getRunningScene()->findNode("MainScene"), nullptr);
+    std::vector<std::string> twisters;
+    GetTwisters(twisters, {}, false);
+    EXPECT_FALSE(twisters.empty());
+    for (const std::string* path : {&c_work_vocabulary_path, &c_patternsFolder, &c_all_twistes_path}) {
+        EXPECT_EQ(path->rfind(second.dataDir(), 0), 0u) << *path;
+        EXPECT_TRUE(std::filesystem::exists(*path)) << *path;
+    }
 }
 
 TEST_F(AppDelegateTest, PlatformSeesTheEngineWorkerFlag) {

@@ -27,15 +27,6 @@ protected:
         // Not the first launch: that one opens the pattern builder.
         pf::Settings::getInstance().setIntegerForKey("app_launches_counter", 1);
         ASSERT_TRUE(env->startApplication(delegate));
-        if (!MainScene::getInstance()) {
-            // Common lives for the whole process: when an earlier test of this
-            // program created it on a first launch, every launch opens the
-            // builder. Start over on the main menu, as a later launch would.
-            ASSERT_TRUE(Navigation::open(SCENE_MAIN_MENU, OpenMode::REPLACE));
-            ASSERT_TRUE(driver().waitIdle());
-            Common::getInstance()->previousScene = SCENE_NONE;
-            Common::getInstance()->currentScene = SCENE_MAIN_MENU;
-        }
         menu = MainScene::getInstance();
         ASSERT_NE(menu, nullptr);
     }
