@@ -45,6 +45,18 @@ std::string formatCount(const char* format, unsigned long count) {
 
 // --- Construction and layout --------------------------------------------------
 
+namespace {
+
+// In a wide window: the margin kept free at the window's edges, of the
+// height; the column's width, of the window's width and at most of the
+// height; the band of the top buttons above the keyboard, of the height.
+constexpr float WIDE_MARGIN = 0.03f;
+constexpr float WIDE_COLUMN = 0.45f;
+constexpr float WIDE_COLUMN_MAX = 0.75f;
+constexpr float WIDE_TOP_BAND = 0.1f;
+
+}  // namespace
+
 SceneSyllableBuilder::~SceneSyllableBuilder() {
     // A worker may still hold our request; it keeps its own reference, but
     // it should not run on for nobody.
@@ -52,6 +64,23 @@ SceneSyllableBuilder::~SceneSyllableBuilder() {
     auto* dispatcher = pf::Director::getInstance()->getEventDispatcher();
     for (const auto& listener : m_listeners) dispatcher->removeEventListener(listener);
     if (m_slideBlocker) dispatcher->removeEventListener(m_slideBlocker);
+}
+
+SceneSyllableBuilder::Regions SceneSyllableBuilder::Regions::now() {
+    Regions regions;
+    regions.whole = regions.column = regions.keys = VisibleArea::current();
+    regions.landscape = regions.whole.isLandscape();
+    if (!regions.landscape) return regions;
+    const VisibleArea& whole = regions.whole;
+    const float h = whole.height();
+    const float margin = WIDE_MARGIN * h;
+    const float columnWidth = std::min(WIDE_COLUMN * whole.width(), WIDE_COLUMN_MAX * h);
+    regions.column = {pf::Vec2(whole.left() + margin, whole.bottom()), pf::Size(columnWidth, h)};
+    const float left = regions.column.right() + margin;
+    const float bottom = whole.bottom() + margin;
+    regions.keys = {pf::Vec2(left, bottom),
+                    pf::Size(whole.right() - margin - left, whole.top() - WIDE_TOP_BAND * h - margin - bottom)};
+    return regions;
 }
 
 bool SceneSyllableBuilder::init() {
@@ -62,12 +91,11 @@ bool SceneSyllableBuilder::init() {
     // before the switch is recorded finds its opener in currentScene.)
     const Common* common = Common::getInstance();
     m_opener = common->currentScene == SCENE_BUILDER ? common->previousScene : common->currentScene;
+    m_regions = Regions::now();
     addPages();
 
-    const VisibleArea area = VisibleArea::current();
     m_slot = SyllablePlaceholder::create();
     if (!m_slot) return false;
-    m_slot->setPosition(area.at(0.5f, 0.7f));
     addChild(m_slot);
 
     m_keyboardType = pf::Settings::getInstance().getIntegerForKey("standart_keyboard", 0);
@@ -75,17 +103,17 @@ bool SceneSyllableBuilder::init() {
     addListeners();
     if (!addButtons()) return false;
     initWordsOptions();
-    return m_filterOptions.size() + 1 == std::size(FILTER_KINDS);
+    if (m_filterOptions.size() + 1 != std::size(FILTER_KINDS)) return false;
+    placeParts();
+    return true;
 }
 
 void SceneSyllableBuilder::addPages() {
-    const VisibleArea area = VisibleArea::current();
     m_keyboardPage = pf::Node::create();
     m_keyboardPage->setName("KeyboardPage");
     addChild(m_keyboardPage);
     m_filtersPage = pf::Node::create();
     m_filtersPage->setName("FiltersPage");
-    m_filtersPage->setPosition(area.width(), 0);
     addChild(m_filtersPage);
     m_keyboard = pf::Node::create();
     m_keyboard->setName("Keyboard");
@@ -93,53 +121,38 @@ void SceneSyllableBuilder::addPages() {
 }
 
 pf::Ptr<pf::Button> SceneSyllableBuilder::addButton(pf::Node* parent, const img::ImageSet& images, const char* name,
-                                                    const pf::Vec2& position, void (SceneSyllableBuilder::*handler)()) {
-    return addButton(parent, makeButton(images, name, nullptr), name, position, handler);
+                                                    void (SceneSyllableBuilder::*handler)()) {
+    return addButton(parent, makeButton(images, name, nullptr), name, handler);
 }
 
 pf::Ptr<pf::Button> SceneSyllableBuilder::addButton(pf::Node* parent, pf::Ptr<pf::Button> button, const char* name,
-                                                    const pf::Vec2& position, void (SceneSyllableBuilder::*handler)()) {
+                                                    void (SceneSyllableBuilder::*handler)()) {
     if (!button) return nullptr;
     button->setName(name);
     // The buttons are our descendants; a raw this cannot outlive us.
     button->addClickEventListener([this, handler](pf::Widget*) { (this->*handler)(); });
-    button->setPosition(position);
     parent->addChild(button);
     return button;
 }
 
-// NOTE: positions taken from the layout or from another node already hold
-// the visible origin; it is added only to those computed from fractions.
 bool SceneSyllableBuilder::addButtons() {
-    const VisibleArea area = VisibleArea::current();
-    Common* common = Common::getInstance();
     m_trainWordsButton = addButton(m_filtersPage.get(), makeCaptionButton(img::WORDS, "Слова", caption::TRAINING_PILL),
-                                   "TrainWords", area.at(0.75f, 0.15f), &SceneSyllableBuilder::onTrainWords);
-    if (!m_trainWordsButton) return false;
-    m_trainSyllablesButton = addButton(
-        m_filtersPage.get(), makeCaptionButton(img::SYLLABLE, "Слоги", caption::TRAINING_PILL), "TrainSyllables",
-        pf::Vec2(area.at(0.25f, 0).x, m_trainWordsButton->getPositionY()), &SceneSyllableBuilder::onTrainSyllable);
+                                   "TrainWords", &SceneSyllableBuilder::onTrainWords);
+    m_trainSyllablesButton =
+        addButton(m_filtersPage.get(), makeCaptionButton(img::SYLLABLE, "Слоги", caption::TRAINING_PILL),
+                  "TrainSyllables", &SceneSyllableBuilder::onTrainSyllable);
     m_saveButton = addButton(m_filtersPage.get(), makeCaptionButton(img::SAVE, "Сохранить", caption::SAVE_PILL),
-                             "SavePattern", pf::Vec2(), &SceneSyllableBuilder::onAddPattern);
-    if (!m_trainSyllablesButton || !m_saveButton) return false;
-    const float saveY =
-        m_slot->getPositionY() - 0.5f * m_slot->getContentSize().height - 1.5f * m_saveButton->getContentSize().height;
-    m_saveButton->setPosition(area.at(0.5f, 0).x, saveY);
+                             "SavePattern", &SceneSyllableBuilder::onAddPattern);
     m_toTrainingsButton =
         addButton(m_keyboardPage.get(), makeCaptionButton(img::TO_TRAININGS, "К тренировкам", caption::SAVE_PILL),
-                  "ToTrainings", m_saveButton->getPosition(), &SceneSyllableBuilder::onToTrainings);
-    m_backButton = addButton(this, img::BACK, "BuilderBack", common->getLayoutPosition("backButton"),
-                             &SceneSyllableBuilder::onBackButton);
-    if (!m_toTrainingsButton || !m_backButton) return false;
-    placeToTrainingsButton();
-    if (!addCountLabels(m_backButton->getPosition(), m_backButton->getContentSize().height)) return false;
-    m_menuButton = addButton(this, img::MENU, "BuilderMenu", common->getLayoutPosition("menuButton"),
-                             &SceneSyllableBuilder::onMenu);
-    if (!m_menuButton) return false;
-    m_helpButton = addButton(this, img::HELP, "BuilderHelp", pf::Vec2(), &SceneSyllableBuilder::onHelp);
-    if (!m_helpButton) return false;
-    m_helpButton->setPosition(m_menuButton->getPositionX(),
-                              m_menuButton->getPositionY() - 1.4f * m_helpButton->getContentSize().height);
+                  "ToTrainings", &SceneSyllableBuilder::onToTrainings);
+    m_backButton = addButton(this, img::BACK, "BuilderBack", &SceneSyllableBuilder::onBackButton);
+    if (!m_trainWordsButton || !m_trainSyllablesButton || !m_saveButton || !m_toTrainingsButton || !m_backButton)
+        return false;
+    if (!addCountLabels()) return false;
+    m_menuButton = addButton(this, img::MENU, "BuilderMenu", &SceneSyllableBuilder::onMenu);
+    m_helpButton = addButton(this, img::HELP, "BuilderHelp", &SceneSyllableBuilder::onHelp);
+    if (!m_menuButton || !m_helpButton) return false;
     for (pf::Button* button :
          {m_trainWordsButton.get(), m_trainSyllablesButton.get(), m_saveButton.get(), m_toTrainingsButton.get()}) {
         button->setEnabled(false);
@@ -147,8 +160,7 @@ bool SceneSyllableBuilder::addButtons() {
     return true;
 }
 
-bool SceneSyllableBuilder::addCountLabels(const pf::Vec2& backPosition, float backHeight) {
-    const VisibleArea area = VisibleArea::current();
+bool SceneSyllableBuilder::addCountLabels() {
     const float size = static_cast<float>(Common::getInstance()->keyboardFontSize);
     m_wordsCountLabel = makeLabel("No words found", FONT_LIGHT, size);
     m_syllablesCountLabel = makeLabel("No syllables found", FONT_LIGHT, size);
@@ -162,11 +174,78 @@ bool SceneSyllableBuilder::addCountLabels(const pf::Vec2& backPosition, float ba
         label->setVisible(false);
         addChild(label);
     }
-    m_wordsCountLabel->setPosition(area.at(0.02f, 0).x, backPosition.y - 2 * backHeight);
+    return true;
+}
+
+// NOTE: positions taken from the layout or from another node already hold
+// the visible origin; it is added only to those computed from fractions.
+void SceneSyllableBuilder::placeParts() {
+    m_regions = Regions::now();
+    const VisibleArea& area = m_regions.column;
+    placePages();
+    m_slot->setPosition(area.at(0.5f, 0.7f));
+    m_slot->setStripWidth(area.width());
+
+    m_trainWordsButton->setPosition(area.at(0.75f, 0.15f));
+    m_trainSyllablesButton->setPosition(area.at(0.25f, 0).x, m_trainWordsButton->getPositionY());
+    const float saveY =
+        m_slot->getPositionY() - 0.5f * m_slot->getContentSize().height - 1.5f * m_saveButton->getContentSize().height;
+    m_saveButton->setPosition(area.at(0.5f, 0).x, saveY);
+    m_toTrainingsButton->setPosition(m_saveButton->getPosition());
+    placeTopButtons();
+    const float backHeight = m_backButton->getContentSize().height;
+    m_wordsCountLabel->setPosition(area.at(0.02f, 0).x, m_backButton->getPositionY() - 2 * backHeight);
     m_syllablesCountLabel->setPosition(
         m_wordsCountLabel->getPositionX(),
         m_wordsCountLabel->getPositionY() - 1.15f * m_wordsCountLabel->getContentSize().height);
-    return true;
+    placeOptions();
+    placeKeyboard();
+    placeToTrainingsButton();
+}
+
+// NOTE: a slide under way ends at once where it was going; its fades or
+// moves were laid out for the other arrangement.
+void SceneSyllableBuilder::rearrange() {
+    if (getPage() == BuilderPage::SLIDING) {
+        for (pf::Node* node : {m_keyboardPage.get(), m_filtersPage.get(), m_keyboard.get()}) node->stopAllActions();
+        transitionCompleted();
+    }
+    placeParts();
+}
+
+// Upright: back, menu and help where the layout puts them. Wide: back at the
+// column's top left, menu as far from the window's right edge, help beside
+// it, all in one row above the keyboard.
+void SceneSyllableBuilder::placeTopButtons() {
+    Common* common = Common::getInstance();
+    if (!m_regions.landscape) {
+        m_backButton->setPosition(common->getLayoutPosition("backButton"));
+        m_menuButton->setPosition(common->getLayoutPosition("menuButton"));
+        m_helpButton->setPosition(m_menuButton->getPositionX(),
+                                  m_menuButton->getPositionY() - 1.4f * m_helpButton->getContentSize().height);
+        return;
+    }
+    const VisibleArea& whole = m_regions.whole;
+    const pf::Vec2 back = m_regions.column.at(0.1f, 0.952f);
+    m_backButton->setPosition(back);
+    m_menuButton->setPosition(whole.right() - (back.x - whole.left()), back.y);
+    m_helpButton->setPosition(m_menuButton->getPositionX() - 1.4f * m_helpButton->getContentSize().width, back.y);
+}
+
+void SceneSyllableBuilder::placePages() {
+    const bool filters = getPage() == BuilderPage::FILTERS;
+    const bool landscape = m_regions.landscape;
+    const float width = m_regions.whole.width();
+    m_keyboardPage->setPosition(landscape || !filters ? 0.f : -width, 0);
+    m_filtersPage->setPosition(landscape || filters ? 0.f : width, 0);
+    for (pf::Node* page : {m_keyboardPage.get(), m_filtersPage.get()}) {
+        const bool shown = !landscape || (page == m_filtersPage.get()) == filters;
+        page->setCascadeOpacityEnabled(landscape);
+        page->setOpacity(shown ? 255 : 0);
+        page->setVisible(shown);
+    }
+    m_keyboard->setCascadeOpacityEnabled(landscape);
+    m_keyboard->setOpacity(landscape && filters ? DIMMED_KEYBOARD : 255);
 }
 
 // --- Listeners -----------------------------------------------------------------

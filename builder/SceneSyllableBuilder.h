@@ -19,6 +19,13 @@
 // the request, opens the overlay the builder owns, starts the worker and only
 // then appends the element to the slot; the worker's result closes the
 // overlay again.
+//
+// In a wide window (ui/Arrangement.h) the slot, the counts and the two pages
+// stand in a column at the left and the keyboard, laid out as upright and
+// scaled up, fills the room at its right; the pages cross-fade in the column
+// instead of sliding, and the keyboard dims while the filter page shows (a
+// tap on a key brings it back). A resized window moves the nodes where the
+// other arrangement has them; the pattern, the request and the page stay.
 #pragma once
 
 #include <memory>
@@ -46,6 +53,7 @@ class SceneSyllableBuilder : public Screen<SceneSyllableBuilder> {
     ~SceneSyllableBuilder() override;
 
     int sceneType() const override { return SCENE_BUILDER; }
+    static constexpr bool kTakesLandscape = true;
 
     // --- Buttons ------------------------------------------------------------
     void onTrainWords();
@@ -90,6 +98,8 @@ class SceneSyllableBuilder : public Screen<SceneSyllableBuilder> {
     const std::shared_ptr<WordsData>& getRequest() const { return m_session.request(); }
     const std::vector<pf::Ptr<BaseHolder>>& getKeys() const { return m_keys; }
     SyllablePlaceholder* getSlot() const { return m_slot.get(); }
+    pf::Node* getKeyboard() const { return m_keyboard.get(); }
+    bool isLandscape() const { return m_regions.landscape; }
     pf::Label* getWordsCountLabel() const { return m_wordsCountLabel.get(); }
     pf::Label* getSyllablesCountLabel() const { return m_syllablesCountLabel.get(); }
     pf::Button* getTrainWordsButton() const { return m_trainWordsButton.get(); }
@@ -114,16 +124,41 @@ protected:
     void onBack() override;
     void onKey(pf::KeyCode key, pf::Event* event) override;
     void onSettingsClosed() override;
+    bool rearrangesLive() const override { return true; }
+    void rearrange() override;
 
 private:
+    // Where the parts go. Upright: all of them in the visible area. Wide:
+    // the slot, counts, pages and back button in `column`, the keyboard
+    // fitted into `keys`, menu and help at the top right.
+    struct Regions {
+        bool landscape = false;
+        VisibleArea whole, column, keys;
+        static Regions now();
+    };
+    // Places every part for the arrangement of the visible area now (at
+    // creation and after a resize); the keys keep their places on the
+    // keyboard, which moves and scales as one.
+    void placeParts();
+    void placeTopButtons();
+    void placeOptions();
+    // The pages at rest for the page shown: side by side upright, one shown
+    // and one hidden in the column of a wide window.
+    void placePages();
+    void placeKeyboard();
+    // The keys and their captions, in the keyboard's own space.
+    pf::Rect keyboardBox() const;
+    // The area the keys are laid out in: the upright one, also in a wide
+    // window, where the keyboard is then scaled as one.
+    VisibleArea keyboardArea() const;
     // Layout and listeners.
     void addPages();
     bool addButtons();
     pf::Ptr<pf::Button> addButton(pf::Node* parent, pf::Ptr<pf::Button> button, const char* name,
-                                  const pf::Vec2& position, void (SceneSyllableBuilder::*handler)());
+                                  void (SceneSyllableBuilder::*handler)());
     pf::Ptr<pf::Button> addButton(pf::Node* parent, const img::ImageSet& images, const char* name,
-                                  const pf::Vec2& position, void (SceneSyllableBuilder::*handler)());
-    bool addCountLabels(const pf::Vec2& backPosition, float backHeight);
+                                  void (SceneSyllableBuilder::*handler)());
+    bool addCountLabels();
     void addListeners();
     void listen(const char* event, void (SceneSyllableBuilder::*handler)());
 
@@ -159,14 +194,13 @@ private:
     // The to-trainings button, moved aside when a wildcard caption runs into it.
     void placeToTrainingsButton();
     void onKeyPressed(BaseHolder& key);
+    void crossFadePages(bool toFilters);
     void transitionCompleted();
     BaseHolder* findKey(e_syllable_element_type kind, const std::string& text) const;
 
     // Filters.
     void initWordsOptions();
-    pf::Ptr<OptionWithCheckBox> addOption(const char* caption, const pf::Vec2& position);
-    void initExcludeAny();
-    void initFilterOptions();
+    pf::Ptr<OptionWithCheckBox> addOption(const char* caption);
     void onFilterOption(const FilterKind& kind, pf::CheckBox::EventType type);
     void onExcludeSoundOption(pf::CheckBox::EventType type);
     void callProceedFileters();
@@ -189,10 +223,13 @@ private:
     // Typing: the slide blocker keeps taps away while the pages move.
     void setSlideBlocked(bool blocked);
 
+    // The keyboard's opacity while the filter page shows beside it.
+    static constexpr uint8_t DIMMED_KEYBOARD = 110;
     // From a key press until its overlay closes (it logs the time then).
     static constexpr const char* SEARCH_TIMER = "prepare words and parse async";
 
     int m_opener = SCENE_MAIN_MENU;
+    Regions m_regions;
     BuilderSession m_session;
     pf::WeakPtr<LoaderSpinner> m_overlay;
     int m_keyboardType = 0;

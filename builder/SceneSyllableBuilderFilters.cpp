@@ -36,29 +36,28 @@ OptionWithCheckBox* SceneSyllableBuilder::getOption(const FilterKind& kind) cons
     return nullptr;
 }
 
-pf::Ptr<OptionWithCheckBox> SceneSyllableBuilder::addOption(const char* caption, const pf::Vec2& position) {
+pf::Ptr<OptionWithCheckBox> SceneSyllableBuilder::addOption(const char* caption) {
     auto option = OptionWithCheckBox::create();
     if (!option) return nullptr;
     option->setName(caption);
     option->setupOption("", caption);
-    option->setPosition(position);
     m_filtersPage->addChild(option);
     return option;
 }
 
+// The excluded sound heads the page, the other kinds follow in table order.
 void SceneSyllableBuilder::initWordsOptions() {
-    initExcludeAny();
-    initFilterOptions();
-    // Each caption shrinks on its own to fit its row; the page reads as one
-    // list only when all share the size of the one that had to shrink most.
-    float size = 0;
-    for (OptionWithCheckBox* option : getOptions()) {
-        if (!option) continue;
-        const float own = option->getLabel()->getRenderedFontSize();
-        size = size == 0 ? own : std::min(size, own);
-    }
-    for (OptionWithCheckBox* option : getOptions()) {
-        if (option) option->getLabel()->setFontSize(size);
+    m_excludeSoundOption = addOption(soundFilterKind().caption);
+    if (!m_excludeSoundOption) return;
+    m_excludeSoundOption->setupCallback(
+        [this](pf::CheckBox*, pf::CheckBox::EventType type) { onExcludeSoundOption(type); });
+    for (const FilterKind& kind : FILTER_KINDS) {
+        if (kind.group == FilterGroup::SOUND) continue;
+        auto option = addOption(kind.caption);
+        if (!option) return;
+        option->setupCallback(
+            [this, &kind](pf::CheckBox*, pf::CheckBox::EventType type) { onFilterOption(kind, type); });
+        m_filterOptions.push_back({&kind, option});
     }
 }
 
@@ -71,59 +70,61 @@ pf::Vec2 below(const OptionWithCheckBox* above, float rows) {
 
 }  // namespace
 
-// The excluded sound heads the page, just under the save button.
-void SceneSyllableBuilder::initExcludeAny() {
-    m_excludeSoundOption = addOption(soundFilterKind().caption, m_saveButton->getPosition());
+// The excluded sound just under the save button, the other kinds below it
+// one row apart, a group that starts a little further apart: closer where
+// that would reach the training buttons. The rows span the column.
+void SceneSyllableBuilder::placeOptions() {
     if (!m_excludeSoundOption) return;
-    m_excludeSoundOption->setPositionY(m_saveButton->getPositionY() -
-                                       0.7f * m_excludeSoundOption->getContentSize().height);
-    m_excludeSoundPosition = m_excludeSoundOption->getPosition();
-    m_excludeSoundOption->setupCallback(
-        [this](pf::CheckBox*, pf::CheckBox::EventType type) { onExcludeSoundOption(type); });
-}
+    Common* common = Common::getInstance();
+    const float width = m_regions.column.width();
+    // Each caption shrinks on its own to fit its row; the page reads as one
+    // list only when all share the size of the one that had to shrink most.
+    float size = 0;
+    for (OptionWithCheckBox* option : getOptions()) {
+        option->getLabel()->setFontSize(common->optionFontSize);
+        option->setRowWidth(width);
+        const float own = option->getLabel()->getRenderedFontSize();
+        size = size == 0 ? own : std::min(size, own);
+    }
+    for (OptionWithCheckBox* option : getOptions()) option->getLabel()->setFontSize(size);
 
-// The other kinds below it in table order, one row apart, a group that
-// starts a little further apart: closer where that would reach the training
-// buttons.
-void SceneSyllableBuilder::initFilterOptions() {
+    m_excludeSoundPosition =
+        pf::Vec2(m_saveButton->getPositionX(),
+                 m_saveButton->getPositionY() - 0.7f * m_excludeSoundOption->getContentSize().height);
+    // Also while it waits above the keyboard for a sound: the filter page it
+    // belongs to rests at the origin whenever it shows.
+    m_excludeSoundOption->setPosition(m_excludeSoundPosition);
+
     const OptionWithCheckBox* above = m_excludeSoundOption.get();
     std::vector<float> steps;
     const FilterKind* previous = nullptr;
-    for (const FilterKind& kind : FILTER_KINDS) {
-        if (kind.group == FilterGroup::SOUND) continue;
-        steps.push_back(previous && previous->group != kind.group ? 1.3f : 1.f);
-        previous = &kind;
+    for (const FilterOption& entry : m_filterOptions) {
+        steps.push_back(previous && previous->group != entry.kind->group ? 1.3f : 1.f);
+        previous = entry.kind;
     }
     // Where the rows would reach the training buttons, the gaps between the
     // groups close first (a row never comes closer than its own height).
-    if (above && m_trainWordsButton) {
-        const float row = above->getContentSize().height;
-        const float lowest = m_trainWordsButton->getPositionY() + 0.5f * m_trainWordsButton->getContentSize().height +
-                             1.02f * row;  // the last option's top (options hang from it), clear of the buttons
-        const float room = (above->getPositionY() - lowest) / row;
-        float wanted = std::accumulate(steps.begin(), steps.end(), 0.f);
-        const float gaps = wanted - float(steps.size());
-        if (wanted > room && gaps > 0) {
-            const float keep = std::max(0.f, (room - float(steps.size())) / gaps);
-            for (float& s : steps) s = 1.f + (s - 1.f) * keep;
-        }
-        // A small window has not even one row each: the training buttons
-        // move down by what is missing (they keep clear of the screen's edge).
-        if (room < float(steps.size())) {
-            const float down = (float(steps.size()) - room) * row;
-            for (pf::Node* button : {m_trainWordsButton.get(), m_trainSyllablesButton.get()})
-                if (button) button->setPositionY(button->getPositionY() - down);
-        }
+    const float row = above->getContentSize().height;
+    const float lowest = m_trainWordsButton->getPositionY() + 0.5f * m_trainWordsButton->getContentSize().height +
+                         1.02f * row;  // the last option's top (options hang from it), clear of the buttons
+    const float room = (m_excludeSoundPosition.y - lowest) / row;
+    float wanted = std::accumulate(steps.begin(), steps.end(), 0.f);
+    const float gaps = wanted - float(steps.size());
+    if (wanted > room && gaps > 0) {
+        const float keep = std::max(0.f, (room - float(steps.size())) / gaps);
+        for (float& s : steps) s = 1.f + (s - 1.f) * keep;
     }
-    size_t step = 0;
-    for (const FilterKind& kind : FILTER_KINDS) {
-        if (kind.group == FilterGroup::SOUND) continue;
-        auto option = addOption(kind.caption, below(above, steps[step++]));
-        if (!option) return;
-        option->setupCallback(
-            [this, &kind](pf::CheckBox*, pf::CheckBox::EventType type) { onFilterOption(kind, type); });
-        m_filterOptions.push_back({&kind, option});
-        above = option.get();
+    // A small window has not even one row each: the training buttons
+    // move down by what is missing (they keep clear of the screen's edge).
+    if (room < float(steps.size())) {
+        const float down = (float(steps.size()) - room) * row;
+        for (pf::Node* button : {m_trainWordsButton.get(), m_trainSyllablesButton.get()})
+            button->setPositionY(button->getPositionY() - down);
+    }
+    for (size_t i = 0; i < m_filterOptions.size(); ++i) {
+        OptionWithCheckBox& option = *m_filterOptions[i].option;
+        option.setPosition(below(above, steps[i]));
+        above = &option;
     }
 }
 

@@ -16,6 +16,9 @@
 namespace {
 
 constexpr float SLIDE_SECONDS = 0.21f;
+// The upright keyboard grows at most this much in a wide window: more would
+// only make the keys of a very wide window clumsy, not easier to read.
+constexpr float WIDE_KEYBOARD_MAX_SCALE = 1.6f;
 constexpr const char* VOWEL_CAPTION = " - Любая гласная буква";
 constexpr const char* CONSONANT_CAPTION = " - Любая согласная буква";
 constexpr const char* WILDCARD = "[•]";
@@ -55,7 +58,61 @@ void SceneSyllableBuilder::buildKeyboard() {
     } else {
         initProfessionalKeyboard();
     }
+    placeKeyboard();
     placeToTrainingsButton();
+}
+
+VisibleArea SceneSyllableBuilder::keyboardArea() const {
+    if (!m_regions.landscape) return VisibleArea::current();
+    const pf::Rect upright = pf::Director::getInstance()->getOpenGLView()->getFittedArea();
+    return {upright.origin, upright.size};
+}
+
+pf::Rect SceneSyllableBuilder::keyboardBox() const {
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    const auto add = [&](const pf::Node& node) {
+        const pf::Rect world = node.getWorldBoundingBox();
+        for (const pf::Vec2& corner :
+             {pf::Vec2(world.getMinX(), world.getMinY()), pf::Vec2(world.getMaxX(), world.getMaxY())}) {
+            const pf::Vec2 p = m_keyboard->convertToNodeSpace(corner);
+            minX = any ? std::min(minX, p.x) : p.x;
+            maxX = any ? std::max(maxX, p.x) : p.x;
+            minY = any ? std::min(minY, p.y) : p.y;
+            maxY = any ? std::max(maxY, p.y) : p.y;
+            any = true;
+        }
+    };
+    for (const auto& child : m_keyboard->getChildren()) {
+        add(*child);
+        for (const auto& caption : child->getChildren())
+            if (caption->getName() == "WildcardCaption") add(*caption);
+    }
+    return pf::Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+// Upright the keyboard lies on its page where its keys were laid out. In a
+// wide window it stays put beside the column (the pages change only there),
+// scaled as one to fill the room for it, centred in it.
+void SceneSyllableBuilder::placeKeyboard() {
+    pf::Node* home = m_regions.landscape ? static_cast<pf::Node*>(this) : m_keyboardPage.get();
+    if (m_keyboard->getParent() != home) {
+        pf::Ptr<pf::Node> keep = m_keyboard;
+        keep->removeFromParentAndCleanup(false);
+        // Behind whatever the page or the builder shows over it.
+        home->addChild(keep, -1);
+    }
+    m_keyboard->setScale(1);
+    m_keyboard->setPosition(0, 0);
+    if (!m_regions.landscape) return;
+    const pf::Rect box = keyboardBox();
+    const VisibleArea& room = m_regions.keys;
+    if (box.size.width <= 0 || box.size.height <= 0) return;
+    const float scale =
+        std::min({room.width() / box.size.width, room.height() / box.size.height, WIDE_KEYBOARD_MAX_SCALE});
+    m_keyboard->setScale(scale);
+    const pf::Vec2 boxCentre(box.getMidX(), box.getMidY());
+    m_keyboard->setPosition(convertToNodeSpace(room.centre()) - boxCentre * scale);
 }
 
 // NOTE: the button sits under the slot, where the wildcard captions run on a
@@ -63,34 +120,42 @@ void SceneSyllableBuilder::buildKeyboard() {
 // (on taller screens the two are apart and it stays centred under the slot).
 void SceneSyllableBuilder::placeToTrainingsButton() {
     if (!m_toTrainingsButton || !m_saveButton) return;
-    const VisibleArea area = VisibleArea::current();
+    const VisibleArea& area = m_regions.column;
     m_toTrainingsButton->setPosition(m_saveButton->getPosition());
     const pf::Rect button = m_toTrainingsButton->getWorldBoundingBox();
     std::vector<pf::Node*> inTheWay;
+    // Whole again first: the captions may have given up width in the other
+    // arrangement.
     for (const auto& key : m_keys) {
         for (const auto& child : key->getChildren()) {
-            if (child->getName() != "WildcardCaption" || !child->isVisible()) continue;
-            if (child->getWorldBoundingBox().intersectsRect(button)) inTheWay.push_back(child.get());
+            if (child->getName() != "WildcardCaption") continue;
+            child->setScaleX(1);
+            if (child->isVisible() && child->getWorldBoundingBox().intersectsRect(button))
+                inTheWay.push_back(child.get());
         }
     }
     for (const auto& caption : m_wildcardCaptions) {
+        caption->setScaleX(1);
         if (caption->getWorldBoundingBox().intersectsRect(button)) inTheWay.push_back(caption.get());
     }
     if (inTheWay.empty()) return;
+    // Measured on the page as it rests on screen: it may be aside (the
+    // filter page shown) when the window was resized.
+    const float aside = m_keyboardPage->convertToWorldSpace(pf::Vec2::ZERO).x;
     float captionsRight = 0;
     for (pf::Node* caption : inTheWay)
-        captionsRight = std::max(captionsRight, caption->getWorldBoundingBox().getMaxX());
+        captionsRight = std::max(captionsRight, caption->getWorldBoundingBox().getMaxX() - aside);
     const float half = 0.5f * button.size.width;
     const float gap = 0.01f * area.width();
     const float x = std::min(captionsRight + gap + half, area.right() - gap - half);
-    m_toTrainingsButton->setPositionX(m_keyboardPage->convertToNodeSpace(pf::Vec2(x, 0)).x);
+    m_toTrainingsButton->setPositionX(x);
     // At the right edge and still in the way (the narrowest screens): the
     // captions give up a little width rather than run under the button.
     const float room = x - half - gap;
     for (pf::Node* caption : inTheWay) {
         const pf::Rect box = caption->getWorldBoundingBox();
-        if (box.getMaxX() > room && box.size.width > 0)
-            caption->setScaleX(caption->getScaleX() * std::max(0.0f, room - box.getMinX()) / box.size.width);
+        if (box.getMaxX() - aside > room && box.size.width > 0)
+            caption->setScaleX(caption->getScaleX() * std::max(0.0f, room - (box.getMinX() - aside)) / box.size.width);
     }
 }
 
@@ -157,7 +222,7 @@ void SceneSyllableBuilder::addWildcardCaption(BaseHolder& key, const char* text,
 
 void SceneSyllableBuilder::initStandartKeyboard() {
     startKeyboard();
-    const VisibleArea area = VisibleArea::current();
+    const VisibleArea area = keyboardArea();
     const float g = 0.01f * area.width();
     const float w = (area.width() - 2 * g) / 11 - g;
     const pf::Size probe = probeSize(w);
@@ -187,7 +252,7 @@ void SceneSyllableBuilder::initStandartKeyboard() {
 
 void SceneSyllableBuilder::initProfessionalKeyboard() {
     startKeyboard();
-    const VisibleArea area = VisibleArea::current();
+    const VisibleArea area = keyboardArea();
     const float g = 0.01f * area.width();
     // NOTE: keys sized by the width alone run off the bottom of a screen
     // wider than 9:16 (a 3:4 tablet loses the last grid row); there they
@@ -242,6 +307,12 @@ void SceneSyllableBuilder::initProfessionalKeyboard() {
 // The one handler of a press: the request is prepared, the overlay opened and
 // the worker started; only a press whose worker started joins the slot.
 void SceneSyllableBuilder::onKeyPressed(BaseHolder& key) {
+    // Beside the filter page (a wide window) the dimmed keyboard is only
+    // the way back to it.
+    if (m_regions.landscape && getPage() == BuilderPage::FILTERS) {
+        onBackButton();
+        return;
+    }
     const PressAction action = m_session.press(key.getKind(), key.getContent());
     if (action == PressAction::IGNORED) return;
     pf::log("start serach for %s", key.getContent().c_str());
@@ -276,6 +347,10 @@ void SceneSyllableBuilder::moveKeyboardLeftRight(bool toFilters) {
         // A pattern of wildcards alone cannot be placed in a word or repeated.
         blockPositionOptions(m_slot->isOnlyAnySymbol());
     }
+    if (m_regions.landscape) {
+        crossFadePages(toFilters);
+        return;
+    }
     const float keyboardX = toFilters ? -width : 0.f;
     const float filtersX = toFilters ? 0.f : width;
     m_keyboardPage->stopAllActions();
@@ -288,11 +363,28 @@ void SceneSyllableBuilder::moveKeyboardLeftRight(bool toFilters) {
     m_filtersPage->runAction(pf::MoveTo::create(SLIDE_SECONDS, pf::Vec2(filtersX, 0)));
 }
 
+// In the column of a wide window the page shown fades out as the other fades
+// in, and the keyboard beside them dims or lights up.
+void SceneSyllableBuilder::crossFadePages(bool toFilters) {
+    pf::Node* incoming = toFilters ? m_filtersPage.get() : m_keyboardPage.get();
+    pf::Node* outgoing = toFilters ? m_keyboardPage.get() : m_filtersPage.get();
+    for (pf::Node* node : {incoming, outgoing, m_keyboard.get()}) node->stopAllActions();
+    incoming->setVisible(true);
+    std::weak_ptr<SceneSyllableBuilder> weak = weakSelf(this);
+    outgoing->runAction(pf::Sequence::create(pf::FadeTo::create(SLIDE_SECONDS, 0), pf::CallFunc::create([weak] {
+                                                 if (auto self = weak.lock()) self->transitionCompleted();
+                                             })));
+    incoming->runAction(pf::FadeTo::create(SLIDE_SECONDS, 255));
+    m_keyboard->runAction(pf::FadeTo::create(SLIDE_SECONDS, toFilters ? DIMMED_KEYBOARD : 255));
+}
+
 void SceneSyllableBuilder::transitionCompleted() {
     setSlideBlocked(false);
     endNavigation();
     const bool choosing = m_session.exclusion() == ExclusionState::CHOOSING;
-    if (m_session.slideEnded() == BuilderPage::KEYBOARD) {
+    const BuilderPage arrived = m_session.slideEnded();
+    if (m_regions.landscape) placePages();
+    if (arrived == BuilderPage::KEYBOARD) {
         changeButtonState(false);
         if (choosing && m_excludeSoundOption) m_excludeSoundOption->blockClics(false);
     } else {

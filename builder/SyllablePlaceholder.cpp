@@ -33,25 +33,16 @@ bool SyllablePlaceholder::init() {
     auto* director = pf::Director::getInstance();
     const pf::Size visible = director->getVisibleSize();
     m_elementSize = static_cast<float>(Common::getInstance()->elementSize);
-    const float t = m_elementSize;
-    setContentSize(pf::Size(visible.width, 1.1f * t));
     setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
-    const pf::Vec2 c(visible.width / 2, 0.55f * t);
 
-    auto lines = pf::DrawNode::create(2);
-    lines->setName("SlotLines");
-    const pf::Color4F mark(COLOR_DARK_RED, 1);
-    for (float y : {0.6f * t, -0.6f * t}) {
-        lines->drawLine(c + pf::Vec2(-0.5f * visible.width, y), c + pf::Vec2(0.5f * visible.width, y), mark);
-    }
-    lines->setOpacity(64);
-    addChild(lines);
+    m_lines = pf::DrawNode::create(2);
+    m_lines->setName("SlotLines");
+    m_lines->setOpacity(64);
+    addChild(m_lines);
 
     m_delete = pf::Button::create("res/buttons/delete_normal.png", "res/buttons/delete_pressed.png");
     if (!m_delete) return false;
     m_delete->setName("SlotDelete");
-    const float half = m_delete->getContentSize().width / 2;
-    m_delete->setPosition(c + pf::Vec2(0.5f * visible.width - 0.02f * visible.width - half, 0));
     // The button is our child; it cannot call us after we are gone.
     m_delete->addClickEventListener([this](pf::Widget*) { clearHolder(); });
     addChild(m_delete);
@@ -59,10 +50,26 @@ bool SyllablePlaceholder::init() {
     m_richText = pf::RichText::create();
     if (!m_richText) return false;
     m_richText->setName("SlotText");
-    m_richText->setPosition(c);
     addChild(m_richText);
+    setStripWidth(visible.width);
     fullfillSyllableText(PROMPT);
     return true;
+}
+
+void SyllablePlaceholder::setStripWidth(float width) {
+    m_stripWidth = width;
+    const float t = m_elementSize;
+    setContentSize(pf::Size(width, 1.1f * t));
+    const pf::Vec2 c(width / 2, 0.55f * t);
+    m_lines->clear();
+    const pf::Color4F mark(COLOR_DARK_RED, 1);
+    for (float y : {0.6f * t, -0.6f * t}) {
+        m_lines->drawLine(c + pf::Vec2(-0.5f * width, y), c + pf::Vec2(0.5f * width, y), mark);
+    }
+    const float half = m_delete->getContentSize().width / 2;
+    m_delete->setPosition(c + pf::Vec2(0.5f * width - 0.02f * width - half, 0));
+    m_richText->setPosition(c);
+    if (!m_richText->getElements().empty()) fitWidth();
 }
 
 void SyllablePlaceholder::pushRun(const std::string& text, const pf::Color3B& color, float size) {
@@ -96,9 +103,8 @@ void SyllablePlaceholder::putContent(e_syllable_element_type kind, const std::st
 
 void SyllablePlaceholder::fitWidth() {
     m_richText->formatText();
-    const float visibleWidth = pf::Director::getInstance()->getVisibleSize().width;
     const float width = m_richText->getTextWidth();
-    m_richText->setScaleX(width > 0.75f * visibleWidth ? 0.7f * visibleWidth / width : 1.f);
+    m_richText->setScaleX(width > 0.75f * m_stripWidth ? 0.7f * m_stripWidth / width : 1.f);
 }
 
 void SyllablePlaceholder::removeLast() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Letters.h"
+#include "platform/DrawNode.h"
 #include "platform/RichText.h"
 #include "platform/Scene.h"
 #include "platform/Widget.h"
@@ -33,6 +34,12 @@ class SyllablePlaceholder : public pf::Layer {
     // too). NOTE: it may rebuild the scene around the slot; the slot keeps
     // itself alive meanwhile.
     std::function<void()> onCleared;
+
+    // The strip's width (the visible width when created): its lines, the
+    // delete button at its right end, and the room a long pattern is
+    // squeezed into. The pattern stays.
+    void setStripWidth(float width);
+    float getStripWidth() const { return m_stripWidth; }
 
     // Shows a pressed element; unless in exclude mode, appends it.
     void putContent(e_syllable_element_type kind, const std::string& text, const pf::Color3B& color);
@@ -71,7 +78,9 @@ private:
     std::vector<Element> m_elements;
     pf::Ptr<pf::RichText> m_richText;
     pf::Ptr<pf::Button> m_delete;
+    pf::Ptr<pf::DrawNode> m_lines;
     bool m_excludeMode = false;
     bool m_excludedShown = false;  // the last run is an excluded sound
     float m_elementSize = 0.f;
+    float m_stripWidth = 0.f;
 };

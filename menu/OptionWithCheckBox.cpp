@@ -23,7 +23,6 @@ bool OptionWithCheckBox::init() {
     if (!m_checkBox) return false;
     m_checkBox->setName("OptionCheckBox");
     const pf::Size box = m_checkBox->getContentSize();
-    m_checkBox->setPositionX(0.98f * visible.width - box.width / 2);
     m_checkBox->setSelected(false);
     addChild(m_checkBox);
 
@@ -34,7 +33,6 @@ bool OptionWithCheckBox::init() {
     m_label->setName("OptionLabel");
     m_label->setOverflow(pf::Label::Overflow::SHRINK);
     m_label->setAnchorPoint(pf::Vec2(0, 0.5f));
-    m_label->setPositionX(0.02f * visible.width);
     m_label->setTextColor(pf::Color4B(COLOR_GREY, 255));
     addChild(m_label);
 
@@ -43,10 +41,20 @@ bool OptionWithCheckBox::init() {
     m_checkBox->setPositionY(height / 2);
     setContentSize(pf::Size(visible.width, height));
     setAnchorPoint(pf::Vec2(0.5f, 1));
-    drawUnderline(*this);
+    setRowWidth(visible.width);
     // The whole row answers a tap; the check box, in front, takes its own.
     setTouchEnabled(true);
     return true;
+}
+
+void OptionWithCheckBox::setRowWidth(float width) {
+    const pf::Size box = m_checkBox->getContentSize();
+    m_checkBox->setPositionX(0.98f * width - box.width / 2);
+    m_label->setWidth(0.8f * width);
+    m_label->setPositionX(0.02f * width);
+    setContentSize(pf::Size(width, getContentSize().height));
+    if (pf::Node* old = getChildByName("OptionUnderline")) removeChild(old);
+    drawUnderline(*this);
 }
 
 void OptionWithCheckBox::drawUnderline(pf::Node& row) {

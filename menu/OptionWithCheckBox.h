@@ -40,6 +40,11 @@ class OptionWithCheckBox : public pf::Widget {
     pf::CheckBox* getCheckBox() const { return m_checkBox.get(); }
     pf::Label* getLabel() const { return m_label.get(); }
 
+    // Lays the row out again over another width (a screen whose rows take a
+    // part of the window): the box at its right end, the text and the line
+    // across it. The height stays.
+    void setRowWidth(float width);
+
     // The thin line under a row, shared by every row type.
     static void drawUnderline(pf::Node& row);
 
