@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "audio/Slow.h"
+
 namespace audio {
 
 void Tempo::setPace(int pace) { m_pace = std::clamp(pace, kMinPace, kMaxPace); }
@@ -75,6 +77,69 @@ std::vector<std::string> tempoWords(const std::string& twister) {
     while (in >> word)
         if (word != "-" && word != "—" && word != "–") words.push_back(word);
     return words;
+}
+
+std::vector<size_t> tempoWordOnsets(const std::string& twister,
+                                    const std::vector<std::pair<size_t, size_t>>& partOnsets, size_t speechSamples) {
+    constexpr size_t kNone = SIZE_MAX;
+    std::vector<size_t> onsets;
+    std::istringstream in(twister);
+    std::string part;
+    size_t next = 0;
+    for (size_t index = 0; in >> part; ++index) {
+        while (next < partOnsets.size() && partOnsets[next].first < index) ++next;
+        const bool spoken = next < partOnsets.size() && partOnsets[next].first == index;
+        if (part == "-" || part == "—" || part == "–") continue;
+        onsets.push_back(spoken ? std::min(partOnsets[next].second, speechSamples) : kNone);
+    }
+    for (size_t i = 0; i < onsets.size(); ++i) {
+        if (onsets[i] != kNone) continue;
+        const size_t before = i > 0 ? onsets[i - 1] : 0;
+        size_t after = i + 1;
+        while (after < onsets.size() && onsets[after] == kNone) ++after;
+        const size_t until = after < onsets.size() ? onsets[after] : speechSamples;
+        onsets[i] = before + (std::max(until, before) - before) / (after - i + 1);
+    }
+    return onsets;
+}
+
+std::vector<int16_t> tempoClick(int sampleRate) {
+    std::vector<int16_t> samples(static_cast<size_t>(std::max(0, sampleRate / 40)));
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const double t = static_cast<double>(i) / sampleRate;
+        samples[i] = static_cast<int16_t>(12000 * std::exp(-t * 180) * std::sin(2 * 3.14159265 * 1600 * t));
+    }
+    return samples;
+}
+
+std::vector<int16_t> tempoRoundSound(const std::vector<int16_t>& speech, int sampleRate,
+                                     const std::vector<size_t>& onsets, double secondsPerWord, bool clicks) {
+    if (sampleRate <= 0 || onsets.empty() || secondsPerWord <= 0) return {};
+    const auto slot = static_cast<size_t>(secondsPerWord * sampleRate);
+    std::vector<int32_t> mixed(slot * onsets.size(), 0);
+    // A word may fill most of its time; the rest is the breath before the next.
+    const auto room = static_cast<size_t>(0.9 * static_cast<double>(slot));
+    constexpr int kQuiet = 300;  // about -40 dBFS
+    for (size_t i = 0; i < onsets.size(); ++i) {
+        const size_t begin = std::min(onsets[i], speech.size());
+        size_t end = i + 1 < onsets.size() ? std::min(onsets[i + 1], speech.size()) : speech.size();
+        while (end > begin && std::abs(speech[end - 1]) < kQuiet) --end;
+        if (end <= begin) continue;
+        std::vector<int16_t> word(speech.begin() + static_cast<std::ptrdiff_t>(begin),
+                                  speech.begin() + static_cast<std::ptrdiff_t>(end));
+        if (word.size() > room && room > 0)
+            word = changeSpeed(word, sampleRate, static_cast<float>(word.size()) / static_cast<float>(room));
+        const size_t at = i * slot;
+        for (size_t k = 0; k < word.size() && at + k < mixed.size(); ++k) mixed[at + k] += word[k];
+    }
+    if (clicks) {
+        const std::vector<int16_t> tick = tempoClick(sampleRate);
+        for (size_t i = 0; i < onsets.size(); ++i)
+            for (size_t k = 0; k < tick.size() && i * slot + k < mixed.size(); ++k) mixed[i * slot + k] += tick[k];
+    }
+    std::vector<int16_t> sound(mixed.size());
+    for (size_t i = 0; i < mixed.size(); ++i) sound[i] = static_cast<int16_t>(std::clamp(mixed[i], -32768, 32767));
+    return sound;
 }
 
 }  // namespace audio

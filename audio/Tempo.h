@@ -4,6 +4,8 @@
 // frame rate each word lights in the first frame at or after its time.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +50,7 @@ public:
     const std::map<std::string, int>& bests() const { return m_best; }
     void setBests(std::map<std::string, int> bests) { m_best = std::move(bests); }
     void setTwister(std::string twister) { m_twister = std::move(twister); }
+    const std::string& twister() const { return m_twister; }
 
     // The bests as one settings text, "pace<TAB>twister" lines, and back; a
     // damaged line is skipped.
@@ -69,5 +72,23 @@ private:
 // The words of a twister as the tempo lights them: split at spaces, a dash
 // standing alone is no word.
 std::vector<std::string> tempoWords(const std::string& twister);
+
+// Where each tempo word's sound starts in the twister's speech, given where
+// its parts between spaces start (part, sample; ascending) and how long the
+// speech is. A word the speech gives no start (none should) starts halfway
+// between its neighbours' starts.
+std::vector<size_t> tempoWordOnsets(const std::string& twister,
+                                    const std::vector<std::pair<size_t, size_t>>& partOnsets, size_t speechSamples);
+
+// A metronome's tick: 25 ms of a 1.6 kHz tone that dies away.
+std::vector<int16_t> tempoClick(int sampleRate);
+
+// The sound of a round spoken by the model: word i's sound (from its onset
+// to the next one's, its trailing quiet left out) starts at i times the
+// word's time, sped up with the pitch kept when it is longer than that
+// time; with `clicks`, a tick at each word's time as well. The sound lasts
+// the whole round, so it ends as the light does.
+std::vector<int16_t> tempoRoundSound(const std::vector<int16_t>& speech, int sampleRate,
+                                     const std::vector<size_t>& onsets, double secondsPerWord, bool clicks);
 
 }  // namespace audio

@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "app/Common.h"
+#include "audio/Recorder.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
+#include "platform/HostServices.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "ui/ScreenParts.h"
@@ -15,15 +17,9 @@ constexpr int kAutoRiseRounds = 3;
 
 pf::Settings& settings() { return pf::Settings::getInstance(); }
 
-// A metronome's tick: 25 ms of a 1.6 kHz tone that dies away.
 void click() {
     constexpr int kRate = 16000;
-    std::vector<int16_t> samples(kRate / 40);
-    for (size_t i = 0; i < samples.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        samples[i] = static_cast<int16_t>(12000 * std::exp(-t * 180) * std::sin(2 * 3.14159265 * 1600 * t));
-    }
-    pf::AudioPlayer::play(std::move(samples), kRate);
+    pf::AudioPlayer::play(audio::tempoClick(kRate), kRate);
 }
 
 }  // namespace
@@ -49,6 +45,7 @@ bool TempoPanel::init(float bandTop, Source source, const VisibleArea& span) {
     m_tempo.setAutoRise(settings().getIntegerForKey("tempo_auto_rise", 0) != 0 ? kAutoRiseRounds : 0);
     m_tempo.setBests(audio::Tempo::parseBests(settings().getStringForKey("tempo_best", "")));
     m_clicks = settings().getIntegerForKey("tempo_click", 0) != 0;
+    m_voice = settings().getIntegerForKey("tempo_voice", 0) != 0;
 
     const VisibleArea& area = span;
     m_spanWidth = span.width();
@@ -72,7 +69,7 @@ bool TempoPanel::init(float bandTop, Source source, const VisibleArea& span) {
         else startRound();
     });
     m_auto = makePill("", "TempoAutoRise", 0.5f, second, [this] { toggleAutoRise(); });
-    m_click = makePill("", "TempoClick", 0.765f, second, [this] { toggleClick(); });
+    m_sound = makePill("", "TempoSound", 0.765f, second, [this] { cycleSound(); });
     m_pace = makeLabel("", FONT_MONO, font);
     m_pace->setName("TempoPace");
     m_pace->setPosition(area.at(0.5f, 0).x, rowY);
@@ -94,8 +91,8 @@ void TempoPanel::showPace() {
     m_pace->setScaleX(used > room && used > 0 ? room / used : 1.f);
     m_auto->setText(m_tempo.autoRise() > 0 ? "Сам: каждые 3" : "Сам: выкл");
     m_auto->setSelected(m_tempo.autoRise() > 0);
-    m_click->setText(m_clicks ? "Щелчок: вкл" : "Щелчок: выкл");
-    m_click->setSelected(m_clicks);
+    m_sound->setText(m_voice ? "Звук: голос" : m_clicks ? "Звук: щелчок" : "Звук: выкл");
+    m_sound->setSelected(m_voice || m_clicks);
     m_start->setText(m_tempo.running() ? "Стоп" : "Темп: начать");
     m_start->setSelected(m_tempo.running());
 }
@@ -105,6 +102,7 @@ void TempoPanel::save() {
     settings().setIntegerForKey("tempo_auto_rise", m_tempo.autoRise() > 0 ? 1 : 0);
     settings().setStringForKey("tempo_best", audio::Tempo::bestsText(m_tempo.bests()));
     settings().setIntegerForKey("tempo_click", m_clicks ? 1 : 0);
+    settings().setIntegerForKey("tempo_voice", m_voice ? 1 : 0);
     settings().flush();
 }
 
@@ -115,12 +113,33 @@ void TempoPanel::startRound() {
     m_tempo.start(static_cast<int>(m_boxes.size()), pf::nowSeconds());
     m_lit = -1;
     pf::log("tempo: a round at %d words a minute", m_tempo.pace());
+    m_roundSpoken = m_voice && speakRound();
     schedule([this](float dt) { tick(dt); }, 0.f, "tempoTick");
     tick(0);
     showPace();
 }
 
+// The model says the round's words, each as it lights. The light keeps the
+// clock whatever the sound does: without a voice or a device the round goes
+// on silent.
+bool TempoPanel::speakRound() {
+    // A take being recorded would hold the model's voice too.
+    if (!pf::AudioPlayer::enabled() || audio::Recorder::get().isRecording()) return false;
+    const std::string twister = m_tempo.twister();
+    std::vector<int16_t> speech;
+    std::vector<pf::SpeachWords::WordOnset> spoken;
+    const int rate = pf::SpeachWords::synthesize(twister, pf::SpeachWords::rate(), speech, spoken);
+    if (rate <= 0) return false;
+    std::vector<std::pair<size_t, size_t>> parts;
+    for (const auto& onset : spoken) parts.emplace_back(onset.part, onset.sample);
+    std::vector<size_t> onsets = audio::tempoWordOnsets(twister, parts, speech.size());
+    onsets.resize(m_boxes.size(), speech.size());
+    return pf::AudioPlayer::play(audio::tempoRoundSound(speech, rate, onsets, m_tempo.secondsPerWord(), false), rate);
+}
+
 void TempoPanel::stopRound() {
+    if (m_roundSpoken) pf::AudioPlayer::stop();
+    m_roundSpoken = false;
     m_tempo.stop();
     unschedule("tempoTick");
     m_lit = -1;
@@ -133,6 +152,7 @@ void TempoPanel::tick(float) {
     if (!m_tempo.running()) {
         // The round is over: it counted (and may have raised the pace).
         unschedule("tempoTick");
+        m_roundSpoken = false;  // its sound has played out with it
         m_lit = -1;
         m_light->setVisible(false);
         pf::log("tempo: round %d done, next at %d words a minute", m_tempo.roundsDone(), m_tempo.pace());
@@ -150,7 +170,13 @@ void TempoPanel::tick(float) {
     m_light->drawSolidRect(pf::Vec2::ZERO, pf::Vec2(box.size.width + 2 * pad, box.size.height + 2 * pad),
                            pf::Color4F(1.f, 0.86f, 0.45f, 0.65f));
     m_light->setVisible(true);
-    if (m_clicks) click();
+    if (m_clicks && !m_roundSpoken) click();
+}
+
+void TempoPanel::onExit() {
+    // Leaving the screen ends the round and its sound.
+    if (m_tempo.running()) stopRound();
+    pf::Node::onExit();
 }
 
 void TempoPanel::faster() {
@@ -167,8 +193,16 @@ void TempoPanel::slower() {
     showPace();
 }
 
-void TempoPanel::toggleClick() {
-    m_clicks = !m_clicks;
+void TempoPanel::cycleSound() {
+    // Off, then the click, then the voice.
+    if (m_voice) {
+        m_voice = false;
+    } else if (m_clicks) {
+        m_clicks = false;
+        m_voice = true;
+    } else {
+        m_clicks = true;
+    }
     save();
     showPace();
 }

@@ -2,8 +2,8 @@
 // words one by one at the set pace (words per minute, 40 to 300, starting at
 // 60); between rounds "Быстрее" and "Медленнее" move the pace a step, or it
 // rises by itself every three rounds. The best pace of each twister, the
-// pace, the rise and the metronome click are kept in the settings
-// ("tempo_best", "tempo_pace", "tempo_auto_rise", "tempo_click"). The light
+// pace, the rise and the sound are kept in the settings ("tempo_best",
+// "tempo_pace", "tempo_auto_rise", "tempo_click", "tempo_voice"). The light
 // follows the clock, not the frames.
 #pragma once
 
@@ -35,8 +35,9 @@ class TempoPanel : public pf::Node {
     void faster();
     void slower();
     void toggleAutoRise();
-    // A short click as each word lights ("tempo_click").
-    void toggleClick();
+    // What sounds as each word lights: nothing, a short click
+    // ("tempo_click") or the model saying the word ("tempo_voice").
+    void cycleSound();
     // A new twister: a running round stops.
     void twisterChanged();
 
@@ -52,6 +53,8 @@ class TempoPanel : public pf::Node {
     const pf::Ptr<pf::DrawNode>& light() const { return m_light; }
     const std::string& paceText() const { return m_pace->getString(); }
 
+    void onExit() override;
+
 protected:
     TempoPanel() = default;
     bool init(float bandTop, Source source, const VisibleArea& span);
@@ -61,6 +64,7 @@ private:
     void tick(float dt);
     void showPace();
     void save();
+    bool speakRound();
 
     Source m_source;
     float m_rowsHeight = 0;
@@ -69,8 +73,10 @@ private:
     std::vector<pf::Rect> m_boxes;
     pf::Ptr<pf::DrawNode> m_light;
     pf::Ptr<pf::Label> m_pace;
-    pf::Ptr<PillButton> m_start, m_faster, m_slower, m_auto, m_click;
+    pf::Ptr<PillButton> m_start, m_faster, m_slower, m_auto, m_sound;
     bool m_clicks = false;
+    bool m_voice = false;
+    bool m_roundSpoken = false;  // this round's sound plays as one
 };
 
 // "60 слов в минуту", with the noun agreeing with the number.

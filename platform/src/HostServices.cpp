@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -123,6 +124,9 @@ struct SpeechOutput {
     bool soundFailed = false;
     int rate = kDefaultRate;
     int appliedRate = 0;
+    // The word events of the last synthesis: the word's first character in
+    // espeak-ng's input (counted from 1) and its first sample.
+    std::vector<std::pair<int, size_t>> wordEvents;
 };
 
 SpeechOutput& output() {
@@ -130,7 +134,10 @@ SpeechOutput& output() {
     return *instance;
 }
 
-int collectSamples(short* wav, int count, espeak_EVENT* /*events*/) {
+int collectSamples(short* wav, int count, espeak_EVENT* events) {
+    for (; events && events->type != espeakEVENT_LIST_TERMINATED; ++events)
+        if (events->type == espeakEVENT_WORD && events->sample >= 0)
+            output().wordEvents.emplace_back(events->text_position, static_cast<size_t>(events->sample));
     if (wav && count > 0) output().samples.insert(output().samples.end(), wav, wav + count);
     return 0;  // go on synthesising
 }
@@ -186,13 +193,16 @@ std::string speechInputLocked(const std::string& text) {
 }
 
 // NOTE: the caller holds the output's mutex; espeak-ng is not reentrant.
-bool synthesizeLocked(SpeechOutput& out, const std::string& text, int wordsPerMinute) {
+bool synthesizeLocked(SpeechOutput& out, const std::string& text, int wordsPerMinute,
+                      std::string* spokenInput = nullptr) {
     out.samples.clear();
+    out.wordEvents.clear();
     if (wordsPerMinute != out.appliedRate) {
         espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
         out.appliedRate = wordsPerMinute;
     }
     const std::string input = speechInputLocked(text);
+    if (spokenInput) *spokenInput = input;
     // Phoneme input only where a word was turned into phonemes: any other
     // "[[" of a text stays text.
     const unsigned flags = input == text ? espeakCHARS_UTF8 : espeakCHARS_UTF8 | espeakPHONEMES;
@@ -256,6 +266,39 @@ int SpeachWords::synthesize(const std::string& text, int wordsPerMinute, std::ve
     std::lock_guard lock(out.mutex);
     if (!synthesizeLocked(out, text, std::clamp(wordsPerMinute, kMinimumRate, kMaximumRate))) return 0;
     samples.assign(out.samples.begin(), out.samples.end());
+    return g_sampleRate.load();
+}
+
+int SpeachWords::synthesize(const std::string& text, int wordsPerMinute, std::vector<int16_t>& samples,
+                            std::vector<WordOnset>& onsets) {
+    samples.clear();
+    onsets.clear();
+    if (!getState()) return 0;
+    SpeechOutput& out = output();
+    std::lock_guard lock(out.mutex);
+    // The input keeps the text's spaces (a stressed word becomes one
+    // "[[phonemes]]" part), so its parts are the text's.
+    std::string input;
+    if (!synthesizeLocked(out, text, std::clamp(wordsPerMinute, kMinimumRate, kMaximumRate), &input)) return 0;
+    samples.assign(out.samples.begin(), out.samples.end());
+    std::vector<size_t> partOfCharacter{0};  // espeak-ng counts characters from 1
+    size_t part = 0;
+    bool inSpace = false, seenPart = false;
+    for (size_t i = 0; i < input.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(input[i]);
+        if ((byte & 0xC0) == 0x80) continue;
+        const bool space = std::isspace(byte) != 0;
+        if (!space && inSpace && seenPart) ++part;
+        if (!space) seenPart = true;
+        inSpace = space;
+        partOfCharacter.push_back(part);
+    }
+    for (const auto& [character, sample] : out.wordEvents) {
+        if (character <= 0 || static_cast<size_t>(character) >= partOfCharacter.size()) continue;
+        const size_t of = partOfCharacter[static_cast<size_t>(character)];
+        if (!onsets.empty() && onsets.back().part >= of) continue;  // a second event in one part
+        onsets.push_back({of, std::min(sample, samples.size())});
+    }
     return g_sampleRate.load();
 }
 

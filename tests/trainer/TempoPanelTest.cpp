@@ -3,6 +3,7 @@
 // the best pace of the twister is kept in the settings.
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -77,36 +78,76 @@ TEST_F(TempoPanelTest, TheRiseByItselfComesEveryThreeRoundsAndAStopCountsNothing
     EXPECT_EQ(tempo->tempo().best("Карл у Клары украл кораллы."), 60) << "the stopped round at 70 does not count";
 }
 
-// The clicks go through SDL's audio thread (the disk driver).
-class TempoClickThreadTest : public TempoPanelTest {
+// The sound goes through SDL's audio thread (the disk driver, writing at once).
+class TempoSoundThreadTest : public TempoPanelTest {
 protected:
+    void SetUp() override {
+        TempoPanelTest::SetUp();
+        harness::setEnvironment("SDL_AUDIODRIVER", "disk");
+        harness::setEnvironment("SDL_DISKAUDIOFILE", env().tempPath("out.raw"));
+        harness::setEnvironment("SDL_DISKAUDIODELAY", "0");
+        pf::AudioPlayer::restartDriver();
+    }
     void TearDown() override {
         TempoPanelTest::TearDown();
         harness::setEnvironment("SDL_AUDIODRIVER", "dummy");
         pf::AudioPlayer::restartDriver();
     }
+    void waitForTheDevice() {
+        for (int i = 0; i < 500 && pf::AudioPlayer::isDeviceOpen(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            driver().step(0);
+        }
+    }
 };
 
-TEST_F(TempoClickThreadTest, WithTheClickOnEachWordTicks) {
-    harness::setEnvironment("SDL_AUDIODRIVER", "disk");
-    harness::setEnvironment("SDL_DISKAUDIOFILE", env().tempPath("out.raw"));
-    harness::setEnvironment("SDL_DISKAUDIODELAY", "0");
-    pf::AudioPlayer::restartDriver();
+TEST_F(TempoSoundThreadTest, WithTheClickOnEachWordTicks) {
     TempoPanel* tempo = openTempo();
-    ASSERT_TRUE(driver().tapNode("TempoClick"));
-    EXPECT_TRUE(driver().isTextVisible("Щелчок: вкл"));
+    ASSERT_TRUE(driver().tapNode("TempoSound"));
+    EXPECT_TRUE(driver().isTextVisible("Звук: щелчок"));
     EXPECT_EQ(pf::Settings::getInstance().getIntegerForKey("tempo_click"), 1);
     const int played = pf::AudioPlayer::playCount();
     ASSERT_TRUE(driver().tapNode("TempoStart"));
     for (int word = 0; word < 5; ++word) {
         driver().advance(1.0);
-        for (int i = 0; i < 200 && pf::AudioPlayer::isDeviceOpen(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            driver().step(0);
-        }
+        waitForTheDevice();
     }
     EXPECT_EQ(tempo->tempo().roundsDone(), 1);
     EXPECT_EQ(pf::AudioPlayer::playCount() - played, 5) << "one tick a word";
+}
+
+// With the voice the model says each word as it lights: one sound for the
+// round, the length of the round, with speech at the start of every word's
+// second (60 words a minute).
+TEST_F(TempoSoundThreadTest, WithTheVoiceTheModelSaysEachWordAsItLights) {
+    if (!startSpeech()) GTEST_SKIP() << "espeak-ng's Russian voice is not available";
+    TempoPanel* tempo = openTempo();
+    ASSERT_TRUE(driver().tapNode("TempoSound"));
+    ASSERT_TRUE(driver().tapNode("TempoSound"));
+    EXPECT_TRUE(driver().isTextVisible("Звук: голос"));
+    EXPECT_EQ(pf::Settings::getInstance().getIntegerForKey("tempo_voice"), 1);
+    EXPECT_EQ(pf::Settings::getInstance().getIntegerForKey("tempo_click"), 0);
+    const int played = pf::AudioPlayer::playCount();
+    ASSERT_TRUE(driver().tapNode("TempoStart"));
+    driver().advance(6.0);
+    waitForTheDevice();
+    EXPECT_EQ(tempo->tempo().roundsDone(), 1);
+    EXPECT_EQ(pf::AudioPlayer::playCount() - played, 1);
+
+    std::ifstream file(env().tempPath("out.raw"), std::ios::binary);
+    std::vector<int16_t> sound;
+    for (int16_t sample; file.read(reinterpret_cast<char*>(&sample), 2);) sound.push_back(sample);
+    constexpr size_t kRate = 22050;  // espeak-ng's
+    ASSERT_GE(sound.size(), 5 * kRate);
+    for (size_t word = 0; word < 5; ++word) {
+        int loudest = 0;
+        for (size_t i = word * kRate; i < word * kRate + kRate / 4; ++i)
+            loudest = std::max(loudest, std::abs(int{sound[i]}));
+        EXPECT_GT(loudest, 3000) << "word " << word << " is said in its first quarter second";
+    }
+    // Tapping the pill again turns the sound off.
+    ASSERT_TRUE(driver().tapNode("TempoSound"));
+    EXPECT_TRUE(driver().isTextVisible("Звук: выкл"));
 }
 
 TEST(WordsPerMinuteTest, TheNounAgreesWithTheNumber) {

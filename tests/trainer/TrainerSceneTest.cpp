@@ -390,10 +390,11 @@ TEST_F(TrainerTest, TheSwipeTipShowsOnTheFirstFourPagedOpeningsAndNeverInLiguria
 
 TEST_F(TrainerTest, HelpHasAPagePerHintOfTheMode) {
     const std::pair<int, size_t> modes[] = {
-        // The mode's hints, the keys of its pages (or scrolling), the keys of every screen.
+        // The mode's hints (the twisters' also the tempo's two), the keys of its pages (or
+        // scrolling), the keys of every screen.
         {SCENE_WORDS, 5},
         {SCENE_SYLLABLES, 4},
-        {SCENE_TWISTERS, 4},
+        {SCENE_TWISTERS, 6},
         {SCENE_LIGURIA, 3}};
     for (const auto& [type, pages] : modes) {
         TrainerScene* trainer = open(type, nullptr, OpenMode::PUSH);

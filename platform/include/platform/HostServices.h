@@ -55,6 +55,17 @@ public:
     // The text spoken at the rate into samples, nothing played; the sample
     // rate, or 0 when speech is not ready or the synthesis failed.
     static int synthesize(const std::string& text, int wordsPerMinute, std::vector<int16_t>& samples);
+    // Where a spoken word's sound starts: the word's place among the text's
+    // parts between spaces (from 0) and its first sample.
+    struct WordOnset {
+        size_t part = 0;
+        size_t sample = 0;
+    };
+    // As above, also telling where each word starts (espeak-ng's word
+    // events, in order); a part it does not speak as a word (a lone dash)
+    // has none.
+    static int synthesize(const std::string& text, int wordsPerMinute, std::vector<int16_t>& samples,
+                          std::vector<WordOnset>& onsets);
     // Makes getState() false for the rest of the run, whatever the engine
     // does (--speech-not-ready, scripts and tests of what depends on speech).
     static void setForcedNotReady(bool notReady);
