@@ -213,23 +213,20 @@ void SceneSyllableBuilder::rearrange() {
     placeParts();
 }
 
-// Upright: back, menu and help where the layout puts them. Wide: back at the
-// column's top left, menu as far from the window's right edge, help beside
-// it, all in one row above the keyboard.
+// Back, menu and help where the layout puts them: in the window's top
+// corners in a wide window, where help stands beside menu, in one row above
+// the keyboard (the progress overlay's close button covers menu in both).
 void SceneSyllableBuilder::placeTopButtons() {
     Common* common = Common::getInstance();
+    m_backButton->setPosition(common->getLayoutPosition("backButton"));
+    m_menuButton->setPosition(common->getLayoutPosition("menuButton"));
     if (!m_regions.landscape) {
-        m_backButton->setPosition(common->getLayoutPosition("backButton"));
-        m_menuButton->setPosition(common->getLayoutPosition("menuButton"));
         m_helpButton->setPosition(m_menuButton->getPositionX(),
                                   m_menuButton->getPositionY() - 1.4f * m_helpButton->getContentSize().height);
         return;
     }
-    const VisibleArea& whole = m_regions.whole;
-    const pf::Vec2 back = m_regions.column.at(0.1f, 0.952f);
-    m_backButton->setPosition(back);
-    m_menuButton->setPosition(whole.right() - (back.x - whole.left()), back.y);
-    m_helpButton->setPosition(m_menuButton->getPositionX() - 1.4f * m_helpButton->getContentSize().width, back.y);
+    m_helpButton->setPosition(m_menuButton->getPositionX() - 1.4f * m_helpButton->getContentSize().width,
+                              m_menuButton->getPositionY());
 }
 
 void SceneSyllableBuilder::placePages() {

@@ -129,8 +129,8 @@ protected:
 
 private:
     // Where the parts go. Upright: all of them in the visible area. Wide:
-    // the slot, counts, pages and back button in `column`, the keyboard
-    // fitted into `keys`, menu and help at the top right.
+    // the slot, counts and pages in `column`, the keyboard fitted into
+    // `keys`, back, menu and help in the window's top corners.
     struct Regions {
         bool landscape = false;
         VisibleArea whole, column, keys;
