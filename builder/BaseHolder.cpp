@@ -11,8 +11,10 @@ constexpr const char* TILE_IMAGE = "res/Syllable/baseHolder.png";
 constexpr const char* WIDE_IMAGE = "res/Syllable/baseHolder_wide.png";
 constexpr const char* BIG_IMAGE = "res/Syllable/baseHolder_big.png";
 constexpr float LABEL_SIZE_RATIO = 0.72f;
-// Of the tile's width: the face inside the border, with a little air.
-constexpr float MAX_LABEL_WIDTH_RATIO = 0.8f;
+// Of the tile's width: the face inside the border, with a little air. The
+// room is measured by the letter's advance; the tail of Щ and the bowl of Ы
+// reach past it, so the room is narrower than the face.
+constexpr float MAX_LABEL_WIDTH_RATIO = 0.7f;
 
 }  // namespace
 
