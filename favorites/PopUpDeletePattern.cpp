@@ -39,14 +39,25 @@ void PopUpDeletePattern::setupDeleteInfo(int64_t index, const std::string& name)
     auto text = pf::RichText::create();
     text->setName("PopUpDeleteText");
     text->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
-    text->setPosition(getMessagePosition());
     std::vector<NameRun> runs = {{"Удалить шаблон ", COLOR_DARK_RED}};
     for (NameRun& run : patternNameRuns(name)) runs.push_back(std::move(run));
     runs.push_back({"?", COLOR_DARK_RED});
     appendNameRuns(*text, runs, FONT_BOLD, size);
     text->formatText();
-    const float maxWidth = 0.9f * pf::Director::getInstance()->getVisibleSize().width;
-    const float width = text->getTextWidth();
-    if (width > maxWidth) text->setScale(maxWidth / width);
+    placeText(*text);
     addChild(text);
+}
+
+void PopUpDeletePattern::rearrange() {
+    PopUp::rearrange();
+    if (pf::Node* text = getChildByName("PopUpDeleteText")) placeText(*text);
+}
+
+void PopUpDeletePattern::placeText(pf::Node& text) const {
+    text.setPosition(getMessagePosition());
+    text.setScale(1);
+    const float maxWidth = 0.9f * pf::Director::getInstance()->getVisibleSize().width;
+    const auto* rich = pf::nodeCast<pf::RichText>(&text);
+    const float width = rich ? rich->getTextWidth() : 0.f;
+    if (width > maxWidth) text.setScale(maxWidth / width);
 }

@@ -15,6 +15,8 @@ class PopUpDeletePattern : public PopUp {
 
     // Remembers the index and builds the question text.
     void setupDeleteInfo(int64_t index, const std::string& name);
+    // The band and the question over the visible area again.
+    void rearrange() override;
     int64_t getPatternIndex() const { return m_patternIndex; }
     const pf::Vec2& getTextPosition() const { return getMessagePosition(); }
 
@@ -24,6 +26,8 @@ protected:
 
 private:
     void onYes();
+    // The question in the middle of the band, squeezed to 0.9 of the width.
+    void placeText(pf::Node& text) const;
 
     int64_t m_patternIndex = -1;
 };

@@ -50,12 +50,7 @@ int SceneChoosePatterns::sceneType() const { return SCENE_FAVORITES; }
 bool SceneChoosePatterns::init() {
     if (!pf::Layer::init()) return false;
     setName("SceneChoosePatterns");
-    // The lists and the training buttons share a centred part of a wide
-    // window (one and a half heights), the corners keep the back, menu and
-    // help buttons; upright, that part is the whole visible area.
-    const VisibleArea area = VisibleArea::current();
-    m_landscape = area.isLandscape();
-    m_content = m_landscape ? area.centredColumn(1.5f * area.height()) : area;
+    readArea();
     setupExistedPatterns();
     setupSelectedPatterns();
     addBorders();
@@ -65,15 +60,41 @@ bool SceneChoosePatterns::init() {
     return true;
 }
 
+// The lists and the training buttons share a centred part of a wide window
+// (one and a half heights), the corners keep the back, menu and help
+// buttons; upright, that part is the whole visible area.
+void SceneChoosePatterns::readArea() {
+    const VisibleArea area = VisibleArea::current();
+    m_landscape = area.isLandscape();
+    m_content = m_landscape ? area.centredColumn(1.5f * area.height()) : area;
+    Common* common = Common::getInstance();
+    const pf::Vec2 top = common->getLayoutPosition("mainBorderTop");
+    const pf::Vec2 bottom = common->getLayoutPosition("mainBorderBottom");
+    m_listTop = top.y;
+    m_listHeight = top.y - bottom.y;
+}
+
+void SceneChoosePatterns::rearrange() {
+    readArea();
+    placeLists();
+    placeButtons();
+    placeHints();
+    addBorders();
+}
+
 void SceneChoosePatterns::addBorders() {
     const pf::Vec2 top = Common::getInstance()->getLayoutPosition("mainBorderTop");
     // NOTE: the lists' bottom edge comes from the layout and already holds the
     // visible origin; adding origin.y again would draw the line off the lists
     // on a frame wider than the design (landscape).
     const float bottom = m_listTop - m_listHeight;
-    auto borders = makeRules({top.y + 4, bottom - 4}, m_content.left(), m_content.right());
-    borders->setName("FavoritesBorders");
-    addChild(borders);
+    if (!m_borders) {
+        m_borders = pf::DrawNode::create(2);
+        m_borders->setOpacity(64);
+        m_borders->setName("FavoritesBorders");
+        addChild(m_borders);
+    }
+    redrawRules(*m_borders, {top.y + 4, bottom - 4}, m_content.left(), m_content.right());
 }
 
 pf::Ptr<pf::Button> SceneChoosePatterns::addButton(const img::ImageSet& images, const char* name,
@@ -92,53 +113,82 @@ pf::Ptr<pf::Button> SceneChoosePatterns::addButton(pf::Ptr<pf::Button> button, c
 }
 
 bool SceneChoosePatterns::addButtons() {
-    Common* common = Common::getInstance();
-    const VisibleArea area = VisibleArea::current();
     m_words = addButton(makeCaptionButton(img::WORDS, "Слова", caption::TRAINING_PILL), "FavoritesWords",
                         &SceneChoosePatterns::onTrainWords);
     m_syllable = addButton(makeCaptionButton(img::SYLLABLE, "Слоги", caption::TRAINING_PILL), "FavoritesSyllable",
                            &SceneChoosePatterns::onTrainSyllable);
-    auto back = addButton(img::BACK, "FavoritesBack", &SceneChoosePatterns::onCloseScene);
-    auto menu = addButton(img::MENU, "FavoritesMenu", &SceneChoosePatterns::onMenu);
-    auto help = addButton(img::HELP, "FavoritesHelp", &SceneChoosePatterns::onHelp);
+    m_back = addButton(img::BACK, "FavoritesBack", &SceneChoosePatterns::onCloseScene);
+    m_menu = addButton(img::MENU, "FavoritesMenu", &SceneChoosePatterns::onMenu);
+    m_help = addButton(img::HELP, "FavoritesHelp", &SceneChoosePatterns::onHelp);
     m_clear = addButton(img::CLEAR, "FavoritesClear", &SceneChoosePatterns::onClearSelectedList);
-    if (!m_words || !m_syllable || !back || !menu || !help || !m_clear) return false;
+    if (!m_words || !m_syllable || !m_back || !m_menu || !m_help || !m_clear) return false;
+    placeButtons();
+    return true;
+}
+
+void SceneChoosePatterns::placeButtons() {
+    if (!m_words || !m_syllable || !m_back || !m_menu || !m_help || !m_clear) return;
+    Common* common = Common::getInstance();
+    const VisibleArea area = VisibleArea::current();
     m_words->setPosition(common->getLayoutPosition("wordsButton"));
     m_syllable->setPosition(common->getLayoutPosition("syllableButton"));
-    back->setPosition(common->getLayoutPosition("backButton"));
-    menu->setPosition(common->getLayoutPosition("menuButton"));
-    help->setPosition(menu->getPosition() - pf::Vec2(0, 1.4f * help->getContentSize().height));
-    m_clear->setPosition(area.at(0.5f, 0).x, help->getPositionY());
+    m_back->setPosition(common->getLayoutPosition("backButton"));
+    m_menu->setPosition(common->getLayoutPosition("menuButton"));
+    m_help->setPosition(m_menu->getPosition() - pf::Vec2(0, 1.4f * m_help->getContentSize().height));
+    m_clear->setPosition(area.at(0.5f, 0).x, m_help->getPositionY());
     if (m_landscape) {
         m_words->setPosition(m_content.at(0.75f, 0).x, m_words->getPositionY());
         m_syllable->setPosition(m_content.at(0.25f, 0).x, m_syllable->getPositionY());
     }
-    return true;
 }
 
 // --- The two lists and their rows -------------------------------------------
 
-pf::Ptr<pf::ListView> SceneChoosePatterns::makeList(const char* name, float x) {
-    const pf::Size visible = m_content.size;
+pf::Ptr<pf::ListView> SceneChoosePatterns::makeList(const char* name) {
     auto list = pf::ListView::create();
     list->setName(name);
     list->setItemsMargin(4);
     list->setGravity(pf::ListView::Gravity::CENTER_HORIZONTAL);
-    list->setContentSize(pf::Size(0.49f * visible.width, m_listHeight));
     list->setAnchorPoint(pf::Vec2(0.5f, 1));
-    list->setPosition(x, m_listTop);
     addChild(list);
     return list;
 }
 
+// NOTE: the rows change their width only; the lists keep their height, so
+// each keeps its scroll offset as it is.
+void SceneChoosePatterns::placeLists() {
+    const float width = m_content.width();
+    const struct {
+        pf::ListView* list;
+        float share;
+    } lists[] = {{m_left.get(), 0.25f}, {m_training.get(), 0.75f}};
+    for (const auto& [list, share] : lists) {
+        if (!list) continue;
+        list->setContentSize(pf::Size(0.49f * width, m_listHeight));
+        list->setPosition(m_content.left() + share * width, m_listTop);
+        for (const auto& row : list->getItems()) fitRow(*row);
+        list->doLayout();
+    }
+}
+
+void SceneChoosePatterns::fitRow(pf::Widget& row) const {
+    const pf::Size size(m_left->getContentSize().width, 1.25f * Common::getInstance()->listItemHeight);
+    row.setContentSize(size);
+    if (auto* background = pf::nodeCast<pf::Sprite>(row.getChildByName("RowBackground")))
+        background->setTextureRect(pf::Rect(0, 0, size.width, size.height));
+    if (auto* text = pf::nodeCast<pf::RichText>(row.getChildByName("PatternName"))) {
+        text->setPosition(size.width / 2, size.height / 2);
+        text->setScaleX(1);
+        const float width = text->getTextWidth();
+        if (width > 0.95f * size.width) text->setScaleX(0.95f * size.width / width);
+    }
+}
+
 void SceneChoosePatterns::setupExistedPatterns() {
     Common* common = Common::getInstance();
-    const float width = m_content.width();
-    const pf::Vec2 top = common->getLayoutPosition("mainBorderTop");
-    const pf::Vec2 bottom = common->getLayoutPosition("mainBorderBottom");
-    m_listTop = top.y;
-    m_listHeight = top.y - bottom.y;
-    m_left = makeList("FavoritesSaved", m_content.left() + 0.25f * width);
+    m_left = makeList("FavoritesSaved");
+    m_training = makeList("FavoritesTraining");
+    placeLists();
     m_left->addEventListener([this](pf::ListView*, pf::ListView::EventType type) { onSavedListEvent(type); });
     m_left->setOnSecondaryClick([this](pf::ListView*, size_t index) { offerDeletion(index); });
     for (const std::string& name : common->patternsPathes) {
@@ -150,7 +200,6 @@ void SceneChoosePatterns::setupExistedPatterns() {
 }
 
 void SceneChoosePatterns::setupSelectedPatterns() {
-    m_training = makeList("FavoritesTraining", m_content.left() + 0.75f * m_content.width());
     m_training->addEventListener([this](pf::ListView*, pf::ListView::EventType type) { onTrainingListEvent(type); });
 }
 
@@ -159,16 +208,14 @@ void SceneChoosePatterns::setupSelectedPatterns() {
 pf::Color3B SceneChoosePatterns::rowColor(long index) { return index % 2 == 0 ? EVEN_ROW_COLOR : ODD_ROW_COLOR; }
 
 pf::Ptr<pf::Button> SceneChoosePatterns::makeRow(const pf::Color3B& color, pf::Ptr<pf::Sprite>& background) {
-    const pf::Size size(m_left->getContentSize().width, 1.25f * Common::getInstance()->listItemHeight);
     auto row = pf::Button::create();
     row->setCascadeOpacityEnabled(true);
-    row->setContentSize(size);
     background = pf::Sprite::create();
     background->setName("RowBackground");
-    background->setTextureRect(pf::Rect(0, 0, size.width, size.height));
     background->setAnchorPoint(pf::Vec2::ANCHOR_BOTTOM_LEFT);
     background->setColor(color);
     row->addChild(background);
+    fitRow(*row);
     return row;
 }
 
@@ -188,16 +235,13 @@ void SceneChoosePatterns::attachPatternDataAndSetupName(const pf::Ptr<pf::Button
 
 void SceneChoosePatterns::setupHolderName(pf::Widget& row, const std::string& name) {
     pf::log("pattern name %s", name.c_str());
-    const pf::Size rowSize = row.getContentSize();
     auto text = pf::RichText::create();
     text->setName("PatternName");
     text->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
-    text->setPosition(rowSize.width / 2, rowSize.height / 2);
     appendNameRuns(*text, patternNameRuns(name), FONT_BOLD, Common::getInstance()->listItemHeight);
     text->formatText();
-    const float width = text->getTextWidth();
-    if (width > 0.95f * rowSize.width) text->setScaleX(0.95f * rowSize.width / width);
     row.addChild(text);
+    fitRow(row);
 }
 
 // --- Selection and deletion -------------------------------------------------
@@ -314,30 +358,42 @@ void SceneChoosePatterns::checkEnableTrainings() {
 
 // --- Hints and tutorial -----------------------------------------------------
 
-pf::Ptr<pf::Label> SceneChoosePatterns::makeHint(const std::string& text, float x) {
+pf::Ptr<pf::Label> SceneChoosePatterns::makeHint(const std::string& text) {
     const Common* common = Common::getInstance();
-    const float width = m_content.width();
-    auto hint = pf::Label::createWithTTF(text, FONT_BOLD, common->listLabelFontSize, pf::Size(0.45f * width, 0),
+    auto hint = pf::Label::createWithTTF(text, FONT_BOLD, common->listLabelFontSize, pf::Size::ZERO,
                                          pf::TextHAlignment::CENTER);
     if (!hint) return nullptr;
     hint->setTextColor(pf::Color4B(COLOR_DARK_RED, 255));
     hint->setOpacity(192);
     hint->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
-    // NOTE: the list top already holds the visible origin; it is not added
-    // again here.
-    hint->setPosition(x, m_listTop - m_listHeight / 2);
     addChild(hint);
     return hint;
 }
 
+// Each hint in the middle of its list.
+void SceneChoosePatterns::placeHints() {
+    const float width = m_content.width();
+    const struct {
+        pf::Label* hint;
+        float share;
+    } hints[] = {{m_addHint.get(), 0.25f}, {m_selectHint.get(), 0.75f}};
+    for (const auto& [hint, share] : hints) {
+        if (!hint) continue;
+        hint->setDimensions(0.45f * width, 0);
+        // NOTE: the list top already holds the visible origin; it is not
+        // added again here.
+        hint->setPosition(m_content.at(share, 0).x, m_listTop - m_listHeight / 2);
+    }
+}
+
 void SceneChoosePatterns::initTutorial() {
-    const VisibleArea& area = m_content;
     if (m_selectHint) m_selectHint->setVisible(false);
     if (m_left->getItems().empty()) {
         if (m_addHint) return;
-        m_addHint = makeHint("Добавьте шаблоны для тренировки", area.at(0.25f, 0).x);
+        m_addHint = makeHint("Добавьте шаблоны для тренировки");
         if (!m_addHint) return;
         m_addHint->setName("FavoritesAddHint");
+        placeHints();
         // Claims only touches that begin on the hint, so the rest of the
         // scene keeps working.
         auto touch = pf::EventListenerTouchOneByOne::create();
@@ -351,9 +407,10 @@ void SceneChoosePatterns::initTutorial() {
                                                                                                   m_addHint.get());
     } else if (m_training->getItems().empty()) {
         if (!m_selectHint) {
-            m_selectHint = makeHint("Выберите шаблоны из списка слева", area.at(0.75f, 0).x);
+            m_selectHint = makeHint("Выберите шаблоны из списка слева");
             if (!m_selectHint) return;
             m_selectHint->setName("FavoritesSelectHint");
+            placeHints();
         }
         m_selectHint->setVisible(true);
     }

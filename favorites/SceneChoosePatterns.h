@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ImagePaths.h"
+#include "platform/DrawNode.h"
 #include "platform/Label.h"
 #include "platform/ListView.h"
 #include "platform/Scene.h"
@@ -40,8 +41,8 @@ class SceneChoosePatterns : public Screen<SceneChoosePatterns> {
     ~SceneChoosePatterns() override;
     int sceneType() const override;
     // In a wide window the two lists share the whole width (the layout's
-    // fractions then span the window). Built once: a resized window switches
-    // it for the next time the favorites open.
+    // fractions then span the window); a window resized across the
+    // threshold lays the same lists, rows and buttons out again.
     static constexpr bool kTakesLandscape = true;
 
     // Deletes the saved pattern of left row `index`; an index outside the
@@ -73,10 +74,20 @@ protected:
     void onBack() override;
     void onKey(pf::KeyCode key, pf::Event* event) override;
     void offerDeletion(size_t index);
+    bool rearrangesLive() const override { return true; }
+    void rearrange() override;
 
 private:
     // --- Building ----------------------------------------------------------
-    pf::Ptr<pf::ListView> makeList(const char* name, float x);
+    // The arrangement's part of the visible area for the lists and the
+    // training buttons.
+    void readArea();
+    pf::Ptr<pf::ListView> makeList(const char* name);
+    // Where the arrangement puts them; the rows follow the list's width.
+    void placeLists();
+    void fitRow(pf::Widget& row) const;
+    void placeButtons();
+    void placeHints();
     void setupExistedPatterns();
     void setupSelectedPatterns();
     pf::Ptr<pf::Button> makeRow(const pf::Color3B& color, pf::Ptr<pf::Sprite>& background);
@@ -98,7 +109,7 @@ private:
     void clearTrainingList();
     void checkEnableTrainings();
     void initTutorial();
-    pf::Ptr<pf::Label> makeHint(const std::string& text, float x);
+    pf::Ptr<pf::Label> makeHint(const std::string& text);
     void showTutorial();
     // A message band over the scene that closes itself after 5 s.
     pf::Ptr<InfoPopUp> showNotice(const char* text);
@@ -117,7 +128,8 @@ private:
     bool replaceWith(int type, std::shared_ptr<WordsData> words);
 
     pf::Ptr<pf::ListView> m_left, m_training;
-    pf::Ptr<pf::Button> m_words, m_syllable, m_clear;
+    pf::Ptr<pf::Button> m_words, m_syllable, m_clear, m_back, m_menu, m_help;
+    pf::Ptr<pf::DrawNode> m_borders;
     pf::Ptr<pf::Label> m_addHint, m_selectHint;
     std::vector<std::unique_ptr<patternData>> m_records;  // one per left row, in row order
     std::vector<std::shared_ptr<WordsData>> m_requests;   // only the first is used

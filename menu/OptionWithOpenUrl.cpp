@@ -24,19 +24,29 @@ bool OptionWithOpenUrl::init() {
     if (!m_label) return false;
     m_label->setName("OptionLabel");
     m_label->enableUnderline(true);
-    m_label->setDimensions(0.8f * visible.width, m_label->getContentSize().height);
     m_label->setOverflow(pf::Label::Overflow::SHRINK);
     m_label->setAnchorPoint(pf::Vec2(0, 0.5f));
-    m_label->setPositionX(0.02f * visible.width);
     m_label->setTextColor(pf::Color4B(COLOR_GREY, 255));
     addChild(m_label);
-
-    const float height = m_label->getContentSize().height + 0.02f * visible.height;
-    m_label->setPositionY(height / 2);
-    setContentSize(pf::Size(visible.width, height));
     setAnchorPoint(pf::Vec2(0.5f, 1));
-    OptionWithCheckBox::drawUnderline(*this);
+    fitColumn(visible);
     return true;
+}
+
+void OptionWithOpenUrl::fitColumn(const pf::Size& column) {
+    // NOTE: the line's height as a sample line has it in this window: a text
+    // renders to whole pixels of the frame, so the height changes a little
+    // with the window, and the row is as high as one made in it.
+    auto sample = pf::Label::createWithTTF("Тест", FONT_LIGHT, m_label->getFontSize(), pf::Size::ZERO,
+                                           pf::TextHAlignment::LEFT, pf::TextVAlignment::CENTER);
+    const float lineHeight = sample ? sample->getContentSize().height : m_label->getDimensions().height;
+    m_label->setDimensions(0.8f * column.width, lineHeight);
+    m_label->setPositionX(0.02f * column.width);
+    const float height = lineHeight + 0.02f * column.height;
+    m_label->setPositionY(height / 2);
+    setContentSize(pf::Size(column.width, height));
+    if (pf::Node* old = getChildByName("OptionUnderline")) removeChild(old);
+    OptionWithCheckBox::drawUnderline(*this);
 }
 
 void OptionWithOpenUrl::setupUrl(const std::string& url, const std::string& text) {

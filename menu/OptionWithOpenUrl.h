@@ -22,6 +22,9 @@ class OptionWithOpenUrl : public pf::Widget {
     // The touch listener on the label; create() calls it.
     virtual void setupCallback();
 
+    // Lays the row out across a column of this size, as OptionWithCheckBox.
+    void fitColumn(const pf::Size& column);
+
     const std::string& getUrl() const { return m_url; }
     pf::Label* getLabel() const { return m_label.get(); }
 

@@ -54,36 +54,31 @@ bool SettingsScene::init(int opener) {
     m_timersPaused = true;
 
     // The version takes the place of the menu button.
-    auto version = pf::Label::createWithTTF(common->getVersion(), FONT_LIGHT, common->labelFontSize, pf::Size::ZERO,
-                                            pf::TextHAlignment::CENTER, pf::TextVAlignment::CENTER);
-    if (!version) return false;
-    version->setName("SettingsVersion");
-    version->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
-    version->setTextColor(pf::Color4B(COLOR_GREY, 255));
-    version->setPosition(common->getLayoutPosition("menuButton"));
-    addChild(version);
+    m_version = pf::Label::createWithTTF(common->getVersion(), FONT_LIGHT, common->labelFontSize, pf::Size::ZERO,
+                                         pf::TextHAlignment::CENTER, pf::TextVAlignment::CENTER);
+    if (!m_version) return false;
+    m_version->setName("SettingsVersion");
+    m_version->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
+    m_version->setTextColor(pf::Color4B(COLOR_GREY, 255));
+    addChild(m_version);
 
     // The button is our child, so it cannot outlive us; a raw this is safe.
-    auto back = makeButton(img::BACK, "SettingsBack", [this] { closeScene(); });
-    if (!back) return false;
-    back->setPosition(common->getLayoutPosition("backButton"));
-    addChild(back);
+    m_back = makeButton(img::BACK, "SettingsBack", [this] { closeScene(); });
+    if (!m_back) return false;
+    addChild(m_back);
 
-    addBorders();
+    m_borders = pf::DrawNode::create(2);
+    m_borders->setOpacity(64);
+    m_borders->setName("SettingsBorders");
+    addChild(m_borders);
 
-    // A wide window keeps the rows in a centred column of a readable width.
-    const VisibleArea column = readableColumn(VisibleArea::current());
-    const pf::Size visible = column.size;
-    const pf::Vec2 top(column.left(), common->getLayoutPosition("mainBorderTop").y);
-    const pf::Vec2 bottom = common->getLayoutPosition("trainingBorderBottom");
     m_list = pf::ListView::create();
     m_list->setName("SettingsList");
     m_list->setItemsMargin(1);
     m_list->setGravity(pf::ListView::Gravity::CENTER_HORIZONTAL);
-    m_list->setContentSize(pf::Size(visible.width, top.y - bottom.y));
     m_list->setAnchorPoint(pf::Vec2(0.5f, 1));
-    m_list->setPosition(top.x + visible.width / 2, top.y);
     addChild(m_list);
+    place();
 
     const auto section = sections().find(opener);
     if (section != sections().end() && section->second) section->second(*this);
@@ -91,14 +86,29 @@ bool SettingsScene::init(int opener) {
     return true;
 }
 
-void SettingsScene::addBorders() {
+// A wide window keeps the rows in a centred column of a readable width.
+void SettingsScene::place() {
     const Common* common = Common::getInstance();
+    m_version->setPosition(common->getLayoutPosition("menuButton"));
+    m_back->setPosition(common->getLayoutPosition("backButton"));
     const float top = common->getLayoutPosition("mainBorderTop").y;
     const float bottom = common->getLayoutPosition("trainingBorderBottom").y;
     const VisibleArea column = readableColumn(VisibleArea::current());
-    auto borders = makeRules({top + 4, bottom - 4}, column.left(), column.right());
-    borders->setName("SettingsBorders");
-    addChild(borders);
+    redrawRules(*m_borders, {top + 4, bottom - 4}, column.left(), column.right());
+    m_list->setContentSize(pf::Size(column.width(), top - bottom));
+    m_list->setPosition(column.centre().x, top);
+}
+
+// NOTE: the rows keep their heights, so the list keeps its scroll offset;
+// the rows are the same nodes, so the keyboard ring stays on its row.
+void SettingsScene::rearrange() {
+    place();
+    const pf::Size column = readableColumn(VisibleArea::current()).size;
+    for (const auto& row : m_list->getItems()) {
+        if (auto* option = dynamic_cast<OptionWithCheckBox*>(row.get())) option->setRowWidth(column.width);
+        else if (auto* link = dynamic_cast<OptionWithOpenUrl*>(row.get())) link->fitColumn(column);
+    }
+    m_list->doLayout();
 }
 
 void SettingsScene::addBoundRow(const char* key, const char* text) {

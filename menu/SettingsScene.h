@@ -12,6 +12,8 @@
 
 #include "menu/OptionWithRadioButton.h"
 #include "menu/SettingsRows.h"
+#include "platform/DrawNode.h"
+#include "platform/Label.h"
 #include "platform/ListView.h"
 #include "platform/Scene.h"
 #include "ui/Screen.h"
@@ -23,8 +25,8 @@ class SettingsScene : public Screen<SettingsScene>, private SettingsRows {
     PF_NODE_TYPE(SettingsScene)
     ~SettingsScene() override;
     // In a wide window the rows stand in a centred column of a readable
-    // width over the whole window. Built once: a resized window switches it
-    // for the next time the settings open.
+    // width over the whole window; a window resized across the threshold
+    // lays the same rows out again (scroll and focus stay).
     static constexpr bool kTakesLandscape = true;
 
     // The rows for settings opened by `opener`; a second call for a type
@@ -45,9 +47,12 @@ protected:
     SettingsScene() = default;
     bool init(int opener);
     void onBack() override { closeScene(); }
+    bool rearrangesLive() const override { return true; }
+    void rearrange() override;
 
 private:
-    void addBorders();
+    // The version, back, rules and list where the arrangement puts them.
+    void place();
     void addBoundRow(const char* key, const char* text) override;
     void addRadioRow(const char* key, const std::string& text, int value, bool deselectable) override;
     void addLinkRow(const std::string& url, const char* text, const char* event) override;
@@ -58,6 +63,9 @@ private:
     // long as they live.
     std::map<std::string, std::shared_ptr<OptionWithRadioButton::Group>> m_radioGroups;
     pf::Ptr<pf::ListView> m_list;
+    pf::Ptr<pf::Label> m_version;
+    pf::Ptr<pf::Button> m_back;
+    pf::Ptr<pf::DrawNode> m_borders;
     bool m_closing = false;
     bool m_timersPaused = false;
 };

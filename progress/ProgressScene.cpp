@@ -60,39 +60,56 @@ bool ProgressScene::init() {
     if (!pf::Layer::init()) return false;
     setName("ProgressScene");
     Common* common = Common::getInstance();
-    // A wide window gives the page, and with it the chart, a centred part
-    // one and a half heights wide; the corners keep back and help.
-    const VisibleArea whole = VisibleArea::current();
-    const VisibleArea area = whole.isLandscape() ? whole.centredColumn(1.5f * whole.height()) : whole;
-    const pf::Vec2 top = common->getLayoutPosition("mainBorderTop");
-    const pf::Vec2 bottom = common->getLayoutPosition("trainingBorderBottom");
-    m_width = 0.94f * area.width();
     m_text = common->listLabelFontSize;
     // The headings stand out in every bucket (the small one has the larger
     // list text).
     m_heading = std::max(common->popupFontSize, 1.25f * m_text);
 
-    auto back = makeButton(img::BACK, "ProgressBack", [this] { onBack(); });
-    auto help = makeButton(img::HELP, "ProgressHelp", [this] { onHelp(); });
-    if (!back || !help) return false;
-    back->setPosition(common->getLayoutPosition("backButton"));
-    help->setPosition(common->getLayoutPosition("menuButton"));
-    addChild(back);
-    addChild(help);
-    addChild(makeRules({top.y + 4, bottom.y - 4}, area.left(), area.right()));
+    m_back = makeButton(img::BACK, "ProgressBack", [this] { onBack(); });
+    m_help = makeButton(img::HELP, "ProgressHelp", [this] { onHelp(); });
+    if (!m_back || !m_help) return false;
+    addChild(m_back);
+    addChild(m_help);
+    m_rules = pf::DrawNode::create(2);
+    m_rules->setOpacity(64);
+    addChild(m_rules);
 
     m_content = pf::ListView::create();
     m_content->setName("ProgressContent");
-    m_content->setItemsMargin(0.012f * area.height());
     m_content->setGravity(pf::ListView::Gravity::CENTER_HORIZONTAL);
     m_content->setAnchorPoint(pf::Vec2(0.5f, 1.f));
-    m_content->setContentSize(pf::Size(area.width(), top.y - bottom.y));
-    m_content->setPosition(area.centre().x, top.y);
     addChild(m_content);
+    place();
 
     if (History* history = History::current()) history->setChangeListener([this] { refresh(); });
     refresh();
     return true;
+}
+
+// A wide window gives the page, and with it the chart, a centred part one
+// and a half heights wide; the corners keep back and help.
+void ProgressScene::place() {
+    const Common* common = Common::getInstance();
+    const VisibleArea whole = VisibleArea::current();
+    const VisibleArea area = whole.isLandscape() ? whole.centredColumn(1.5f * whole.height()) : whole;
+    const pf::Vec2 top = common->getLayoutPosition("mainBorderTop");
+    const pf::Vec2 bottom = common->getLayoutPosition("trainingBorderBottom");
+    m_width = 0.94f * area.width();
+    m_back->setPosition(common->getLayoutPosition("backButton"));
+    m_help->setPosition(common->getLayoutPosition("menuButton"));
+    redrawRules(*m_rules, {top.y + 4, bottom.y - 4}, area.left(), area.right());
+    m_content->setItemsMargin(0.012f * area.height());
+    m_content->setContentSize(pf::Size(area.width(), top.y - bottom.y));
+    m_content->setPosition(area.centre().x, top.y);
+}
+
+// The rows are made for the page's width: built again, scrolled as far as
+// before (as far as the new page reaches).
+void ProgressScene::rearrange() {
+    const float offset = m_content->getScrollOffset();
+    place();
+    refresh();
+    m_content->setScrollOffset(offset);
 }
 
 void ProgressScene::onBack() {

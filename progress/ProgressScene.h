@@ -10,6 +10,7 @@
 
 #include "app/Constants.h"
 #include "history/ProgressStats.h"
+#include "platform/DrawNode.h"
 #include "platform/Label.h"
 #include "platform/ListView.h"
 #include "ui/Screen.h"
@@ -17,8 +18,8 @@
 class ProgressScene : public Screen<ProgressScene> {
     PF_NODE_TYPE(ProgressScene)
     // In a wide window the page and its chart are wider (a centred part one
-    // and a half heights wide). Built once: a resized window switches it the
-    // next time the screen opens.
+    // and a half heights wide); a window resized across the threshold builds
+    // the page again for its new width, at the same scroll offset.
     static constexpr bool kTakesLandscape = true;
     ~ProgressScene() override;
     int sceneType() const override { return SCENE_PROGRESS; }
@@ -37,8 +38,12 @@ protected:
     ProgressScene() = default;
     bool init() override;
     void onBack() override;
+    bool rearrangesLive() const override { return true; }
+    void rearrange() override;
 
 private:
+    // The buttons, the rules and the page where the arrangement puts them.
+    void place();
     // Rows of the content list, top to bottom.
     void addTextRow(const std::string& text, const char* font, float size, const pf::Color3B& colour,
                     const std::string& name = "");
@@ -51,6 +56,8 @@ private:
 
     ProgressStats m_stats;
     pf::Ptr<pf::ListView> m_content;
+    pf::Ptr<pf::Button> m_back, m_help;
+    pf::Ptr<pf::DrawNode> m_rules;
     float m_width = 0;    // of the content rows
     float m_text = 0;     // the font size of the rows
     float m_heading = 0;  // of the section headings

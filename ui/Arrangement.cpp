@@ -42,6 +42,13 @@ bool rearrangeForFrame(pf::Scene& scene, bool takesLandscape) {
     return wanted != was || wanted;
 }
 
+void rearrangeChildren(pf::Node& node) {
+    // NOTE: a copy: a pop-up laying itself out again may add or drop nodes.
+    const auto children = node.getChildren();
+    for (const auto& child : children)
+        if (auto* part = dynamic_cast<Rearrangeable*>(child.get())) part->rearrange();
+}
+
 LandscapeRegions LandscapeRegions::of(const VisibleArea& area, float sideShare) {
     const float side = std::min(sideShare * area.height(), area.width() / 4);
     LandscapeRegions regions;

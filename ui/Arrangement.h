@@ -40,6 +40,18 @@ private:
 // again. The visible area follows when the scene is on top.
 bool rearrangeForFrame(pf::Scene& scene, bool takesLandscape);
 
+// A part of a screen that lays itself out again over VisibleArea::current()
+// when its screen does (a pop-up open while the window is resized across the
+// threshold); ScreenBase calls it for its direct children after the
+// screen's own rearrange.
+class Rearrangeable {
+public:
+    virtual ~Rearrangeable() = default;
+    virtual void rearrange() = 0;
+};
+// Rearranges every direct child of the node that is Rearrangeable.
+void rearrangeChildren(pf::Node& node);
+
 // The regions of a landscape screen: the whole area, a band of controls at
 // each side and the middle between them. The sides are `sideShare` of the
 // height wide (a column of buttons), the middle takes the rest.

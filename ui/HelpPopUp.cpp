@@ -125,29 +125,18 @@ pf::Ptr<HelpPopUp> HelpPopUp::create(const std::string& text, float fontSize, co
 bool HelpPopUp::init(const std::string& text, float /*fontSize*/, const pf::Size& boxSize) {
     if (!initPanel(0.4f)) return false;
     setName("HelpPopUp");
-    auto* director = pf::Director::getInstance();
-    const pf::Size visible = director->getVisibleSize();
-    const pf::Vec2 origin = director->getVisibleOrigin();
 
     // The veil lies under the panel.
-    auto veil = pf::Sprite::create();
-    if (!veil) return false;
-    veil->setName("HelpVeil");
-    veil->setTextureRect(pf::Rect(0, 0, visible.width, visible.height));
-    veil->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
-    veil->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
-    veil->setColor(pf::Color3B(66, 66, 66));
-    veil->setOpacity(13);
-    addChild(veil, -1);
-
-    // A wide window keeps the pages in a column of a readable width, the
-    // arrows at its sides; the veil and the band still cross the window.
-    const float panelWidth = m_panel->getContentSize().width;
-    m_columnWidth = readableColumn(VisibleArea::current()).width();
-    const float columnLeft = (panelWidth - m_columnWidth) / 2;
-    m_previous = addArrow("HelpPrevious", columnLeft, false, &HelpPopUp::onPrevious);
-    m_next = addArrow("HelpNext", columnLeft + m_columnWidth, true, &HelpPopUp::onNext);
+    m_veil = pf::Sprite::create();
+    if (!m_veil) return false;
+    m_veil->setName("HelpVeil");
+    m_veil->setColor(pf::Color3B(66, 66, 66));
+    m_veil->setOpacity(13);
+    addChild(m_veil, -1);
+    m_previous = addArrow("HelpPrevious", false, &HelpPopUp::onPrevious);
+    m_next = addArrow("HelpNext", true, &HelpPopUp::onNext);
     if (!m_previous || !m_next) return false;
+    placeParts();
     // The back key (Escape) closes the help, as a tap beside the arrows does,
     // and goes no further: a keyboard has no other way to close it.
     std::weak_ptr<HelpPopUp> weak = weakSelf(this);
@@ -162,13 +151,39 @@ bool HelpPopUp::init(const std::string& text, float /*fontSize*/, const pf::Size
     return m_label != nullptr;
 }
 
-// x: the panel edge the arrow sits against.
-pf::Ptr<pf::Button> HelpPopUp::addArrow(const char* name, float x, bool mirrored, void (HelpPopUp::*handler)()) {
+void HelpPopUp::placeParts() {
+    const VisibleArea area = VisibleArea::current();
+    m_veil->setTextureRect(pf::Rect(0, 0, area.width(), area.height()));
+    m_veil->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
+    m_veil->setPosition(area.centre());
+    // A wide window keeps the pages in a column of a readable width, the
+    // arrows at its sides; the veil and the band still cross the window.
+    const float panelWidth = m_panel->getContentSize().width;
+    m_columnWidth = readableColumn(area).width();
+    const float columnLeft = (panelWidth - m_columnWidth) / 2;
+    const pf::Size size = m_previous->getContentSize();
+    m_previous->setPosition(columnLeft + 0.7f * size.width, 0.7f * size.height);
+    m_next->setPosition(columnLeft + m_columnWidth - 0.7f * size.width, 0.7f * size.height);
+}
+
+void HelpPopUp::rearrange() {
+    if (!m_panel) return;
+    InfoPopUp::rearrange();
+    if (!m_panel) return;
+    placeParts();
+    if (!m_rich && m_label && !m_pages.empty()) m_label->setString(m_pages[m_index]);
+    if (!m_richText) return;
+    const pf::Size panel = m_panel->getContentSize();
+    m_richText->setContentSize(pf::Size(0.9f * m_columnWidth, 0));
+    m_richText->setPosition(panel.width / 2, panel.height / 2);
+    updateHint();
+}
+
+// Placed against the column's edge by placeParts.
+pf::Ptr<pf::Button> HelpPopUp::addArrow(const char* name, bool mirrored, void (HelpPopUp::*handler)()) {
     auto arrow = pf::Button::create(ARROW_IMAGE);
     if (!arrow) return nullptr;
     arrow->setName(name);
-    const pf::Size size = arrow->getContentSize();
-    arrow->setPosition(mirrored ? x - 0.7f * size.width : x + 0.7f * size.width, 0.7f * size.height);
     if (mirrored) arrow->setScale(-1, 1);
     // The arrow is a grandchild; it cannot outlive the pop-up.
     arrow->addClickEventListener([this, handler](pf::Widget*) { (this->*handler)(); });

@@ -25,6 +25,10 @@ class HelpPopUp : public InfoPopUp {
     void updateHint();
     void sendAnalytics();
 
+    // The band, the veil, the column and its arrows over the visible area
+    // again; the page shown stays.
+    void rearrange() override;
+
     size_t getPageIndex() const { return m_index; }
     pf::RichText* getRichText() const { return m_richText.get(); }
     pf::Button* getPreviousButton() const { return m_previous.get(); }
@@ -36,7 +40,10 @@ protected:
 
 private:
     float m_columnWidth = 0.f;  // of the pages, in the middle of the panel
-    pf::Ptr<pf::Button> addArrow(const char* name, float x, bool mirrored, void (HelpPopUp::*handler)());
+    pf::Ptr<pf::Button> addArrow(const char* name, bool mirrored, void (HelpPopUp::*handler)());
+    // The veil over the visible area, the column in the band and the arrows
+    // at its sides.
+    void placeParts();
     void showPage();
 
     std::vector<std::string> m_pages;
@@ -44,6 +51,7 @@ private:
     bool m_rich = false;
     pf::Ptr<pf::RichText> m_richText;
     pf::Ptr<pf::Button> m_previous, m_next;
+    pf::Ptr<pf::Sprite> m_veil;
 };
 
 // One line-broken text element of a rich help page (exposed for tests).

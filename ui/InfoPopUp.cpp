@@ -25,6 +25,7 @@ bool InfoPopUp::initPanel(float panelHeightRatio) {
     m_panel->setName("InfoPopUpPanel");
     addChild(m_panel);
 
+    m_panelRatio = panelHeightRatio;
     setPanelHeight(panelHeightRatio * area.height());
 
     std::weak_ptr<InfoPopUp> weak = weakSelf(this);
@@ -41,6 +42,18 @@ void InfoPopUp::setPanelHeight(float height) {
     if (m_rules) m_rules->removeFromParent();
     m_rules = makeRules({0, height}, 0, area.width());
     m_panel->addChild(m_rules);
+}
+
+void InfoPopUp::rearrange() {
+    if (!m_panel) return;
+    const VisibleArea area = VisibleArea::current();
+    m_panel->setPosition(area.centre());
+    setPanelHeight(m_panelRatio * area.height());
+    if (!m_label) return;
+    // Made again as it was first made: the band grows to hold it.
+    m_label->removeFromParent();
+    m_label.reset();
+    addLabel();
 }
 
 void InfoPopUp::addLabel() {

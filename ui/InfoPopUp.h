@@ -10,8 +10,9 @@
 #include "platform/Label.h"
 #include "platform/Scene.h"
 #include "platform/Sprite.h"
+#include "ui/Arrangement.h"
 
-class InfoPopUp : public pf::Layer {
+class InfoPopUp : public pf::Layer, public Rearrangeable {
     PF_NODE_TYPE(InfoPopUp)
     // The label always uses the popup font size of the screen metrics; the
     // fontSize argument is not otherwise used. A zero box lets the text fill
@@ -23,6 +24,10 @@ class InfoPopUp : public pf::Layer {
     void addAutoCloseCallback(std::function<void()> callback);
     void hide();
     bool isClosed() const { return m_panel == nullptr; }
+
+    // The band across the middle of the visible area again (its screen was
+    // laid out again): the text keeps its box, a box of zero the band's.
+    void rearrange() override;
 
     pf::Sprite* getPanel() const { return m_panel.get(); }
     pf::Label* getLabel() const { return m_label.get(); }
@@ -42,5 +47,6 @@ protected:
 
 private:
     void setPanelHeight(float height);
+    float m_panelRatio = 0.f;  // of the visible height
     pf::Ptr<pf::DrawNode> m_rules;
 };

@@ -18,7 +18,6 @@ bool PopUp::build(float panelHeightInMessageSizes, bool fadeIn) {
     setName("PopUp");
     setCascadeOpacityEnabled(true);
 
-    const VisibleArea area = VisibleArea::current();
     const Common* common = Common::getInstance();
     if (!addAnswerButtons()) return false;
     const float size = common->popupMessageFontSize;
@@ -27,31 +26,23 @@ bool PopUp::build(float panelHeightInMessageSizes, bool fadeIn) {
     // half a size from the answers (round 0.7), and the answers a fifth of
     // one from the panel's edge. Where the answers' pictures are tall for
     // the font (small screens), the panel grows round its centre for that.
-    const float panelH = std::max(
+    m_panelHeight = std::max(
         {panelHeightInMessageSizes * size, (buttonH / 2 + 1.1f * size) / 0.4f, (buttonH / 2 + 0.2f * size) / 0.3f});
 
-    auto panel = makeVeil(COLOR_WHITE, 255);
-    panel->setName("PopUpPanel");
-    panel->setTextureRect(pf::Rect(0, 0, area.width(), panelH));
-    panel->setAnchorPoint(pf::Vec2(0.5f, 1.0f));
-    panel->setPosition(area.centre().x, common->popupVerticalRatio * area.height() + panelH / 2 + area.bottom());
-    addChild(panel);
-    const pf::Vec2 panelPos = panel->getPosition();
-    m_messagePosition = pf::Vec2(panelPos.x, panelPos.y - 0.3f * panelH);
-
-    const float buttonsY = panelPos.y - 0.7f * panelH;
-    m_yes->setPosition(area.at(0.25f, 0).x, buttonsY);
-    m_no->setPosition(area.at(0.75f, 0).x, buttonsY);
+    m_panel = makeVeil(COLOR_WHITE, 255);
+    m_panel->setName("PopUpPanel");
+    m_panel->setAnchorPoint(pf::Vec2(0.5f, 1.0f));
+    addChild(m_panel);
     setupYesCallback(nullptr);
     setupNoCallback(nullptr);
     addChild(m_yes);
     addChild(m_no);
     // Enter on a question just opened answers no; Tab reaches yes.
     pf::Director::getInstance()->getFocusRing()->preferFocus(m_no.get());
-    // NOTE: the panel's position already holds the visible origin; the rules
-    // are placed from it, not from at(), which would add the origin twice on
-    // a landscape frame.
-    addChild(makeRules({panelPos.y + 2, panelPos.y - panelH - 2}));
+    m_rules = pf::DrawNode::create(2);
+    m_rules->setOpacity(64);
+    addChild(m_rules);
+    place();
 
     // NOTE: the callbacks hold a weak reference; a strong one would keep the
     // pop-up alive through its own listener.
@@ -71,19 +62,48 @@ bool PopUp::build(float panelHeightInMessageSizes, bool fadeIn) {
     return true;
 }
 
+void PopUp::place() {
+    const VisibleArea area = VisibleArea::current();
+    const float panelH = m_panelHeight;
+    m_panel->setTextureRect(pf::Rect(0, 0, area.width(), panelH));
+    m_panel->setPosition(area.centre().x,
+                         Common::getInstance()->popupVerticalRatio * area.height() + panelH / 2 + area.bottom());
+    const pf::Vec2 panelPos = m_panel->getPosition();
+    m_messagePosition = pf::Vec2(panelPos.x, panelPos.y - 0.3f * panelH);
+    const float buttonsY = panelPos.y - 0.7f * panelH;
+    m_yes->setPosition(area.at(0.25f, 0).x, buttonsY);
+    m_no->setPosition(area.at(0.75f, 0).x, buttonsY);
+    // NOTE: the panel's position already holds the visible origin; the rules
+    // are placed from it, not from at(), which would add the origin twice on
+    // a landscape frame.
+    redrawRules(*m_rules, {panelPos.y + 2, panelPos.y - panelH - 2}, area.left(), area.right());
+}
+
+void PopUp::rearrange() {
+    place();
+    if (pf::Node* message = getChildByName("PopUpMessage")) placeMessage(*message);
+}
+
+// In the middle of the band, squeezed to 0.9 of the visible width.
+void PopUp::placeMessage(pf::Node& message) const {
+    message.setPosition(m_messagePosition);
+    message.setScale(1);
+    const float maxWidth = 0.9f * VisibleArea::current().width();
+    const auto* text = pf::nodeCast<pf::RichText>(&message);
+    const float width = text ? text->getTextWidth() : 0.f;
+    if (width > maxWidth) message.setScale(maxWidth / width);
+}
+
 void PopUp::setupMessage(const std::string& text) {
     const Common* common = Common::getInstance();
-    const float maxWidth = 0.9f * VisibleArea::current().width();
     auto message = pf::RichText::create();
     message->setName("PopUpMessage");
-    message->setPosition(m_messagePosition);
     message->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
     addChild(message);
     message->pushBackElement(pf::RichElementText::create(0, COLOR_GREY, 255, text, FONT_BOLD,
                                                          static_cast<float>(common->popupMessageFontSize)));
     message->formatText();
-    const float width = message->getTextWidth();
-    if (width > maxWidth) message->setScale(maxWidth / width);
+    placeMessage(*message);
 }
 
 void PopUp::setupYesCallback(ButtonCallback callback) { bindButton(*m_yes, std::move(callback)); }

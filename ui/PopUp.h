@@ -6,10 +6,13 @@
 #include <functional>
 #include <string>
 
+#include "platform/DrawNode.h"
 #include "platform/Scene.h"
+#include "platform/Sprite.h"
 #include "platform/Widget.h"
+#include "ui/Arrangement.h"
 
-class PopUp : public pf::Layer {
+class PopUp : public pf::Layer, public Rearrangeable {
     PF_NODE_TYPE(PopUp)
     using ButtonCallback = std::function<void(pf::Widget*)>;
 
@@ -25,6 +28,10 @@ class PopUp : public pf::Layer {
     // callback (its own button's click, say) has returned.
     void close();
 
+    // The band, its rules, the answers and the message over the visible
+    // area again (the screen under it was laid out again).
+    void rearrange() override;
+
     pf::Button* getYesButton() const { return m_yes.get(); }
     pf::Button* getNoButton() const { return m_no.get(); }
     const pf::Vec2& getMessagePosition() const { return m_messagePosition; }
@@ -37,10 +44,15 @@ protected:
     bool build(float panelHeightInMessageSizes, bool fadeIn);
 
 private:
+    void place();
+    void placeMessage(pf::Node& message) const;
     void bindButton(pf::Button& button, ButtonCallback callback);
     bool addAnswerButtons();
 
     pf::Ptr<pf::Button> m_yes;
     pf::Ptr<pf::Button> m_no;
     pf::Vec2 m_messagePosition;
+    pf::Ptr<pf::Sprite> m_panel;
+    pf::Ptr<pf::DrawNode> m_rules;
+    float m_panelHeight = 0.f;
 };

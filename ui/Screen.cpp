@@ -59,6 +59,7 @@ void ScreenBase::rearrangeIfDue() {
         addChild(m_background, -100);
     }
     rearrange();
+    rearrangeChildren(*this);
 }
 
 bool ScreenBase::navigate(const std::function<bool()>& step) {

@@ -79,7 +79,8 @@ protected:
     // The frame changed the room of this screen's arrangement (a window
     // resized, maybe across the threshold): lay out again over
     // VisibleArea::current(), keeping what the user did (the page, the
-    // selection).
+    // selection). The pop-ups open over it (Rearrangeable children) follow
+    // after it.
     virtual void rearrange() {}
 
 private:

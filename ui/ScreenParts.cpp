@@ -13,9 +13,14 @@ VisibleArea VisibleArea::current() {
 pf::Ptr<pf::DrawNode> makeRules(std::initializer_list<float> ys, float x0, float x1) {
     auto rules = pf::DrawNode::create(2);
     rules->setOpacity(64);
-    const pf::Color4F mark(COLOR_DARK_RED, 1);
-    for (float y : ys) rules->drawLine(pf::Vec2(x0, y), pf::Vec2(x1, y), mark);
+    redrawRules(*rules, ys, x0, x1);
     return rules;
+}
+
+void redrawRules(pf::DrawNode& rules, std::initializer_list<float> ys, float x0, float x1) {
+    rules.clear();
+    const pf::Color4F mark(COLOR_DARK_RED, 1);
+    for (float y : ys) rules.drawLine(pf::Vec2(x0, y), pf::Vec2(x1, y), mark);
 }
 
 pf::Ptr<pf::DrawNode> makeRules(std::initializer_list<float> ys) {

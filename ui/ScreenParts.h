@@ -53,6 +53,9 @@ struct VisibleArea {
 // from x0 to x1 (by default across the visible width).
 pf::Ptr<pf::DrawNode> makeRules(std::initializer_list<float> ys, float x0, float x1);
 pf::Ptr<pf::DrawNode> makeRules(std::initializer_list<float> ys);
+// The same rules drawn again in place (a screen laid out again keeps its
+// node, and with it the drawing order).
+void redrawRules(pf::DrawNode& rules, std::initializer_list<float> ys, float x0, float x1);
 
 // A sprite of one colour covering the visible area.
 pf::Ptr<pf::Sprite> makeVeil(const pf::Color3B& colour, uint8_t opacity);

@@ -494,6 +494,14 @@ void Driver::foreground() {
     step();
 }
 
+bool Driver::resize(float frameWidth, float frameHeight) {
+    View* view = director()->getOpenGLView();
+    if (!view) return false;
+    view->setFrameSize(Size(frameWidth, frameHeight));
+    step();
+    return true;
+}
+
 // --- Lookup -----------------------------------------------------------------
 
 Node* Driver::find(const std::string& name, bool visibleOnly) const {

@@ -48,6 +48,7 @@ enum class Op {
     EXPECT_SETTING,
     EXPECT_EVENT,
     SPEECH_NOT_READY,
+    RESIZE,
     DUMP
 };
 
@@ -122,6 +123,16 @@ std::optional<ParseError> parseNumbers(const std::vector<std::string>& words, si
         if (*value < 0) return ParseError{"negative value: " + words[i] + " (usage: " + usage + ")"};
         command.numbers.push_back(*value);
     }
+    return std::nullopt;
+}
+
+// A frame is whole pixels, at least one each way.
+std::optional<ParseError> parseResize(const std::vector<std::string>& words, Command& command) {
+    const char* usage = "resize WIDTH HEIGHT";
+    if (auto error = parseNumbers(words, 2, usage, command)) return error;
+    for (const double value : command.numbers)
+        if (value < 1 || value != std::floor(value))
+            return ParseError{std::string("a frame is whole pixels, at least 1 (usage: ") + usage + ")"};
     return std::nullopt;
 }
 
@@ -224,6 +235,7 @@ const std::pair<const char*, Op> kCommands[] = {
     {"expect-setting", Op::EXPECT_SETTING},
     {"expect-event", Op::EXPECT_EVENT},
     {"speech-not-ready", Op::SPEECH_NOT_READY},
+    {"resize", Op::RESIZE},
     {"dump", Op::DUMP},
 };
 
@@ -238,6 +250,7 @@ std::optional<ParseError> parseArguments(const std::vector<std::string>& words, 
                                          Command& command) {
     switch (command.op) {
     case Op::TAP: return parseNumbers(words, 2, "tap X Y", command);
+    case Op::RESIZE: return parseResize(words, command);
     case Op::TAP_NODE: return parseOneWord(words, "tap-node NAME", command);
     case Op::TAP_TEXT: return parseQuotedThenNumber(words, quotedWord, false, "tap-text \"TEXT\" [N]", command);
     case Op::DOWN: return parseNumbers(words, 2, "down X Y", command);
@@ -401,6 +414,9 @@ std::optional<std::string> runCommand(Driver& driver, const Command& command, st
     case Op::KEY: driver.key(command.key); return std::nullopt;
     case Op::TYPE: driver.typeText(command.text); return std::nullopt;
     case Op::SPEECH_NOT_READY: SpeachWords::setForcedNotReady(true); return std::nullopt;
+    case Op::RESIZE:
+        if (driver.resize(command.numbers[0], command.numbers[1])) return std::nullopt;
+        return std::string("no window to resize");
     case Op::BACKGROUND: driver.background(); return std::nullopt;
     case Op::FOREGROUND: driver.foreground(); return std::nullopt;
     case Op::WAIT: driver.advance(command.numbers[0]); return std::nullopt;

@@ -92,6 +92,9 @@ TEST_F(ScriptTest, MalformedLinesAreRefusedWithTheirLineBeforeAnythingRuns) {
         {"tap-node", "test.script:1: usage: tap-node NAME"},
         {"dump now", "test.script:1: \"dump\" takes no arguments"},
         {"background 1", "test.script:1: \"background\" takes no arguments"},
+        {"resize 900", "test.script:1: usage: resize WIDTH HEIGHT"},
+        {"resize 900.5 1200", "test.script:1: a frame is whole pixels, at least 1 (usage: resize WIDTH HEIGHT)"},
+        {"resize 0 1200", "test.script:1: a frame is whole pixels, at least 1 (usage: resize WIDTH HEIGHT)"},
     };
     for (const BadLine& bad : cases) {
         const int64_t before = env().clock().nowMicros();

@@ -68,6 +68,10 @@ public:
     std::optional<std::string> scrollTo(const std::string& text);
     void background();
     void foreground();
+    // The window resized to a frame of that many pixels (as a user drags its
+    // edge), then a frame: the screens see the new frame as they would in a
+    // window. False without a view.
+    bool resize(float frameWidth, float frameHeight);
 
     // In the running scene; visible ones only when visibleOnly.
     Node* find(const std::string& name, bool visibleOnly = false) const;
