@@ -48,11 +48,12 @@ std::string formatCount(const char* format, unsigned long count) {
 namespace {
 
 // In a wide window: the margin kept free at the window's edges, of the
-// height; the column's width, of the window's width and at most of the
-// height; the band of the top buttons above the keyboard, of the height.
+// height; the column's width, of the window's width and at most and at
+// least of the height; the band of the top buttons above the keyboard, of the height.
 constexpr float WIDE_MARGIN = 0.03f;
 constexpr float WIDE_COLUMN = 0.45f;
 constexpr float WIDE_COLUMN_MAX = 0.75f;
+constexpr float WIDE_COLUMN_MIN = 0.5f;
 constexpr float WIDE_TOP_BAND = 0.1f;
 
 }  // namespace
@@ -66,7 +67,7 @@ SceneSyllableBuilder::~SceneSyllableBuilder() {
     if (m_slideBlocker) dispatcher->removeEventListener(m_slideBlocker);
 }
 
-SceneSyllableBuilder::Regions SceneSyllableBuilder::Regions::now() {
+SceneSyllableBuilder::Regions SceneSyllableBuilder::Regions::now(float keyboardWidth) {
     Regions regions;
     regions.whole = regions.column = regions.keys = VisibleArea::current();
     regions.landscape = regions.whole.isLandscape();
@@ -74,7 +75,13 @@ SceneSyllableBuilder::Regions SceneSyllableBuilder::Regions::now() {
     const VisibleArea& whole = regions.whole;
     const float h = whole.height();
     const float margin = WIDE_MARGIN * h;
-    const float columnWidth = std::min(WIDE_COLUMN * whole.width(), WIDE_COLUMN_MAX * h);
+    // NOTE: in a window about 4:3 the column gives up width to the keyboard
+    // rather than have it shrink much below its upright size, where its
+    // captions would be smaller than the least readable size; the option
+    // rows' texts take more of the column for it.
+    const float columnWidth = std::max(std::min({WIDE_COLUMN * whole.width(), WIDE_COLUMN_MAX * h,
+                                                 whole.width() - 3 * margin - 0.98f * keyboardWidth}),
+                                       WIDE_COLUMN_MIN * h);
     regions.column = {pf::Vec2(whole.left() + margin, whole.bottom()), pf::Size(columnWidth, h)};
     const float left = regions.column.right() + margin;
     const float bottom = whole.bottom() + margin;
@@ -91,7 +98,7 @@ bool SceneSyllableBuilder::init() {
     // before the switch is recorded finds its opener in currentScene.)
     const Common* common = Common::getInstance();
     m_opener = common->currentScene == SCENE_BUILDER ? common->previousScene : common->currentScene;
-    m_regions = Regions::now();
+    m_regions = Regions::now(0);
     addPages();
 
     m_slot = SyllablePlaceholder::create();
@@ -180,7 +187,7 @@ bool SceneSyllableBuilder::addCountLabels() {
 // NOTE: positions taken from the layout or from another node already hold
 // the visible origin; it is added only to those computed from fractions.
 void SceneSyllableBuilder::placeParts() {
-    m_regions = Regions::now();
+    m_regions = Regions::now(keyboardBox().size.width);
     const VisibleArea& area = m_regions.column;
     placePages();
     m_slot->setPosition(area.at(0.5f, 0.7f));

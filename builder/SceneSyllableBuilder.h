@@ -134,7 +134,9 @@ private:
     struct Regions {
         bool landscape = false;
         VisibleArea whole, column, keys;
-        static Regions now();
+        // keyboardWidth: the upright keyboard's, which the room beside the
+        // column should hold at least.
+        static Regions now(float keyboardWidth);
     };
     // Places every part for the arrangement of the visible area now (at
     // creation and after a resize); the keys keep their places on the

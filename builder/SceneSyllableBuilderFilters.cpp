@@ -79,10 +79,16 @@ void SceneSyllableBuilder::placeOptions() {
     const float width = m_regions.column.width();
     // Each caption shrinks on its own to fit its row; the page reads as one
     // list only when all share the size of the one that had to shrink most.
+    // The column of a wide window is narrower than the upright rows: the
+    // texts take more of it.
     float size = 0;
     for (OptionWithCheckBox* option : getOptions()) {
         option->getLabel()->setFontSize(common->optionFontSize);
-        option->setRowWidth(width);
+        if (m_regions.landscape) {
+            option->setRowWidth(width, 0.86f);
+        } else {
+            option->setRowWidth(width);
+        }
         const float own = option->getLabel()->getRenderedFontSize();
         size = size == 0 ? own : std::min(size, own);
     }

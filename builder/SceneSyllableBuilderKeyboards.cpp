@@ -58,8 +58,9 @@ void SceneSyllableBuilder::buildKeyboard() {
     } else {
         initProfessionalKeyboard();
     }
-    placeKeyboard();
-    placeToTrainingsButton();
+    // A keyboard of the other kind needs other room beside the column; at
+    // creation the builder places its parts once all are made.
+    if (m_saveButton) placeParts();
 }
 
 VisibleArea SceneSyllableBuilder::keyboardArea() const {

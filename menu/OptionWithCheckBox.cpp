@@ -47,10 +47,10 @@ bool OptionWithCheckBox::init() {
     return true;
 }
 
-void OptionWithCheckBox::setRowWidth(float width) {
+void OptionWithCheckBox::setRowWidth(float width, float textShare) {
     const pf::Size box = m_checkBox->getContentSize();
     m_checkBox->setPositionX(0.98f * width - box.width / 2);
-    m_label->setWidth(0.8f * width);
+    m_label->setWidth(textShare * width);
     m_label->setPositionX(0.02f * width);
     setContentSize(pf::Size(width, getContentSize().height));
     if (pf::Node* old = getChildByName("OptionUnderline")) removeChild(old);

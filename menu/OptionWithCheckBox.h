@@ -41,9 +41,10 @@ class OptionWithCheckBox : public pf::Widget {
     pf::Label* getLabel() const { return m_label.get(); }
 
     // Lays the row out again over another width (a screen whose rows take a
-    // part of the window): the box at its right end, the text and the line
-    // across it. The height stays.
-    void setRowWidth(float width);
+    // part of the window): the box at its right end, the text (in textShare
+    // of the width, which leaves a gap before the box up to 0.88) and the
+    // line across it. The height stays.
+    void setRowWidth(float width, float textShare = 0.8f);
 
     // The thin line under a row, shared by every row type.
     static void drawUnderline(pf::Node& row);

@@ -82,9 +82,9 @@ TEST_P(BuilderLandscapeTest, TheKeyboardFillsTheRoomBesideTheColumnClearOfItAndO
                          area.height() - 2 * margin);
 
     // Larger than the upright keyboard of this window where the window's
-    // width leaves room for that beside the column (not at 4:3), and in
-    // from the edges.
-    EXPECT_GE(b->getKeyboard()->getScaleX(), area.width() >= 1.6f * area.height() ? 1.2f : 0.85f);
+    // width leaves room for that beside the column (at 4:3 about as large),
+    // and in from the edges.
+    EXPECT_GE(b->getKeyboard()->getScaleX(), area.width() >= 1.6f * area.height() ? 1.2f : 0.95f);
     EXPECT_EQ(b->getKeyboard()->getScaleX(), b->getKeyboard()->getScaleY());
     float keysLeft = area.right();
     for (const auto& key : b->getKeys()) {
