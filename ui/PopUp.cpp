@@ -70,9 +70,12 @@ void PopUp::place() {
                          Common::getInstance()->popupVerticalRatio * area.height() + panelH / 2 + area.bottom());
     const pf::Vec2 panelPos = m_panel->getPosition();
     m_messagePosition = pf::Vec2(panelPos.x, panelPos.y - 0.3f * panelH);
+    // The band crosses the window; in a wide one the answers stand as far
+    // apart as in a column of a readable width, not at its far quarters.
+    const VisibleArea column = readableColumn(area);
     const float buttonsY = panelPos.y - 0.7f * panelH;
-    m_yes->setPosition(area.at(0.25f, 0).x, buttonsY);
-    m_no->setPosition(area.at(0.75f, 0).x, buttonsY);
+    m_yes->setPosition(column.at(0.25f, 0).x, buttonsY);
+    m_no->setPosition(column.at(0.75f, 0).x, buttonsY);
     // NOTE: the panel's position already holds the visible origin; the rules
     // are placed from it, not from at(), which would add the origin twice on
     // a landscape frame.
@@ -84,11 +87,11 @@ void PopUp::rearrange() {
     if (pf::Node* message = getChildByName("PopUpMessage")) placeMessage(*message);
 }
 
-// In the middle of the band, squeezed to 0.9 of the visible width.
+// In the middle of the band, squeezed to 0.9 of the readable width.
 void PopUp::placeMessage(pf::Node& message) const {
     message.setPosition(m_messagePosition);
     message.setScale(1);
-    const float maxWidth = 0.9f * VisibleArea::current().width();
+    const float maxWidth = 0.9f * readableColumn(VisibleArea::current()).width();
     const auto* text = pf::nodeCast<pf::RichText>(&message);
     const float width = text ? text->getTextWidth() : 0.f;
     if (width > maxWidth) message.setScale(maxWidth / width);
