@@ -3,15 +3,18 @@
 // by the window's edge; the pages that change in the column; and a window
 // resized across the threshold and back, which keeps what the user did and
 // gives the layout a builder opened in that window has.
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/EventNames.h"
 #include "builder/BuilderSceneTest.h"
 #include "platform/Director.h"
 #include "platform/FocusRing.h"
+#include "platform/Settings.h"
 #include "ui/ScreenParts.h"
 
 namespace {
@@ -66,9 +69,26 @@ std::string freshLayout() {
     return scene ? layoutOf(*SceneSyllableBuilder::getInstance()) : "";
 }
 
-class BuilderLandscapeTest : public BuilderSceneTest, public ::testing::WithParamInterface<pf::Size> {
+struct Wide {
+    pf::Size frame;
+    int keyboard;  // the setting "standart_keyboard"
+};
+
+void PrintTo(const Wide& wide, std::ostream* os) {
+    *os << wide.frame.width << "x" << wide.frame.height << (wide.keyboard == 1 ? " standard" : " professional");
+}
+
+class BuilderLandscapeTest : public BuilderSceneTest, public ::testing::WithParamInterface<Wide> {
 protected:
-    pf::Size frame() const override { return GetParam(); }
+    pf::Size frame() const override { return GetParam().frame; }
+    void SetUp() override {
+        BuilderSceneTest::SetUp();
+        if (GetParam().keyboard != 1) return;
+        pf::Settings::getInstance().setIntegerForKey("standart_keyboard", 1);
+        ASSERT_TRUE(Navigation::open(SCENE_BUILDER, OpenMode::REPLACE));
+        settle();
+        ASSERT_EQ(builder()->getKeyboardType(), 1);
+    }
 };
 
 TEST_P(BuilderLandscapeTest, TheKeyboardFillsTheRoomBesideTheColumnClearOfItAndOfTheEdges) {
@@ -141,10 +161,12 @@ TEST_P(BuilderLandscapeTest, ThePagesChangeInTheColumnAndTheDimmedKeyboardLeadsB
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, BuilderLandscapeTest,
-                         ::testing::Values(pf::Size(1024, 768), pf::Size(1366, 768), pf::Size(1920, 1080)),
+                         ::testing::Values(Wide{{1024, 768}, 0}, Wide{{1366, 768}, 0}, Wide{{1920, 1080}, 0},
+                                           Wide{{1024, 768}, 1}, Wide{{1366, 768}, 1}),
                          [](const auto& info) {
-                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
-                                    std::to_string(static_cast<int>(info.param.height));
+                             return std::to_string(static_cast<int>(info.param.frame.width)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.frame.height)) +
+                                    (info.param.keyboard == 1 ? "Standard" : "Professional");
                          });
 
 class BuilderResizedTest : public BuilderSceneTest {
@@ -203,6 +225,21 @@ TEST_F(BuilderResizedTest, AcrossTheThresholdAndBackKeepsWhatTheUserDidAndTakesT
         resize(sizes[i]);
         EXPECT_EQ(layouts[i], freshLayout()) << sizes[i].width << "x" << sizes[i].height;
     }
+}
+
+// The other keyboard, chosen in the settings, is placed as a builder opened
+// with it places it (at 4:3, where the two need columns of other widths).
+TEST_F(BuilderResizedTest, AKeyboardOfTheOtherKindFromTheSettingsTakesTheFreshLayout) {
+    resize({1024, 768});
+    standIn(SCENE_SETTINGS, "StubSettings");
+    tap(builder()->getChildByName("BuilderMenu"));
+    settle();
+    pf::Settings::getInstance().setIntegerForKey("standart_keyboard", 1);
+    pf::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EVENT_CLOSE_SETTINGS);
+    settle();
+    ASSERT_EQ(builder()->getKeyboardType(), 1);
+    const std::string shown = layoutOf(*builder());
+    EXPECT_EQ(shown, freshLayout());
 }
 
 // A search under way when the window turns upright ends as usual; the press
