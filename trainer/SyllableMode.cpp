@@ -20,7 +20,8 @@ public:
     bool printable() const override { return true; }
     std::vector<WorksheetItem> worksheetItems() const override {
         std::vector<WorksheetItem> items;
-        for (const std::string& syllable : m_syllables) items.push_back({syllable, "", {}, -1});
+        // As the trainer shows them: mirrored and in its letter case.
+        for (size_t i = 0; i < m_syllables.size(); ++i) items.push_back({ws2s(runs(i).front().text), "", {}, -1});
         return items;
     }
 

@@ -35,7 +35,11 @@ public:
         std::vector<WorksheetItem> items;
         items.reserve(m_words.size());
         for (const WordView pair : m_words) {
-            WorksheetItem item{std::string(pair.word), std::string(pair.syllable), {}, -1};
+            // Printed in the letter case the trainer shows.
+            WorksheetItem item{ws2s(applyCapitalMode(s2ws(std::string(pair.word)), m_capitalMode)),
+                               std::string(pair.syllable),
+                               {},
+                               -1};
             if (auto facts = WordStress::shared().find(pair.word)) {
                 item.stressed = facts->stressed;
                 item.yo = facts->yo;

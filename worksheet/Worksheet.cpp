@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -82,17 +83,28 @@ struct Run {
     bool marked = false;
 };
 
+}  // namespace
+
+std::vector<bool> markedLetters(const std::u32string& word, const std::u32string& mark) {
+    std::u32string folded = word, syllable = mark;
+    for (char32_t& c : folded) c = upper(c);
+    for (char32_t& c : syllable) c = upper(c);
+    std::vector<bool> marked(word.size(), false);
+    if (syllable.empty()) return marked;
+    for (size_t at = folded.find(syllable); at != std::u32string::npos;
+         at = folded.find(syllable, at + syllable.size()))
+        std::fill(marked.begin() + static_cast<std::ptrdiff_t>(at),
+                  marked.begin() + static_cast<std::ptrdiff_t>(at + syllable.size()), true);
+    return marked;
+}
+
+namespace {
+
 // The runs of a word: every occurrence of the syllable marked, an accent
 // (U+0301) after each stressed vowel and ё where the table writes it.
 std::vector<Run> wordRuns(const WorksheetItem& item) {
     const std::u32string word = decode(item.text);
-    const std::u32string syllable = decode(item.mark);
-    std::vector<bool> marked(word.size(), false);
-    if (!syllable.empty())
-        for (size_t at = word.find(syllable); at != std::u32string::npos;
-             at = word.find(syllable, at + syllable.size()))
-            std::fill(marked.begin() + static_cast<std::ptrdiff_t>(at),
-                      marked.begin() + static_cast<std::ptrdiff_t>(at + syllable.size()), true);
+    const std::vector<bool> marked = markedLetters(word, decode(item.mark));
     const std::vector<int>& stressed = item.stressed;
     const int yo = item.yo;
     std::vector<Run> runs;
@@ -121,31 +133,61 @@ std::vector<Run> letterRuns(const std::u32string& line, const std::u32string& so
 
 // --- Fonts and the file -------------------------------------------------------
 
+// cairo keeps a font face, and the FreeType face under it, in its caches
+// after the last cairo_font_face_destroy; a face freed by the sheet that
+// made it left the next sheet in the process with that cache's glyphs of
+// freed memory (letters drawn over each other). So cairo frees the face when
+// it drops it, and the FreeType library that owns the faces stays for the
+// whole run. FreeType's library is not thread-safe: sheets are written on
+// worker threads.
+std::mutex& freeTypeMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+FT_Library freeType() {
+    static FT_Library library = [] {
+        FT_Library made = nullptr;
+        return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+    }();
+    return library;
+}
+
+void doneFace(void* face) {
+    std::lock_guard lock(freeTypeMutex());
+    FT_Done_Face(static_cast<FT_Face>(face));
+}
+
+cairo_font_face_t* loadFace(const std::string& path) {
+    FT_Face face = nullptr;
+    {
+        std::lock_guard lock(freeTypeMutex());
+        FT_Library library = freeType();
+        if (!library || FT_New_Face(library, path.c_str(), 0, &face) != 0) return nullptr;
+    }
+    cairo_font_face_t* font = cairo_ft_font_face_create_for_ft_face(face, 0);
+    static const cairo_user_data_key_t key{};
+    if (cairo_font_face_set_user_data(font, &key, face, doneFace) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(font);
+        doneFace(face);
+        return nullptr;
+    }
+    return font;
+}
+
 struct Fonts {
-    FT_Library library = nullptr;
-    FT_Face regularFace = nullptr, boldFace = nullptr;
     cairo_font_face_t* regular = nullptr;
     cairo_font_face_t* bold = nullptr;
     ~Fonts() {
         if (regular) cairo_font_face_destroy(regular);
         if (bold) cairo_font_face_destroy(bold);
-        if (regularFace) FT_Done_Face(regularFace);
-        if (boldFace) FT_Done_Face(boldFace);
-        if (library) FT_Done_FreeType(library);
     }
     bool load(const std::string& regularPath, const std::string& boldPath, std::string& error) {
-        if (FT_Init_FreeType(&library) != 0) {
-            error = "FreeType could not be started";
-            return false;
-        }
-        if (FT_New_Face(library, regularPath.c_str(), 0, &regularFace) != 0 ||
-            FT_New_Face(library, boldPath.c_str(), 0, &boldFace) != 0) {
-            error = "the fonts cannot be read (" + regularPath + ", " + boldPath + ")";
-            return false;
-        }
-        regular = cairo_ft_font_face_create_for_ft_face(regularFace, 0);
-        bold = cairo_ft_font_face_create_for_ft_face(boldFace, 0);
-        return true;
+        regular = loadFace(regularPath);
+        bold = loadFace(boldPath);
+        if (regular && bold) return true;
+        error = "the fonts cannot be read (" + regularPath + ", " + boldPath + ")";
+        return false;
     }
 };
 

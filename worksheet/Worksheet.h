@@ -40,6 +40,11 @@ struct WorksheetResult {
 WorksheetResult writeWorksheet(const std::string& path, const WorksheetSetup& setup, size_t count,
                                const std::function<void(size_t, WorksheetItem&)>& item);
 
+// Which letters of a word lie in an occurrence of the mark, letter case
+// aside: a word is printed as the trainer shows it ("Рама", "РАМА"), its
+// syllable as the search found it ("ра").
+std::vector<bool> markedLetters(const std::u32string& word, const std::u32string& mark);
+
 // "4 января 2027", the local date of that moment.
 std::string worksheetDate(long long unixSeconds);
 // The Russian noun after a count: "1 слово", "3 слова", "5 слов"; twisters:

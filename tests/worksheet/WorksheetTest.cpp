@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,30 @@ TEST_F(WorksheetTest, AFolderThatCannotBeWrittenKeepsNothingAndSaysSo) {
         });
     EXPECT_FALSE(noFont.ok);
     EXPECT_FALSE(fs::exists(env().tempPath("words.pdf")));
+}
+
+// Every sheet of a session, not only the first, has its letters side by
+// side: the fonts of a sheet outlive it in cairo's caches.
+TEST_F(WorksheetTest, SheetsWrittenOneAfterAnotherKeepTheirLettersApart) {
+    const char* const texts[] = {"Рама", "РАМА", "ра - ар", "Ра", "корова"};
+    int sheet = 0;
+    for (const char* shown : texts) {
+        SCOPED_TRACE(shown);
+        const std::string pdf = env().tempPath("sheet-" + std::to_string(sheet++) + ".pdf");
+        ASSERT_TRUE(writeWorksheet(pdf, m_spec, 1, [&](size_t, WorksheetItem& out) { out = {shown, "", {}, -1}; }).ok);
+        EXPECT_NE(run({"pdftotext", pdf, "-"}).find(shown), std::string::npos);
+    }
+}
+
+// The found syllable is marked wherever it stands, in the case the word is
+// printed in.
+TEST(WorksheetMarkTest, TheSyllableIsFoundWhateverTheLetterCase) {
+    const std::tuple<const char32_t*, const char32_t*, std::vector<bool>> cases[] = {
+        {U"рама", U"ра", {true, true, false, false}}, {U"Рама", U"ра", {true, true, false, false}},
+        {U"РАМА", U"ра", {true, true, false, false}}, {U"арара", U"ра", {false, true, true, true, true}},
+        {U"Ёлка", U"ё", {true, false, false, false}}, {U"рама", U"", {false, false, false, false}},
+    };
+    for (const auto& [word, mark, marked] : cases) EXPECT_EQ(markedLetters(word, mark), marked);
 }
 
 }  // namespace
