@@ -319,6 +319,19 @@ void LoaderSpinner::startShowing() {
     applyPending();
 }
 
+void LoaderSpinner::rearrange() {
+    const VisibleArea area = VisibleArea::current();
+    // The shade keeps its fade; only its size and place change.
+    m_shade->setTextureRect(pf::Rect(0, 0, area.width(), area.height()));
+    m_shade->setPosition(area.centre());
+    const pf::Vec2 shift = area.centre() - m_external->getPosition();
+    for (pf::Node* node : {static_cast<pf::Node*>(m_inner.get()), static_cast<pf::Node*>(m_external.get()),
+                           static_cast<pf::Node*>(m_percent.get()), static_cast<pf::Node*>(m_status.get()),
+                           static_cast<pf::Node*>(m_words.get()), static_cast<pf::Node*>(m_syllables.get())})
+        node->setPosition(node->getPosition() + shift);
+    m_close->setPosition(Common::getInstance()->getLayoutPosition("menuButton"));
+}
+
 void LoaderSpinner::buildLabels() {
     const Common* common = Common::getInstance();
     const float titleSize = static_cast<float>(common->spinnerTitleFontSize);

@@ -22,8 +22,9 @@
 #include "platform/Scene.h"
 #include "platform/Sprite.h"
 #include "platform/Widget.h"
+#include "ui/Arrangement.h"
 
-class LoaderSpinner : public pf::Layer {
+class LoaderSpinner : public pf::Layer, public Rearrangeable {
     PF_NODE_TYPE(LoaderSpinner)
     static pf::Ptr<LoaderSpinner> create();
     ~LoaderSpinner() override;
@@ -47,6 +48,10 @@ class LoaderSpinner : public pf::Layer {
     void onClosePressed();
     // Hides the overlay now and removes it with the next frame's tasks.
     void close();
+    // The window was resized under it (its screen calls this): the shade
+    // covers the visible area now, the rings and texts stand at its centre
+    // and the close button where the menu button is.
+    void rearrange() override;
 
     pf::Label* getPercentLabel() const { return m_percent.get(); }
     pf::Label* getStatusLabel() const { return m_status.get(); }
@@ -86,7 +91,7 @@ private:
     std::atomic<bool> m_ready{false};
     bool m_abortRequested = false;
     pf::Ptr<pf::Sprite> m_inner, m_external;
-    pf::Ptr<pf::Node> m_shade;
+    pf::Ptr<pf::Sprite> m_shade;
     pf::Ptr<pf::Label> m_percent, m_status, m_words, m_syllables;
     pf::Ptr<pf::Button> m_close;
 };

@@ -242,6 +242,26 @@ TEST_F(BuilderResizedTest, AKeyboardOfTheOtherKindFromTheSettingsTakesTheFreshLa
     EXPECT_EQ(shown, freshLayout());
 }
 
+// The overlay of a search under way follows the window: its shade over the
+// whole visible area, its close button over the menu button.
+TEST_F(BuilderResizedTest, TheOverlayFollowsTheWindow) {
+    auto overlay = LoaderSpinner::create();
+    ASSERT_NE(overlay, nullptr);
+    builder()->addChild(overlay);
+    for (const pf::Size size : {pf::Size(768, 1024), pf::Size(1920, 1080)}) {
+        view()->setFrameSize(size);
+        driver().step();
+        const pf::Rect area = VisibleArea::current().rect();
+        const pf::Rect shade = overlay->getChildByName("LoaderShade")->getWorldBoundingBox();
+        EXPECT_TRUE(inside(area, shade)) << size.width;
+        EXPECT_EQ(overlay->getCloseButton()->getPosition(), builder()->getChildByName("BuilderMenu")->getPosition());
+        const pf::Rect ring = overlay->getChildByName("LoaderExternal")->getWorldBoundingBox();
+        EXPECT_NEAR(ring.getMidX(), area.getMidX(), 0.5f);
+        EXPECT_NEAR(ring.getMidY(), area.getMidY(), 0.5f);
+    }
+    overlay->close();
+}
+
 // A search under way when the window turns upright ends as usual; the press
 // joins the pattern and its counts show.
 TEST_F(BuilderResizedTest, ASearchUnderWayWhenTheWindowTurnsEndsAsUsual) {
