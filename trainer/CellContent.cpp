@@ -17,6 +17,8 @@ void CellContent::textSizeChanged(TrainerScene& scene) {
     scene.buildCells(static_cast<int>(itemCount()), scene.page().start());
 }
 
+void CellContent::rearranged(TrainerScene& scene) { scene.buildCells(static_cast<int>(itemCount()), scene.keptItem()); }
+
 void CellContent::fillPage(TrainerScene& scene) {
     readStyle();
     const float fontSize = scene.wordFontSize();

@@ -15,6 +15,9 @@ public:
     void describe(const TrainerScene& scene, TrainingRecord& record) const override;
     // New cells for the new rows, on the page that holds the first item shown.
     void textSizeChanged(TrainerScene& scene) override;
+    // New cells for the arrangement's rows and columns, on the page that
+    // holds the scene's kept item.
+    void rearranged(TrainerScene& scene) override;
 
 protected:
     virtual size_t itemCount() const = 0;

@@ -116,6 +116,12 @@ void PillButton::setText(const std::string& text) {
     redraw();
 }
 
+void PillButton::setPillSize(const pf::Size& size) {
+    setContentSize(size);
+    m_label->setPosition(size.width / 2, size.height / 2);
+    redraw();
+}
+
 void PillButton::setSelected(bool selected) {
     m_selected = selected;
     redraw();

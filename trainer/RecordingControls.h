@@ -36,6 +36,8 @@ class PillButton : public pf::Widget {
     static pf::Ptr<PillButton> create(const std::string& text, const pf::Size& size, float fontSize);
     void setText(const std::string& text);
     const std::string& getText() const { return m_label->getString(); }
+    // The plate drawn again at another size, the text in its middle.
+    void setPillSize(const pf::Size& size);
     pf::Label* getLabel() const { return m_label.get(); }
     void setSelected(bool selected);
     void setEnabled(bool enabled) override;

@@ -47,44 +47,38 @@ bool RecordingPanel::init(const pf::Rect& band) {
     // short screen gets the same proportions.
     const float unit = std::min(area.width(), area.height() * 0.5625f);
     m_fontSize = static_cast<float>(Common::getInstance()->labelFontSize);
-    const float radius = 0.055f * unit;
+    m_radius = 0.055f * unit;
 
-    m_record = RecordButton::create(radius);
+    m_record = RecordButton::create(m_radius);
     m_record->setName("RecordButton");
-    // Between the shuffle button and the print button of the bottom bar.
-    m_record->setPosition(area.at(0.72f, 0.065f));
     m_record->addClickEventListener([this](pf::Widget*) { toggleRecording(); });
     addChild(m_record);
 
     m_meter = pf::DrawNode::create();
     m_meter->setName("RecordLevel");
-    m_meter->setPosition(m_record->getPosition().x + radius * 1.25f, m_record->getPosition().y - radius);
     addChild(m_meter);
 
     m_time = makeLabel("", FONT_MONO, m_fontSize);
     m_time->setName("RecordTime");
     // Right-aligned with the button, so that a longer status stays on screen.
     m_time->setAnchorPoint(pf::Vec2(1.f, 0.f));
-    m_time->setPosition(m_record->getPosition().x + radius, m_record->getPosition().y + radius * 1.1f);
     addChild(m_time);
     m_status = m_time;
 
     const pf::Size pill(0.26f * area.width(), m_fontSize * 1.6f);
-    auto makePill = [&](const std::string& text, const char* name, float fx, float fy, std::function<void()> tap) {
+    auto makePill = [&](const std::string& text, const char* name, std::function<void()> tap) {
         auto button = PillButton::create(text, pill, m_fontSize);
         button->setName(name);
-        button->setPosition(area.at(fx, fy));
         button->addClickEventListener([tap = std::move(tap)](pf::Widget*) { tap(); });
         addChild(button);
         return button;
     };
-    // Two rows of two in the top bar, between the back and the menu buttons.
-    const float top = 0.93f, step = pill.height * 1.3f / area.height();
-    m_model = makePill("Образец", "RecordModel", 0.36f, top, [this] { playModel(); });
-    m_take = makePill("Моя запись", "RecordPlay", 0.64f, top, [this] { playTake(); });
-    m_speed = makePill(kSpeedTexts[0], "RecordSpeed", 0.36f, top - step, [this] { cycleSpeed(); });
-    m_takes = makePill("Записи", "RecordTakes", 0.64f, top - step, [this] { toggleTakes(); });
+    m_model = makePill("Образец", "RecordModel", [this] { playModel(); });
+    m_take = makePill("Моя запись", "RecordPlay", [this] { playTake(); });
+    m_speed = makePill(kSpeedTexts[0], "RecordSpeed", [this] { cycleSpeed(); });
+    m_takes = makePill("Записи", "RecordTakes", [this] { toggleTakes(); });
     m_take->setEnabled(false);
+    place(band);
 
     audio::Recorder& recorder = audio::Recorder::get();
     recorder.setFolder(pf::FileUtils::getInstance().getWritablePath() + "recordings/");
@@ -103,6 +97,46 @@ bool RecordingPanel::init(const pf::Rect& band) {
     refreshTakes();
     return true;
 }
+
+// NOTE: the button keeps its radius: the unit is the upright frame's width,
+// which a resized window does not change (the visible height is kept).
+void RecordingPanel::place(const pf::Rect& band) {
+    m_band = band;
+    const VisibleArea area = VisibleArea::current();
+    // Between the shuffle button and the print button of the bottom bar.
+    m_record->setPosition(area.at(0.72f, 0.065f));
+    const pf::Vec2 at = m_record->getPosition();
+    m_meter->setPosition(at.x + m_radius * 1.25f, at.y - m_radius);
+    m_time->setPosition(at.x + m_radius, at.y + m_radius * 1.1f);
+    // Two rows of two in the top bar, between the back and the menu buttons.
+    const pf::Size pill(0.26f * area.width(), m_fontSize * 1.6f);
+    const float top = 0.93f, step = pill.height * 1.3f / area.height();
+    const struct {
+        PillButton* button;
+        float fx, fy;
+    } pills[] = {{m_model.get(), 0.36f, top},
+                 {m_take.get(), 0.64f, top},
+                 {m_speed.get(), 0.36f, top - step},
+                 {m_takes.get(), 0.64f, top - step}};
+    for (const auto& [button, fx, fy] : pills) {
+        button->setPillSize(pill);
+        button->setPosition(area.at(fx, fy));
+    }
+    if (m_comparison) {
+        const bool shown = m_comparison->isVisible();
+        m_comparison->removeFromParent();
+        m_comparison = nullptr;
+        if (shown) showComparison();
+    }
+    if (m_takeList) {
+        const bool shown = m_takeList->isVisible();
+        m_takeList->removeFromParent();
+        m_takeList = nullptr;
+        if (shown) buildTakeList();
+    }
+}
+
+bool RecordingPanel::holdsItem() const { return audio::Recorder::get().isRecording() || panelShown(); }
 
 void RecordingPanel::onExit() {
     // A take still running when the screen goes is kept, not lost.
@@ -183,27 +217,32 @@ void RecordingPanel::comparisonArrived(const std::string& mode, const std::strin
         if (mode != m_mode || text != m_text) return;
         m_last = std::move(result);
         m_hasComparison = true;
-        const pf::Size size = roomForPanels();
-        if (m_comparison && !(m_comparison->getContentSize() == size)) {
-            m_comparison->removeFromParent();
-            m_comparison = nullptr;
-        }
-        if (!m_comparison) {
-            m_comparison = RecordingComparison::create(size, m_fontSize);
-            m_comparison->setPosition(m_band.origin.x + m_band.size.width * 0.02f, m_band.origin.y + 4);
-            addChild(m_comparison);
-            auto close = PillButton::create("Закрыть", pf::Size(size.width * 0.22f, m_fontSize * 1.5f), m_fontSize);
-            close->setName("RecordingComparisonClose");
-            close->setPosition(size.width * 0.86f, size.height - m_fontSize * 1.1f);
-            close->addClickEventListener([this](pf::Widget*) { closeComparison(); });
-            m_comparison->addChild(close);
-        }
-        m_comparison->show(m_last.model, m_last.take);
-        m_comparison->setVisible(true);
-        layoutChanged();
+        showComparison();
         const std::vector<std::string> lines = m_comparison->figureTexts();
         if (!lines.empty()) pf::log("recording: %s", lines.front().c_str());
     }
+}
+
+// The last comparison, over the lower part of the band.
+void RecordingPanel::showComparison() {
+    const pf::Size size = roomForPanels();
+    if (m_comparison && !(m_comparison->getContentSize() == size)) {
+        m_comparison->removeFromParent();
+        m_comparison = nullptr;
+    }
+    if (!m_comparison) {
+        m_comparison = RecordingComparison::create(size, m_fontSize);
+        m_comparison->setPosition(m_band.origin.x + m_band.size.width * 0.02f, m_band.origin.y + 4);
+        addChild(m_comparison);
+        auto close = PillButton::create("Закрыть", pf::Size(size.width * 0.22f, m_fontSize * 1.5f), m_fontSize);
+        close->setName("RecordingComparisonClose");
+        close->setPosition(size.width * 0.86f, size.height - m_fontSize * 1.1f);
+        close->addClickEventListener([this](pf::Widget*) { closeComparison(); });
+        m_comparison->addChild(close);
+    }
+    m_comparison->show(m_last.model, m_last.take);
+    m_comparison->setVisible(true);
+    layoutChanged();
 }
 
 pf::Size RecordingPanel::roomForPanels() const {
@@ -309,6 +348,10 @@ void RecordingPanel::toggleTakes() {
         }
     }
     closeComparison();
+    buildTakeList();
+}
+
+void RecordingPanel::buildTakeList() {
     const std::vector<audio::TakeInfo> takes = itemTakes();
     const pf::Size size(m_band.size.width * 0.96f,
                         std::min(roomForPanels().height, m_fontSize * 2.0f * (kListedTakes + 1.5f)));

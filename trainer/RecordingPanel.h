@@ -44,6 +44,13 @@ class RecordingPanel : public pf::Node {
     // Takes saved on disk since this panel was made (the history's count).
     int savedTakes() const { return m_savedTakes; }
     void setLayoutHook(std::function<void()> hook) { m_layoutHook = std::move(hook); }
+    // Places the controls again over VisibleArea::current() and the new
+    // band (a window resized); a take runs on, an open comparison or list
+    // of takes is made again at the new size.
+    void place(const pf::Rect& band);
+    // A take runs, or its comparison or the list of takes is open: the
+    // panel is busy with its item.
+    bool holdsItem() const;
     void toggleRecording();
     void playTake();
     void playModel();
@@ -70,6 +77,8 @@ private:
     void comparisonArrived(const std::string& mode, const std::string& text, audio::Comparison result);
     void showStatus(const std::string& text, float seconds);
     void refreshTakes();
+    void showComparison();
+    void buildTakeList();
     void play(const std::vector<int16_t>& samples, int rate);
     std::vector<audio::TakeInfo> itemTakes() const;
 
@@ -94,6 +103,7 @@ private:
     pf::Ptr<pf::Label> m_time;
     pf::Ptr<pf::Label> m_status;
     pf::Ptr<PillButton> m_model, m_take, m_speed, m_takes;
+    float m_radius = 0;
     pf::Ptr<RecordingComparison> m_comparison;
     pf::Ptr<pf::Node> m_takeList;
 };

@@ -47,39 +47,61 @@ bool TempoPanel::init(float bandTop, Source source, const VisibleArea& span) {
     m_clicks = settings().getIntegerForKey("tempo_click", 0) != 0;
     m_voice = settings().getIntegerForKey("tempo_voice", 0) != 0;
 
-    const VisibleArea& area = span;
-    m_spanWidth = span.width();
     const float font = static_cast<float>(Common::getInstance()->labelFontSize);
-    const pf::Size pill(0.25f * area.width(), font * 1.6f);
-    const float rowY = bandTop - pill.height * 0.9f;
-    m_rowsHeight = pill.height * 2.9f;
-    auto makePill = [&](const std::string& text, const char* name, float fx, float y, std::function<void()> tap) {
-        auto button = PillButton::create(text, pill, font);
+    auto makePill = [&](const std::string& text, const char* name, std::function<void()> tap) {
+        auto button = PillButton::create(text, pf::Size(0, font * 1.6f), font);
         button->setName(name);
-        button->setPosition(area.at(fx, 0).x, y);
         button->addClickEventListener([tap = std::move(tap)](pf::Widget*) { tap(); });
         addChild(button);
         return button;
     };
-    m_slower = makePill("Медленнее", "TempoSlower", 0.17f, rowY, [this] { slower(); });
-    m_faster = makePill("Быстрее", "TempoFaster", 0.83f, rowY, [this] { faster(); });
-    const float second = rowY - pill.height * 1.3f;
-    m_start = makePill("Темп: начать", "TempoStart", 0.235f, second, [this] {
+    m_slower = makePill("Медленнее", "TempoSlower", [this] { slower(); });
+    m_faster = makePill("Быстрее", "TempoFaster", [this] { faster(); });
+    m_start = makePill("Темп: начать", "TempoStart", [this] {
         if (m_tempo.running()) stopRound();
         else startRound();
     });
-    m_auto = makePill("", "TempoAutoRise", 0.5f, second, [this] { toggleAutoRise(); });
-    m_sound = makePill("", "TempoSound", 0.765f, second, [this] { cycleSound(); });
+    m_auto = makePill("", "TempoAutoRise", [this] { toggleAutoRise(); });
+    m_sound = makePill("", "TempoSound", [this] { cycleSound(); });
     m_pace = makeLabel("", FONT_MONO, font);
     m_pace->setName("TempoPace");
-    m_pace->setPosition(area.at(0.5f, 0).x, rowY);
     addChild(m_pace);
 
     m_light = pf::DrawNode::create();
     m_light->setName("TempoLight");
     m_light->setVisible(false);  // the owner puts it behind the text
-    showPace();
+    place(bandTop, span);
     return true;
+}
+
+void TempoPanel::place(float bandTop, const VisibleArea& span) {
+    m_spanWidth = span.width();
+    const float font = static_cast<float>(Common::getInstance()->labelFontSize);
+    const pf::Size pill(0.25f * span.width(), font * 1.6f);
+    const float rowY = bandTop - pill.height * 0.9f;
+    const float second = rowY - pill.height * 1.3f;
+    m_rowsHeight = pill.height * 2.9f;
+    const struct {
+        PillButton* button;
+        float fx, y;
+    } pills[] = {{m_slower.get(), 0.17f, rowY},
+                 {m_faster.get(), 0.83f, rowY},
+                 {m_start.get(), 0.235f, second},
+                 {m_auto.get(), 0.5f, second},
+                 {m_sound.get(), 0.765f, second}};
+    for (const auto& [button, fx, y] : pills) {
+        button->setPillSize(pill);
+        button->setPosition(span.at(fx, 0).x, y);
+    }
+    m_pace->setPosition(span.at(0.5f, 0).x, rowY);
+    showPace();
+}
+
+void TempoPanel::wordsMoved() {
+    if (!m_tempo.running()) return;
+    m_boxes = m_source.wordBoxes ? m_source.wordBoxes() : std::vector<pf::Rect>{};
+    // The lit word is drawn again at its new box, without a second click.
+    if (m_lit >= 0 && static_cast<size_t>(m_lit) < m_boxes.size()) drawLight();
 }
 
 void TempoPanel::showPace() {
@@ -162,7 +184,12 @@ void TempoPanel::tick(float) {
     }
     if (word == m_lit || word < 0 || static_cast<size_t>(word) >= m_boxes.size()) return;
     m_lit = word;
-    const pf::Rect box = m_boxes[static_cast<size_t>(word)];
+    drawLight();
+    if (m_clicks && !m_roundSpoken) click();
+}
+
+void TempoPanel::drawLight() {
+    const pf::Rect box = m_boxes[static_cast<size_t>(m_lit)];
     const float pad = box.size.height * 0.08f;
     m_light->clear();
     m_light->setPosition(box.origin.x - pad, box.origin.y - pad);
@@ -170,7 +197,6 @@ void TempoPanel::tick(float) {
     m_light->drawSolidRect(pf::Vec2::ZERO, pf::Vec2(box.size.width + 2 * pad, box.size.height + 2 * pad),
                            pf::Color4F(1.f, 0.86f, 0.45f, 0.65f));
     m_light->setVisible(true);
-    if (m_clicks && !m_roundSpoken) click();
 }
 
 void TempoPanel::onExit() {

@@ -40,6 +40,12 @@ class TempoPanel : public pf::Node {
     void cycleSound();
     // A new twister: a running round stops.
     void twisterChanged();
+    // Places the rows again (a window resized): below `bandTop`, across
+    // the span, as create does.
+    void place(float bandTop, const VisibleArea& span);
+    // The twister's words moved (laid out again): a running round goes on
+    // lighting them where they are now.
+    void wordsMoved();
 
     // How far the rows reach down from the top of the band.
     float rowsHeight() const { return m_rowsHeight; }
@@ -62,6 +68,8 @@ protected:
 private:
     float m_spanWidth = 0.f;
     void tick(float dt);
+    // The light behind the word m_lit.
+    void drawLight();
     void showPace();
     void save();
     bool speakRound();

@@ -43,6 +43,11 @@ public:
     // size (the scene's font size and rows are the new ones already); the
     // settings' own settingsClosed follows.
     virtual void textSizeChanged(TrainerScene& scene) { (void)scene; }
+    // The window was resized and the scene laid out again for it (its page
+    // region, band, rows and font are the new ones): places what the mode
+    // built and shows the same item or text position again. By default as
+    // for a new text size, then the page shown again.
+    virtual void rearranged(TrainerScene& scene);
     // Modes without pages: Page Up and Page Down.
     virtual void scroll(pf::KeyCode key) { (void)key; }
     // What the history row names besides the mode: the pattern or the sound.

@@ -65,9 +65,20 @@ std::string patternNameOf(const WordsData& data) {
 
 // Dark-red text in a thin dark-red frame (the print button, the page
 // arrows); at least minWidth wide.
+pf::Size framedTextBox(const pf::Label& label, float size, float minWidth) {
+    return pf::Size(std::max(minWidth, label.getContentSize().width + size), 1.6f * size);
+}
+
 pf::Ptr<pf::Button> makeFramedTextButton(const std::string& caption, const char* font, float size, float minWidth) {
     auto label = makeLabel(caption, font, size, COLOR_DARK_RED);
-    return makeFramedButton(label, pf::Size(std::max(minWidth, label->getContentSize().width + size), 1.6f * size));
+    return makeFramedButton(label, framedTextBox(*label, size, minWidth));
+}
+
+// The frame fitted again to its text as this window measures it.
+void refitFramedTextButton(pf::Button& button, float size, float minWidth) {
+    for (const auto& child : button.getChildren())
+        if (const auto* label = pf::nodeCast<pf::Label>(child.get()))
+            reframeButton(button, framedTextBox(*label, size, minWidth));
 }
 
 }  // namespace
@@ -100,6 +111,37 @@ TrainerScene::~TrainerScene() {
 bool TrainerScene::init() {
     if (!pf::Layer::init()) return false;
     setName("TrainerScene");
+    readRegions();
+    const float band = m_top.y - m_bottom.y;
+    applyTextSize(trainerTextScale());
+
+    m_pageArea = pf::Node::create();
+    m_pageArea->setName("TrainerPageArea");
+    m_pageArea->setContentSize(pf::Size(m_visible.width, band));
+    m_pageArea->setAnchorPoint(pf::Vec2(0.5f, 1.f));
+    m_pageArea->setPosition(m_top.x + m_visible.width / 2, m_top.y);
+    addChild(m_pageArea);
+
+    addButtons();
+    m_rules = pf::DrawNode::create(2);
+    m_rules->setOpacity(64);
+    addChild(m_rules);
+    placeRules();
+    addLabels();
+    scheduleOnce([this](float) { showTutorial(); }, 0.2f, "showTutorial");
+    readSpeechState();
+    m_recording = RecordingPanel::create(recordingBand());
+    if (m_recording) {
+        m_recording->setBeforeRecording([this] { updateRecordingItem(); });
+        m_recording->setLayoutHook([this] {
+            if (paged() && m_content) m_content->fillPage(*this);
+        });
+        addChild(m_recording, 5);
+    }
+    return true;
+}
+
+void TrainerScene::readRegions() {
     Common* common = Common::getInstance();
     const VisibleArea area = VisibleArea::current();
     m_landscape = area.isLandscape();
@@ -119,32 +161,42 @@ bool TrainerScene::init() {
         m_bottom = common->getLayoutPosition("trainingBorderBottom");
         m_cellTextWidth = common->textWidth;
     }
-    const float band = m_top.y - m_bottom.y;
-    applyTextSize(trainerTextScale());
+}
 
-    m_pageArea = pf::Node::create();
-    m_pageArea->setName("TrainerPageArea");
-    m_pageArea->setContentSize(pf::Size(m_visible.width, band));
-    m_pageArea->setAnchorPoint(pf::Vec2(0.5f, 1.f));
+// Above and below the page band, across the page's part of the screen.
+void TrainerScene::placeRules() {
+    const float left = m_landscape ? m_top.x : VisibleArea::current().left();
+    redrawRules(*m_rules, {m_top.y + 4, m_bottom.y - 4}, left, left + m_visible.width);
+}
+
+// The recording panel's band: the page band, across the page's part.
+pf::Rect TrainerScene::recordingBand() const {
+    const float left = m_landscape ? m_top.x : VisibleArea::current().left();
+    return pf::Rect(left, m_bottom.y, m_visible.width, m_top.y - m_bottom.y);
+}
+
+// NOTE: the nodes stay (the ring stays on its control, a take or a tempo
+// round runs on); only the page's cells, made for the page's rows and
+// width, are made again, on the page the user turned to last. While a take
+// runs or its comparison is open, the recording keeps its item: the next
+// page or take names the new one.
+void TrainerScene::rearrange() {
+    if (m_page.start() != m_anchoredStart) m_anchorItem = m_page.start();
+    m_holdRecordingItem = m_recording && m_recording->holdsItem();
+    readRegions();
+    applyTextSize(m_textScale);
+    m_pageArea->setContentSize(pf::Size(m_visible.width, m_top.y - m_bottom.y));
     m_pageArea->setPosition(m_top.x + m_visible.width / 2, m_top.y);
-    addChild(m_pageArea);
-
-    addButtons();
-    if (m_landscape) addChild(makeRules({m_top.y + 4, m_bottom.y - 4}, m_top.x, m_top.x + m_visible.width));
-    else addChild(makeRules({m_top.y + 4, m_bottom.y - 4}));
-    addLabels();
-    scheduleOnce([this](float) { showTutorial(); }, 0.2f, "showTutorial");
-    readSpeechState();
-    m_recording =
-        RecordingPanel::create(pf::Rect(m_landscape ? m_top.x : area.left(), m_bottom.y, m_visible.width, band));
-    if (m_recording) {
-        m_recording->setBeforeRecording([this] { updateRecordingItem(); });
-        m_recording->setLayoutHook([this] {
-            if (paged() && m_content) m_content->fillPage(*this);
-        });
-        addChild(m_recording, 5);
-    }
-    return true;
+    placeRules();
+    placeButtons();
+    placeLabels();
+    placePrintButton();
+    placePageArrows();
+    if (m_speechLight) m_speechLight->setVisible(false);
+    if (m_recording) m_recording->place(recordingBand());
+    if (m_content) m_content->rearranged(*this);
+    m_anchoredStart = m_page.start();
+    m_holdRecordingItem = false;
 }
 
 void TrainerScene::applyTextSize(float scale) {
@@ -152,6 +204,11 @@ void TrainerScene::applyTextSize(float scale) {
     m_textScale = scale;
     m_wordFontSize = static_cast<float>(common->wordFontSize) * scale;
     m_maxRows = static_cast<int>((m_top.y - m_bottom.y) / (m_wordFontSize + common->lineGap));
+}
+
+void TrainerContent::rearranged(TrainerScene& scene) {
+    textSizeChanged(scene);
+    scene.updatePage(SCROLL_NONE);
 }
 
 std::string TrainerContent::recordedText(const TrainerScene& scene) const {
@@ -166,65 +223,72 @@ std::string TrainerContent::recordedText(const TrainerScene& scene) const {
 }
 
 void TrainerScene::updateRecordingItem() {
+    if (m_holdRecordingItem) return;
     if (m_recording && m_mode && m_content) m_recording->setItem(m_mode->historyName, m_content->recordedText(*this));
 }
 
 void TrainerScene::addButtons() {
-    Common* common = Common::getInstance();
-    auto back = makeButton(img::BACK, "TrainerBack", [this] { closeScene(); });
+    m_back = makeButton(img::BACK, "TrainerBack", [this] { closeScene(); });
     m_shuffleButton = makeButton(img::SHUFFLE, "TrainerShuffle", [this] { shuffle(); });
-    auto menu = makeButton(img::MENU, "TrainerMenu", [this] { onMenu(); });
-    auto help = makeButton(img::HELP, "TrainerHelp", [this] { onHelp(); });
-    if (back) {
-        back->setPosition(common->getLayoutPosition("backButton"));
-        addChild(back);
-    }
-    if (m_shuffleButton) {
-        m_shuffleButton->setPosition(common->getLayoutPosition("shuffleButton"));
-        addChild(m_shuffleButton);
-    }
+    m_menu = makeButton(img::MENU, "TrainerMenu", [this] { onMenu(); });
+    m_help = makeButton(img::HELP, "TrainerHelp", [this] { onHelp(); });
+    for (const auto& button : {m_back, m_shuffleButton, m_menu, m_help})
+        if (button) addChild(button);
+    placeButtons();
+}
+
+void TrainerScene::placeButtons() {
+    Common* common = Common::getInstance();
+    if (m_back) m_back->setPosition(common->getLayoutPosition("backButton"));
+    if (m_shuffleButton) m_shuffleButton->setPosition(common->getLayoutPosition("shuffleButton"));
     const pf::Vec2 menuAt = common->getLayoutPosition("menuButton");
-    if (menu) {
-        menu->setPosition(menuAt);
-        addChild(menu);
-    }
-    if (help) {
-        help->setPosition(menuAt.x, menuAt.y - 1.4f * help->getContentSize().height);
-        addChild(help);
-    }
+    if (m_menu) m_menu->setPosition(menuAt);
+    if (m_help) m_help->setPosition(menuAt.x, menuAt.y - 1.4f * m_help->getContentSize().height);
     if (!m_landscape) return;
     // Back, menu and help at the tops of the side bands, the shuffle at the
     // foot of the right one.
     const VisibleArea area = VisibleArea::current();
     const LandscapeRegions regions = LandscapeRegions::of(area, kLandscapeSideShare);
     const float top = area.at(0, 0.9f).y;
-    if (back) back->setPosition(regions.left.centre().x, top);
-    if (menu) menu->setPosition(regions.right.centre().x, top);
-    if (help && menu) help->setPosition(regions.right.centre().x, top - 1.4f * help->getContentSize().height);
+    if (m_back) m_back->setPosition(regions.left.centre().x, top);
+    if (m_menu) m_menu->setPosition(regions.right.centre().x, top);
+    if (m_help) m_help->setPosition(regions.right.centre().x, top - 1.4f * m_help->getContentSize().height);
     if (m_shuffleButton) m_shuffleButton->setPosition(regions.right.centre().x, area.at(0, 0.1f).y);
 }
 
 // Page arrows in the side bands, for a mouse; they turn pages as the keys do.
-void TrainerScene::addPageArrows() {
-    if (!m_landscape || !paged()) return;
+// Upright there are none.
+void TrainerScene::placePageArrows() {
+    if (!m_landscape || !paged()) {
+        for (auto* arrow : {&m_previousPage, &m_nextPage}) {
+            if (*arrow) (*arrow)->removeFromParent();
+            arrow->reset();
+        }
+        return;
+    }
     const VisibleArea area = VisibleArea::current();
     const LandscapeRegions regions = LandscapeRegions::of(area, kLandscapeSideShare);
     const struct {
+        pf::Ptr<pf::Button>& button;
         const char* caption;
         const char* name;
         e_scrollDirection direction;
         const VisibleArea& band;
-    } arrows[] = {{"‹", "TrainerPagePrevious", SCROLL_BACKWARD, regions.left},
-                  {"›", "TrainerPageNext", SCROLL_FORWARD, regions.right}};
+    } arrows[] = {{m_previousPage, "‹", "TrainerPagePrevious", SCROLL_BACKWARD, regions.left},
+                  {m_nextPage, "›", "TrainerPageNext", SCROLL_FORWARD, regions.right}};
     for (const auto& arrow : arrows) {
-        auto button = makeFramedTextButton(arrow.caption, FONT_BOLD, 1.5f * m_wordFontSize, 0.6f * arrow.band.width());
-        button->setName(arrow.name);
-        button->setPosition(arrow.band.centre());
-        const e_scrollDirection direction = arrow.direction;
-        button->addClickEventListener([this, direction](pf::Widget*) {
-            if (!isBusy() && m_content) updatePage(direction);
-        });
-        addChild(button);
+        if (!arrow.button) {
+            arrow.button =
+                makeFramedTextButton(arrow.caption, FONT_BOLD, 1.5f * m_wordFontSize, 0.6f * arrow.band.width());
+            arrow.button->setName(arrow.name);
+            const e_scrollDirection direction = arrow.direction;
+            arrow.button->addClickEventListener([this, direction](pf::Widget*) {
+                if (!isBusy() && m_content) updatePage(direction);
+            });
+            addChild(arrow.button);
+        }
+        refitFramedTextButton(*arrow.button, 1.5f * m_wordFontSize, 0.6f * arrow.band.width());
+        arrow.button->setPosition(arrow.band.centre());
     }
 }
 
@@ -240,6 +304,11 @@ void TrainerScene::addLabels() {
     }
     m_timerLabel->setName("TrainerTime");
     m_progressLabel->setName("TrainerProgress");
+    placeLabels();
+}
+
+void TrainerScene::placeLabels() {
+    Common* common = Common::getInstance();
     m_timerLabel->setPosition(common->getLayoutPosition("trainingTime"));
     const pf::Vec2 progressAt = common->getLayoutPosition("trainingProgress");
     m_progressLabel->setPosition(progressAt.x, progressAt.y + m_progressLabel->getContentSize().height);
@@ -264,7 +333,7 @@ void TrainerScene::setUp(const TrainerMode& mode, const WordsData* words) {
     m_content = mode.makeContent();
     if (mode.paged) initTouches();
     m_content->setUp(*this, words);
-    addPageArrows();
+    placePageArrows();
     addPrintButton();
     updateRecordingItem();
     startTraining();
@@ -590,21 +659,27 @@ void TrainerScene::waitForPrinting(double seconds) {
 void TrainerScene::addPrintButton() {
     if (!m_content || !m_content->printable()) return;
     const float size = static_cast<float>(Common::getInstance()->labelFontSize);
-    auto button = makeFramedTextButton("Печать", FONT_MONO, size, 0);
-    button->setName("TrainerPrint");
-    button->addClickEventListener([this](pf::Widget*) { onPrint(); });
+    m_print = makeFramedTextButton("Печать", FONT_MONO, size, 0);
+    m_print->setName("TrainerPrint");
+    m_print->addClickEventListener([this](pf::Widget*) { onPrint(); });
+    addChild(m_print);
+    placePrintButton();
+}
+
+void TrainerScene::placePrintButton() {
+    if (!m_print) return;
+    refitFramedTextButton(*m_print, static_cast<float>(Common::getInstance()->labelFontSize), 0);
     // Right of the page labels, on their line above the bottom border.
     const pf::Vec2 at = Common::getInstance()->getLayoutPosition("trainingTime");
     const VisibleArea area = VisibleArea::current();
-    button->setAnchorPoint(pf::Vec2(1.f, 0.5f));
-    button->setPosition(area.right() - 0.03f * area.width(), at.y);
+    m_print->setAnchorPoint(pf::Vec2(1.f, 0.5f));
+    m_print->setPosition(area.right() - 0.03f * area.width(), at.y);
     if (m_landscape) {
         // Under the help, in the right band.
         const LandscapeRegions regions = LandscapeRegions::of(area, kLandscapeSideShare);
-        button->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
-        button->setPosition(regions.right.centre().x, area.at(0, 0.7f).y);
+        m_print->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
+        m_print->setPosition(regions.right.centre().x, area.at(0, 0.7f).y);
     }
-    addChild(button);
 }
 
 void TrainerScene::onPrint() {

@@ -93,10 +93,15 @@ class TrainerScene : public Screen<TrainerScene> {
     // The screen has the landscape arrangement: the page in the middle of
     // a wide window, the controls at its sides.
     bool isLandscape() const { return m_landscape; }
-    // The screen that takes the landscape arrangement; a resized window
-    // switches it for the next trainer opened (the recording panel and the
-    // page's cells are built once).
+    // The screen that takes the landscape arrangement; a window resized
+    // across the threshold moves its controls, the recording and tempo
+    // panels to the other one and builds the page's cells (or the liguria
+    // lines) again on the page it showed.
     static constexpr bool kTakesLandscape = true;
+    // While the screen lays itself out again: the item whose page it shows
+    // (the first item of the page the user last turned to, so a resize and
+    // back returns to that very page).
+    int keptItem() const { return m_anchorItem; }
     const pf::Size& visibleSize() const { return m_visible; }
     // The part of the screen the page is in, the whole height: the visible
     // area when upright, the middle between the side bands in landscape.
@@ -147,6 +152,8 @@ protected:
     void onKey(pf::KeyCode key, pf::Event* event) override;
     void onWheel(float notches) override;
     void onSettingsClosed() override;
+    bool rearrangesLive() const override { return true; }
+    void rearrange() override;
 
 private:
     // Exactly one set-up per scene.
@@ -154,10 +161,21 @@ private:
     bool paged() const { return m_mode && m_mode->paged; }
     // The font size and the rows of a page for the text size's scale.
     void applyTextSize(float scale);
+    // The page's part of the screen and the band between the rules for the
+    // arrangement of VisibleArea::current().
+    void readRegions();
     void addButtons();
     void addPrintButton();
-    void addPageArrows();
     void addLabels();
+    // Where the arrangement puts what is built: the side bands' controls,
+    // the labels, the rules, the print button; the page arrows come and go
+    // with the landscape arrangement.
+    void placeButtons();
+    void placeLabels();
+    void placePrintButton();
+    void placePageArrows();
+    void placeRules();
+    pf::Rect recordingBand() const;
     void showNotice(const std::string& text);
     void startTraining();
     void readSpeechState();
@@ -189,7 +207,12 @@ private:
 
     pf::Ptr<pf::Node> m_pageArea;
     pf::Ptr<pf::Label> m_timerLabel, m_progressLabel;
-    pf::Ptr<pf::Button> m_shuffleButton;
+    pf::Ptr<pf::Button> m_shuffleButton, m_back, m_menu, m_help, m_print;
+    pf::Ptr<pf::Button> m_previousPage, m_nextPage;
+    pf::Ptr<pf::DrawNode> m_rules;
+    int m_anchorItem = 0;
+    int m_anchoredStart = -1;  // the page start when the anchor was last taken
+    bool m_holdRecordingItem = false;
     pf::Ptr<pf::EventListenerTouchOneByOne> m_touches;
 
     float m_touchTravel = 0.f;

@@ -47,6 +47,12 @@ public:
     void settingsClosed(TrainerScene& scene) override {
         if (m_style.update()) load(scene);
     }
+    // The same twister, its lines and the tempo's rows over the new page
+    // region; a tempo round runs on.
+    void rearranged(TrainerScene& scene) override {
+        if (m_tempo) m_tempo->place(scene.bandTop().y, scene.pageRegion());
+        scene.updatePage(SCROLL_NONE);
+    }
     std::string recordedText(const TrainerScene& scene) const override {
         const PageWindow& page = scene.page();
         return page.start() < page.itemCount() ? m_twisters[static_cast<size_t>(page.start())] : std::string();
@@ -76,6 +82,7 @@ private:
     std::vector<std::string> m_twisters;
     pf::Ptr<pf::Node> m_block;
     pf::Ptr<TempoPanel> m_tempo;
+    std::string m_shown;  // the twister on the page
 };
 
 std::vector<pf::Rect> TwisterContent::wordBoxes(const TrainerScene& scene) const {
@@ -106,9 +113,13 @@ std::vector<pf::Rect> TwisterContent::wordBoxes(const TrainerScene& scene) const
 }
 
 void TwisterContent::fillPage(TrainerScene& scene) {
-    if (m_tempo) m_tempo->twisterChanged();
-    m_block->removeAllChildren();
     const PageWindow& page = scene.page();
+    const std::string shown = page.start() < page.itemCount() ? m_twisters[static_cast<size_t>(page.start())] : "";
+    // NOTE: the page is filled again for the same twister too (a resize, the
+    // recording's panels); only another twister ends a tempo round.
+    if (m_tempo && (shown != m_shown || shown.empty())) m_tempo->twisterChanged();
+    m_shown = shown;
+    m_block->removeAllChildren();
     // NOTE: with no twister for the chosen sound the block stays empty; the
     // previous twister must not linger while the label reads 0/0.
     if (page.start() >= page.itemCount()) return;
@@ -132,10 +143,12 @@ void TwisterContent::fillPage(TrainerScene& scene) {
     // While a comparison or the list of takes covers the lower band, the
     // twister moves up to the top of the band, and they stay below it.
     RecordingPanel* recording = scene.getRecording();
-    if (!recording) return;
-    const float top = scene.bandTop().y - (m_tempo ? m_tempo->rowsHeight() : 0.f) - fontSize * 0.3f;
-    recording->setRoomTop(top - height - fontSize * 0.3f);
-    if (recording->panelShown()) m_block->setPosition(centre.x, top);
+    if (recording) {
+        const float top = scene.bandTop().y - (m_tempo ? m_tempo->rowsHeight() : 0.f) - fontSize * 0.3f;
+        recording->setRoomTop(top - height - fontSize * 0.3f);
+        if (recording->panelShown()) m_block->setPosition(centre.x, top);
+    }
+    if (m_tempo) m_tempo->wordsMoved();
 }
 
 }  // namespace

@@ -70,18 +70,26 @@ pf::Ptr<pf::Button> makeButton(const img::ImageSet& images, const std::string& n
 pf::Ptr<pf::Button> makeFramedButton(const pf::Ptr<pf::Label>& label, const pf::Size& box) {
     auto button = pf::Button::create();
     if (!button || !label) return nullptr;
-    button->setContentSize(box);
     label->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
-    label->setPosition(box.width / 2, box.height / 2);
-    auto frame = pf::DrawNode::create(2.f);
-    const pf::Color4F ink(COLOR_DARK_RED.r / 255.f, COLOR_DARK_RED.g / 255.f, COLOR_DARK_RED.b / 255.f, 0.6f);
-    frame->drawLine(pf::Vec2(0, 0), pf::Vec2(box.width, 0), ink);
-    frame->drawLine(pf::Vec2(box.width, 0), pf::Vec2(box.width, box.height), ink);
-    frame->drawLine(pf::Vec2(box.width, box.height), pf::Vec2(0, box.height), ink);
-    frame->drawLine(pf::Vec2(0, box.height), pf::Vec2(0, 0), ink);
-    button->addChild(frame);
+    button->addChild(pf::DrawNode::create(2.f));
     button->addChild(label);
+    reframeButton(*button, box);
     return button;
+}
+
+void reframeButton(pf::Button& button, const pf::Size& box) {
+    button.setContentSize(box);
+    for (const auto& child : button.getChildren()) {
+        if (auto* label = pf::nodeCast<pf::Label>(child.get())) label->setPosition(box.width / 2, box.height / 2);
+        auto* frame = pf::nodeCast<pf::DrawNode>(child.get());
+        if (!frame) continue;
+        const pf::Color4F ink(COLOR_DARK_RED.r / 255.f, COLOR_DARK_RED.g / 255.f, COLOR_DARK_RED.b / 255.f, 0.6f);
+        frame->clear();
+        frame->drawLine(pf::Vec2(0, 0), pf::Vec2(box.width, 0), ink);
+        frame->drawLine(pf::Vec2(box.width, 0), pf::Vec2(box.width, box.height), ink);
+        frame->drawLine(pf::Vec2(box.width, box.height), pf::Vec2(0, box.height), ink);
+        frame->drawLine(pf::Vec2(0, box.height), pf::Vec2(0, 0), ink);
+    }
 }
 
 pf::Ptr<pf::Button> makeCaptionButton(const img::ImageSet& images, const std::string& caption,

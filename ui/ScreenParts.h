@@ -79,6 +79,9 @@ pf::Ptr<pf::Button> makeButton(const img::ImageSet& images, const std::string& n
 // the mark colour round it (the trainer's print and page arrows, the progress
 // screen's export).
 pf::Ptr<pf::Button> makeFramedButton(const pf::Ptr<pf::Label>& label, const pf::Size& box);
+// The frame drawn again round another box, the label in its middle (a text
+// measured in another window has another width).
+void reframeButton(pf::Button& button, const pf::Size& box);
 
 pf::Ptr<pf::Button> makeCaptionButton(const img::ImageSet& images, const std::string& caption, const caption::Box& box);
 

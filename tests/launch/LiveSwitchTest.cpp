@@ -24,9 +24,13 @@
 #include "platform/Driver.h"
 #include "platform/FocusRing.h"
 #include "platform/ListView.h"
+#include "platform/RichText.h"
 #include "platform/Settings.h"
 #include "progress/ProgressScene.h"
 #include "support/HeadlessTest.h"
+#include "trainer/TempoPanel.h"
+#include "trainer/TrainerScene.h"
+#include "ui/HelpPopUp.h"
 
 namespace {
 
@@ -188,6 +192,92 @@ std::string describeList(const pf::ListView* list) {
     return text.str();
 }
 
+std::string helpState(LiveSwitchTest& t) {
+    const auto* help = pf::nodeCast<HelpPopUp>(t.driver().find("HelpPopUp", true));
+    return help ? "help at page " + std::to_string(help->getPageIndex()) : "no help";
+}
+
+TrainerScene* trainer() { return TrainerScene::getInstance(); }
+
+// Paged modes. On the first pass two pages on, noting the page's first
+// item; afresh, on to the page that holds that item, which the resized
+// screen shows.
+void turnPages(LiveSwitchTest& t, std::string& memo) {
+    if (memo.empty()) {
+        t.key(pf::KeyCode::RIGHT);
+        t.key(pf::KeyCode::RIGHT);
+        memo = std::to_string(trainer()->page().start());
+        return;
+    }
+    const int item = std::stoi(memo);
+    for (int i = 0; i < 100 && !(trainer()->page().start() <= item && item < trainer()->page().end()); ++i)
+        t.key(pf::KeyCode::RIGHT);
+}
+
+std::string pageState(LiveSwitchTest& t) {
+    std::string text = "page " + trainer()->getProgressLabel()->getString() + ":";
+    for (const std::string& word : trainer()->cellWords()) text += " " + word;
+    return text + "\n" + helpState(t) + "\nring on " + t.focusedName();
+}
+
+void leaveTrainer(LiveSwitchTest& t) {
+    if (t.driver().find("HelpPopUp", true)) t.key(pf::KeyCode::BACK);
+    t.go("TrainerBack");
+}
+
+// The liguria text: where each line starts in the text's words.
+std::vector<size_t> lineStarts(const pf::ListView& list) {
+    std::vector<size_t> starts{0};
+    for (const auto& item : list.getItems()) {
+        const auto* line = pf::nodeCast<pf::RichText>(item.get());
+        std::istringstream words(line ? line->getText() : "");
+        size_t count = 0;
+        for (std::string word; words >> word;) ++count;
+        starts.push_back(starts.back() + count);
+    }
+    return starts;
+}
+
+// Where the lines lie below the first one, in the list's points.
+std::vector<float> lineTops(const pf::ListView& list) {
+    std::vector<float> tops;
+    for (const auto& item : list.getItems()) tops.push_back(list.getItems()[0]->getPositionY() - item->getPositionY());
+    return tops;
+}
+
+// The word that starts the line at the top of the view, and how far the
+// view is scrolled from that line towards the next.
+std::string liguriaPlace(const pf::ListView& list) {
+    const std::vector<size_t> starts = lineStarts(list);
+    const std::vector<float> tops = lineTops(list);
+    for (size_t i = 0; i + 1 < tops.size(); ++i) {
+        if (list.getScrollOffset() < tops[i + 1]) {
+            std::ostringstream text;
+            text.precision(3);
+            text << starts[i] << " " << (list.getScrollOffset() - tops[i]) / (tops[i + 1] - tops[i]);
+            return text.str();
+        }
+    }
+    return "at the end";
+}
+
+// Scrolls the line that holds the word to the top, as far towards the next
+// as the place says.
+void scrollLiguriaTo(pf::ListView& list, const std::string& place) {
+    std::istringstream in(place);
+    size_t word = 0;
+    float share = 0;
+    in >> word >> share;
+    const std::vector<size_t> starts = lineStarts(list);
+    const std::vector<float> tops = lineTops(list);
+    for (size_t i = 0; i + 1 < tops.size(); ++i) {
+        if (word < starts[i + 1]) {
+            list.setScrollOffset(tops[i] + share * (tops[i + 1] - tops[i]));
+            return;
+        }
+    }
+}
+
 const ScreenCase kScreens[] = {
     {"Favorites",
      [](LiveSwitchTest& t) {
@@ -229,6 +319,49 @@ const ScreenCase kScreens[] = {
          return describeList(SettingsScene::getInstance()->getList()) + "\nring on " + t.focusedName();
      },
      [](LiveSwitchTest& t) { t.go("SettingsBack"); }},
+    {"Words", [](LiveSwitchTest& t) { fromBuilder(t, "TrainWords"); },
+     [](LiveSwitchTest& t, std::string& memo) {
+         turnPages(t, memo);
+         ringOn(t, "TrainerShuffle");
+     },
+     pageState, leaveTrainer},
+    {"The words' help", [](LiveSwitchTest& t) { fromBuilder(t, "TrainWords"); },
+     [](LiveSwitchTest& t, std::string& memo) {
+         turnPages(t, memo);
+         t.go("TrainerHelp");
+         t.go("HelpNext");
+     },
+     pageState, leaveTrainer},
+    {"Syllables", [](LiveSwitchTest& t) { fromBuilder(t, "TrainSyllables"); }, turnPages, pageState, leaveTrainer},
+    {"Twisters with the tempo", [](LiveSwitchTest& t) { fromMainMenu(t, "MainMenuTwisters"); },
+     [](LiveSwitchTest& t, std::string& memo) {
+         t.key(pf::KeyCode::RIGHT);
+         t.key(pf::KeyCode::RIGHT);
+         // The pace is kept in the settings: a screen opened afresh has it.
+         if (memo.empty()) t.go("TempoFaster");
+         memo = "faster";
+         ringOn(t, "TempoSlower");
+     },
+     [](LiveSwitchTest& t) {
+         const auto* tempo = pf::nodeCast<TempoPanel>(t.driver().find("TempoPanel", true));
+         return "twister " + trainer()->getProgressLabel()->getString() + " at " +
+                (tempo ? tempo->paceText() : "no tempo") + "\nring on " + t.focusedName();
+     },
+     leaveTrainer},
+    {"Liguria", [](LiveSwitchTest& t) { fromMainMenu(t, "MainMenuLiguria"); },
+     [](LiveSwitchTest& t, std::string& memo) {
+         pf::ListView* list = trainer()->getLiguriaList();
+         if (memo.empty()) {
+             t.key(pf::KeyCode::PAGE_DOWN);
+             t.key(pf::KeyCode::PAGE_DOWN);
+             list->setScrollOffset(list->getScrollOffset() + 37);
+             memo = liguriaPlace(*list);
+         } else {
+             scrollLiguriaTo(*list, memo);
+         }
+         t.settle();
+     },
+     [](LiveSwitchTest&) { return liguriaPlace(*trainer()->getLiguriaList()); }, leaveTrainer},
     {"Progress",
      [](LiveSwitchTest& t) {
          History* history = History::current();
