@@ -147,30 +147,34 @@ float LiguriaContent::linePitch(size_t line) const {
     return items[i]->getPositionY() - items[i + 1]->getPositionY();
 }
 
+// NOTE: the list is made once and filled again: a list made again later
+// would be drawn over a pop-up open then (the help).
 void LiguriaContent::buildList(TrainerScene& scene) {
-    if (m_list) m_list->removeFromParent();
     const pf::Vec2 top = scene.bandTop();
     const pf::Vec2 bottom = scene.bandBottom();
     const pf::Size visible = scene.visibleSize();
     const float width = TWISTER_TEXT_SHARE * visible.width;
-    m_list = pf::ListView::create();
-    m_list->setName("TrainerLiguria");
-    m_list->setItemsMargin(1);
-    m_list->setAnchorPoint(pf::Vec2(0.5f, 1.f));
-    m_list->setGravity(pf::ListView::Gravity::CENTER_HORIZONTAL);
+    if (!m_list) {
+        m_list = pf::ListView::create();
+        m_list->setName("TrainerLiguria");
+        m_list->setItemsMargin(1);
+        m_list->setAnchorPoint(pf::Vec2(0.5f, 1.f));
+        m_list->setGravity(pf::ListView::Gravity::CENTER_HORIZONTAL);
+        scene.addChild(m_list);
+        // The list is the scene's child: the scene outlives it and its listener.
+        m_list->addEventListener([this, &scene](pf::ListView*, pf::ListView::EventType type) {
+            if (type == pf::ListView::EventType::ON_SELECTED_ITEM_END) lineTapped(scene);
+        });
+    }
+    m_list->removeAllItems();
     m_list->setContentSize(pf::Size(width, top.y - bottom.y));
     m_list->setPosition(top.x + visible.width / 2, top.y);
-    scene.addChild(m_list);
     for (const WString& line : m_lines) {
         auto text = m_style.makeLine(line, width, scene.wordFontSize());
         text->setName("TrainerLiguriaLine");
         text->setTouchEnabled(true);  // a tap on a line speaks it
         m_list->pushBackCustomItem(text);
     }
-    // The list is the scene's child: the scene outlives it and its listener.
-    m_list->addEventListener([this, &scene](pf::ListView*, pf::ListView::EventType type) {
-        if (type == pf::ListView::EventType::ON_SELECTED_ITEM_END) lineTapped(scene);
-    });
 }
 
 void LiguriaContent::lineTapped(TrainerScene& scene) {

@@ -257,15 +257,11 @@ void TrainerScene::placeButtons() {
 }
 
 // Page arrows in the side bands, for a mouse; they turn pages as the keys do.
-// Upright there are none.
+// Upright they are hidden.
+// NOTE: made once, with the scene, and shown or hidden: made again later
+// they would be drawn over a pop-up that is open then.
 void TrainerScene::placePageArrows() {
-    if (!m_landscape || !paged()) {
-        for (auto* arrow : {&m_previousPage, &m_nextPage}) {
-            if (*arrow) (*arrow)->removeFromParent();
-            arrow->reset();
-        }
-        return;
-    }
+    if (!paged()) return;
     const VisibleArea area = VisibleArea::current();
     const LandscapeRegions regions = LandscapeRegions::of(area, kLandscapeSideShare);
     const struct {
@@ -287,6 +283,8 @@ void TrainerScene::placePageArrows() {
             });
             addChild(arrow.button);
         }
+        arrow.button->setVisible(m_landscape);
+        if (!m_landscape) continue;
         refitFramedTextButton(*arrow.button, 1.5f * m_wordFontSize, 0.6f * arrow.band.width());
         arrow.button->setPosition(arrow.band.centre());
     }

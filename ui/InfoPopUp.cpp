@@ -39,9 +39,13 @@ bool InfoPopUp::initPanel(float panelHeightRatio) {
 void InfoPopUp::setPanelHeight(float height) {
     const VisibleArea area = VisibleArea::current();
     m_panel->setTextureRect(pf::Rect(0, 0, area.width(), height));
-    if (m_rules) m_rules->removeFromParent();
-    m_rules = makeRules({0, height}, 0, area.width());
-    m_panel->addChild(m_rules);
+    // NOTE: drawn again in place: the band's later parts (the help's arrows
+    // and text) stay in front of them.
+    if (!m_rules) {
+        m_rules = makeRules({}, 0, 0);
+        m_panel->addChild(m_rules);
+    }
+    redrawRules(*m_rules, {0, height}, 0, area.width());
 }
 
 void InfoPopUp::rearrange() {

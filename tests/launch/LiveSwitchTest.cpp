@@ -95,15 +95,14 @@ public:
         return node ? node->getName() : "(none)";
     }
 
-    // The dump of the running scene, one line per node with its place, size
-    // and state, sorted: a node laid out again keeps its place in the tree,
-    // but the order of siblings is not the point here.
+    // The dump of the running scene, one line per node in drawing order with
+    // its place, size and state: a node made again after a pop-up opened
+    // would be drawn over it, and shows here out of its place.
     std::vector<std::string> layout() {
-        std::istringstream lines(driver().dump());
-        std::vector<std::string> sorted;
-        for (std::string line; std::getline(lines, line);) sorted.push_back(line);
-        std::sort(sorted.begin(), sorted.end());
-        return sorted;
+        std::istringstream text(driver().dump());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);) lines.push_back(line);
+        return lines;
     }
 
     AppDelegate m_delegate;
@@ -113,8 +112,19 @@ protected:
     harness::EnvironmentOptions environmentOptions() const override { return {std::get<0>(GetParam()).first}; }
 };
 
-// The lines only one of the layouts has, a few of each.
-std::string difference(const std::vector<std::string>& want, const std::vector<std::string>& got) {
+// The lines only one of the layouts has, a few of each; when both have the
+// same lines, the first that stands elsewhere.
+std::string difference(std::vector<std::string> want, std::vector<std::string> got) {
+    for (size_t i = 0; i < want.size() && i < got.size(); ++i) {
+        if (want[i] == got[i]) continue;
+        const std::string first = "\n  first apart:\n  want: " + want[i] + "\n  got:  " + got[i];
+        std::sort(want.begin(), want.end());
+        std::sort(got.begin(), got.end());
+        if (want == got) return first;
+        break;
+    }
+    std::sort(want.begin(), want.end());
+    std::sort(got.begin(), got.end());
     std::vector<std::string> missing, extra;
     std::set_difference(want.begin(), want.end(), got.begin(), got.end(), std::back_inserter(missing));
     std::set_difference(got.begin(), got.end(), want.begin(), want.end(), std::back_inserter(extra));

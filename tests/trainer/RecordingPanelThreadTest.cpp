@@ -13,6 +13,7 @@
 #include "audio/Recorder.h"
 #include "menu/SettingsScene.h"
 #include "platform/Audio.h"
+#include "platform/Director.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "support/ProcessEnvironment.h"
@@ -126,6 +127,47 @@ TEST_F(RecordingPanelThreadTest, ATakeIsSavedListedPlayedAndComparedWithItsModel
     EXPECT_TRUE(audio::Recorder::get().takes().empty());
     EXPECT_TRUE(driver().isTextVisible("Записей пока нет"));
     EXPECT_TRUE(driver().isTextVisible("Записи"));
+}
+
+// A window resized across the wide threshold while a take runs and while its
+// comparison is open: the take runs on and is saved for the twister it was
+// started on, and the comparison is made again for the new page band.
+TEST_F(RecordingPanelThreadTest, ATakeAndItsComparisonSurviveAResizedWindow) {
+    if (!startSpeech()) GTEST_SKIP() << "espeak-ng's Russian voice is not available";
+    writeReading(env().tempPath("in.raw"));
+    useDiskCapture(env().tempPath("in.raw"));
+    pf::View* view = pf::Director::getInstance()->getOpenGLView();
+    view->setDesignResolutionSize(768, 1024, pf::ResolutionPolicy::NO_BORDER);
+    view->keepVisibleArea();
+    TrainerScene* trainer = openTwisters();
+    RecordingPanel* panel = trainer->getRecording();
+    ASSERT_TRUE(driver().tapNode("RecordButton"));
+    ASSERT_TRUE(audio::Recorder::get().isRecording());
+
+    ASSERT_TRUE(driver().resize(1366, 768));
+    ASSERT_TRUE(trainer->isLandscape());
+    EXPECT_TRUE(audio::Recorder::get().isRecording()) << "the take runs on";
+    EXPECT_TRUE(panel->recordButton()->isRecording());
+    waitForTheTake();
+    ASSERT_EQ(audio::Recorder::get().takes().size(), 1u);
+    EXPECT_EQ(audio::Recorder::get().takes()[0].text, kTwister);
+    ASSERT_NE(panel->comparison(), nullptr);
+    ASSERT_TRUE(panel->comparison()->isVisible());
+
+    // Inside the page's part of the screen in both arrangements.
+    const auto inPage = [&] {
+        const pf::Rect box = panel->comparison()->getWorldBoundingBox();
+        const VisibleArea page = trainer->pageRegion();
+        return box.getMinX() >= page.left() - 0.5f && box.getMaxX() <= page.right() + 0.5f;
+    };
+    EXPECT_TRUE(inPage());
+    ASSERT_TRUE(driver().resize(768, 1024));
+    ASSERT_FALSE(trainer->isLandscape());
+    ASSERT_NE(panel->comparison(), nullptr);
+    EXPECT_TRUE(panel->comparison()->isVisible()) << "the comparison stays open";
+    EXPECT_TRUE(inPage());
+    EXPECT_TRUE(driver().isTextVisible(panel->comparison()->figureTexts().front()));
+    EXPECT_TRUE(driver().isTextVisible("Записи: 1"));
 }
 
 TEST_F(RecordingPanelThreadTest, WithoutAMicrophoneTheButtonSaysSoAndWaitsForTheNextAttempt) {

@@ -77,8 +77,8 @@ TEST_F(TrainerTest, AnUprightTrainerHasOneColumnAndNoPageArrows) {
     TrainerScene* trainer = openWords(numberedWords(200));
     EXPECT_FALSE(trainer->isLandscape());
     EXPECT_EQ(trainer->perPage(), trainer->maxRows());
-    EXPECT_EQ(trainer->getChildByName("TrainerPageNext"), nullptr);
-    EXPECT_EQ(trainer->getChildByName("TrainerPagePrevious"), nullptr);
+    EXPECT_EQ(driver().find("TrainerPageNext", true), nullptr);
+    EXPECT_EQ(driver().find("TrainerPagePrevious", true), nullptr);
 }
 
 }  // namespace
