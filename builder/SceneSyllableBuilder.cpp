@@ -48,13 +48,15 @@ std::string formatCount(const char* format, unsigned long count) {
 namespace {
 
 // In a wide window: the margin kept free at the window's edges, of the
-// height; the column's width, of the window's width and at most and at
-// least of the height; the band of the top buttons above the keyboard, of the height.
+// height; the column's width, of the window's width and at most of the
+// height; the band of the top buttons above the keyboard, of the height.
 constexpr float WIDE_MARGIN = 0.03f;
 constexpr float WIDE_COLUMN = 0.45f;
 constexpr float WIDE_COLUMN_MAX = 0.75f;
-constexpr float WIDE_COLUMN_MIN = 0.5f;
 constexpr float WIDE_TOP_BAND = 0.1f;
+// A little over what is needed, so rounding never takes a text under the
+// readable size.
+constexpr float NEED_SLACK = 1.01f;
 
 }  // namespace
 
@@ -67,7 +69,7 @@ SceneSyllableBuilder::~SceneSyllableBuilder() {
     if (m_slideBlocker) dispatcher->removeEventListener(m_slideBlocker);
 }
 
-SceneSyllableBuilder::Regions SceneSyllableBuilder::Regions::now(float keyboardWidth) {
+SceneSyllableBuilder::Regions SceneSyllableBuilder::Regions::now(const Needs& needs) {
     Regions regions;
     regions.whole = regions.column = regions.keys = VisibleArea::current();
     regions.landscape = regions.whole.isLandscape();
@@ -75,19 +77,41 @@ SceneSyllableBuilder::Regions SceneSyllableBuilder::Regions::now(float keyboardW
     const VisibleArea& whole = regions.whole;
     const float h = whole.height();
     const float margin = WIDE_MARGIN * h;
-    // NOTE: in a window about 4:3 the column gives up width to the keyboard
-    // rather than have it shrink much below its upright size, where its
-    // captions would be smaller than the least readable size; the option
-    // rows' texts take more of the column for it.
-    const float columnWidth = std::max(std::min({WIDE_COLUMN * whole.width(), WIDE_COLUMN_MAX * h,
-                                                 whole.width() - 3 * margin - 0.98f * keyboardWidth}),
-                                       WIDE_COLUMN_MIN * h);
+    // NOTE: in a window about 4:3 (or a low one) the column gives up width to
+    // the keyboard down to what its rows need, and where the two together
+    // need more than there is, each gives up its share.
+    const float room = whole.width() - 3 * margin;
+    float columnWidth = std::min({WIDE_COLUMN * whole.width(), WIDE_COLUMN_MAX * h, room - needs.keyboard});
+    columnWidth = std::max(columnWidth, needs.column);
+    if (needs.column + needs.keyboard > room && needs.column > 0)
+        columnWidth = room * needs.column / (needs.column + needs.keyboard);
     regions.column = {pf::Vec2(whole.left() + margin, whole.bottom()), pf::Size(columnWidth, h)};
     const float left = regions.column.right() + margin;
     const float bottom = whole.bottom() + margin;
     regions.keys = {pf::Vec2(left, bottom),
                     pf::Size(whole.right() - margin - left, whole.top() - WIDE_TOP_BAND * h - margin - bottom)};
     return regions;
+}
+
+// The keyboard needs the width at which its captions, its smallest text,
+// keep the readable size; the column the width in which no filter row's text
+// shrinks under it.
+SceneSyllableBuilder::Regions::Needs SceneSyllableBuilder::readableNeeds() const {
+    const Common* common = Common::getInstance();
+    Regions::Needs needs;
+    const float readable = common->readableFontSize;
+    if (common->keyboardFontSize > 0)
+        needs.keyboard = NEED_SLACK * keyboardBox().size.width * readable / float(common->keyboardFontSize);
+    // NOTE: a row's text shrinks to the largest pixel size at which it fits
+    // on one line: the need is its width at the readable size, measured.
+    float widest = 0;
+    for (OptionWithCheckBox* option : getOptions()) {
+        if (!option) continue;
+        auto probe = makeLabel(option->getLabel()->getString(), FONT_LIGHT, std::max(readable, 1.f));
+        if (probe) widest = std::max(widest, probe->getContentSize().width);
+    }
+    needs.column = NEED_SLACK * widest / WIDE_OPTION_TEXT;
+    return needs;
 }
 
 bool SceneSyllableBuilder::init() {
@@ -98,7 +122,7 @@ bool SceneSyllableBuilder::init() {
     // before the switch is recorded finds its opener in currentScene.)
     const Common* common = Common::getInstance();
     m_opener = common->currentScene == SCENE_BUILDER ? common->previousScene : common->currentScene;
-    m_regions = Regions::now(0);
+    m_regions = Regions::now({});
     addPages();
 
     m_slot = SyllablePlaceholder::create();
@@ -187,7 +211,7 @@ bool SceneSyllableBuilder::addCountLabels() {
 // NOTE: positions taken from the layout or from another node already hold
 // the visible origin; it is added only to those computed from fractions.
 void SceneSyllableBuilder::placeParts() {
-    m_regions = Regions::now(keyboardBox().size.width);
+    m_regions = Regions::now(readableNeeds());
     const VisibleArea& area = m_regions.column;
     placePages();
     m_slot->setPosition(area.at(0.5f, 0.7f));

@@ -134,10 +134,15 @@ private:
     struct Regions {
         bool landscape = false;
         VisibleArea whole, column, keys;
-        // keyboardWidth: the upright keyboard's, which the room beside the
-        // column should hold at least.
-        static Regions now(float keyboardWidth);
+        // The widths the column and the keyboard need at least.
+        struct Needs {
+            float column = 0, keyboard = 0;
+        };
+        static Regions now(const Needs& needs);
     };
+    Regions::Needs readableNeeds() const;
+    // Of a filter row in the wide column: the part its text may take.
+    static constexpr float WIDE_OPTION_TEXT = 0.86f;
     // Places every part for the arrangement of the visible area now (at
     // creation and after a resize); the keys keep their places on the
     // keyboard, which moves and scales as one.

@@ -85,7 +85,7 @@ void SceneSyllableBuilder::placeOptions() {
     for (OptionWithCheckBox* option : getOptions()) {
         option->getLabel()->setFontSize(common->optionFontSize);
         if (m_regions.landscape) {
-            option->setRowWidth(width, 0.86f);
+            option->setRowWidth(width, WIDE_OPTION_TEXT);
         } else {
             option->setRowWidth(width);
         }
