@@ -103,8 +103,13 @@ bool RecordingPanel::init(const pf::Rect& band) {
 void RecordingPanel::place(const pf::Rect& band) {
     m_band = band;
     const VisibleArea area = VisibleArea::current();
-    // Between the shuffle button and the print button of the bottom bar.
-    m_record->setPosition(area.at(0.72f, 0.065f));
+    // Between the shuffle button and the print button of the bottom bar; in
+    // a narrow window the print button's readable text reaches further left
+    // than 0.72 of the width, and the button keeps clear of it.
+    pf::Vec2 recordAt = area.at(0.72f, 0.065f);
+    const float reach = m_radius * 1.6f;  // the button and the meter at its right
+    recordAt.x = std::min(recordAt.x, m_rightLimit - reach);
+    m_record->setPosition(recordAt);
     const pf::Vec2 at = m_record->getPosition();
     m_meter->setPosition(at.x + m_radius * 1.25f, at.y - m_radius);
     m_time->setPosition(at.x + m_radius, at.y + m_radius * 1.1f);

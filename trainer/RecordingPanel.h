@@ -48,6 +48,9 @@ class RecordingPanel : public pf::Node {
     // band (a window resized); a take runs on, an open comparison or list
     // of takes is made again at the new size.
     void place(const pf::Rect& band);
+    // The record button and its level meter stay left of this x (scene
+    // space; the bar's print button). Takes effect at the next place().
+    void setRightLimit(float x) { m_rightLimit = x; }
     // A take runs, or its comparison or the list of takes is open: the
     // panel is busy with its item.
     bool holdsItem() const;
@@ -104,6 +107,7 @@ private:
     pf::Ptr<pf::Label> m_status;
     pf::Ptr<PillButton> m_model, m_take, m_speed, m_takes;
     float m_radius = 0;
+    float m_rightLimit = 1e9f;
     pf::Ptr<RecordingComparison> m_comparison;
     pf::Ptr<pf::Node> m_takeList;
 };

@@ -678,6 +678,11 @@ void TrainerScene::placePrintButton() {
         m_print->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
         m_print->setPosition(regions.right.centre().x, area.at(0, 0.7f).y);
     }
+    if (m_recording) {
+        // Upright the print button shares the bottom bar with the record button.
+        m_recording->setRightLimit(m_landscape ? 1e9f : m_print->getBoundingBox().getMinX() - 0.02f * area.width());
+        m_recording->place(recordingBand());
+    }
 }
 
 void TrainerScene::onPrint() {
