@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Common.h"
+#include "builder/SceneSyllableBuilder.h"
 #include "favorites/PopUpDeletePattern.h"
 #include "favorites/SceneChoosePatterns.h"
 #include "history/History.h"
@@ -288,7 +289,45 @@ void scrollLiguriaTo(pf::ListView& list, const std::string& place) {
     }
 }
 
+std::string builderState(LiveSwitchTest& t) {
+    const SceneSyllableBuilder* b = SceneSyllableBuilder::getInstance();
+    if (!b) return "no builder";
+    std::string text = "slot " + b->getSlot()->getRichText()->getText() + "\n" + b->getWordsCountLabel()->getString() +
+                       "\n" + b->getSyllablesCountLabel()->getString() + "\npage " +
+                       std::to_string(static_cast<int>(b->getPage())) + "\nticked:";
+    for (const OptionWithCheckBox* option : b->getOptions())
+        if (option->isSelected()) text += " " + option->getName();
+    return text + "\nring on " + t.focusedName();
+}
+
 const ScreenCase kScreens[] = {
+    {"The builder's filter page",
+     [](LiveSwitchTest& t) {
+         if (!t.driver().find("BuilderMenu", true)) fromMainMenu(t, "MainMenuNewPattern");
+     },
+     [](LiveSwitchTest& t, std::string&) {
+         t.press("Р");
+         t.press("[•]");
+         t.go("ToTrainings");
+         t.press("Шаблон в начале слова");
+         ringOn(t, "TrainWords");
+     },
+     builderState, [](LiveSwitchTest& t) { t.backToMainMenu(); }},
+    {"The builder choosing a sound to exclude",
+     [](LiveSwitchTest& t) {
+         if (!t.driver().find("BuilderMenu", true)) fromMainMenu(t, "MainMenuNewPattern");
+     },
+     [](LiveSwitchTest& t, std::string&) {
+         t.press("Р");
+         t.press("[•]");
+         t.go("ToTrainings");
+         t.press("Выбрать и исключить звук из слова");
+     },
+     [](LiveSwitchTest& t) {
+         const SceneSyllableBuilder* b = SceneSyllableBuilder::getInstance();
+         return builderState(t) + "\nexclusion " + std::to_string(b ? static_cast<int>(b->getExclusionState()) : -1);
+     },
+     [](LiveSwitchTest& t) { t.backToMainMenu(); }},
     {"Favorites",
      [](LiveSwitchTest& t) {
          std::vector<std::string>& names = Common::getInstance()->patternsPathes;
