@@ -26,6 +26,7 @@ bool InfoPopUp::initPanel(float panelHeightRatio) {
     addChild(m_panel);
 
     m_panelRatio = panelHeightRatio;
+    m_boxWidthOf = area.width();
     setPanelHeight(panelHeightRatio * area.height());
 
     std::weak_ptr<InfoPopUp> weak = weakSelf(this);
@@ -54,7 +55,13 @@ void InfoPopUp::rearrange() {
     m_panel->setPosition(area.centre());
     setPanelHeight(m_panelRatio * area.height());
     if (!m_label) return;
-    // Made again as it was first made: the band grows to hold it.
+    // Made again as it was first made: the band grows to hold it. A box the
+    // opener gave keeps its share of the visible width (a notice's box from
+    // a wide window would not fit an upright one).
+    if (m_boxSize.width > 0 && m_boxWidthOf > 0) {
+        m_boxSize.width *= area.width() / m_boxWidthOf;
+        m_boxWidthOf = area.width();
+    }
     m_label->removeFromParent();
     m_label.reset();
     addLabel();

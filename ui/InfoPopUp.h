@@ -26,7 +26,8 @@ class InfoPopUp : public pf::Layer, public Rearrangeable {
     bool isClosed() const { return m_panel == nullptr; }
 
     // The band across the middle of the visible area again (its screen was
-    // laid out again): the text keeps its box, a box of zero the band's.
+    // laid out again): the text's box keeps its share of the width, a box of
+    // zero is the band's.
     void rearrange() override;
 
     pf::Sprite* getPanel() const { return m_panel.get(); }
@@ -48,5 +49,6 @@ protected:
 private:
     void setPanelHeight(float height);
     float m_panelRatio = 0.f;  // of the visible height
+    float m_boxWidthOf = 0.f;  // the visible width the label's box was given for
     pf::Ptr<pf::DrawNode> m_rules;
 };

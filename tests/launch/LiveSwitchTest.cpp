@@ -32,22 +32,23 @@
 #include "trainer/TempoPanel.h"
 #include "trainer/TrainerScene.h"
 #include "ui/HelpPopUp.h"
+#include "ui/ScreenParts.h"
 
 namespace {
 
-class LiveSwitchTest;
+class ScreenWalk;
 
 // One screen: how a user gets there from the main menu, what they do there,
 // what of it must survive a resize, and the way back out.
 struct ScreenCase {
     const char* name;
-    std::function<void(LiveSwitchTest&)> open;
+    std::function<void(ScreenWalk&)> open;
     // What the user does on the screen. On the screen opened afresh in the
     // second window `memo` holds what the first pass wrote into it (which
     // page to turn to), so both end up in the same state.
-    std::function<void(LiveSwitchTest&, std::string& memo)> act;
-    std::function<std::string(LiveSwitchTest&)> state;
-    std::function<void(LiveSwitchTest&)> leave;
+    std::function<void(ScreenWalk&, std::string& memo)> act;
+    std::function<std::string(ScreenWalk&)> state;
+    std::function<void(ScreenWalk&)> leave;
 };
 
 struct Resize {
@@ -60,12 +61,14 @@ void PrintTo(const Resize& resize, std::ostream* os) {
         << resize.second.height;
 }
 
-class LiveSwitchTest : public harness::HeadlessTest,
-                       public ::testing::WithParamInterface<std::tuple<Resize, ScreenCase>> {
+// The running application, walked as a user does.
+class ScreenWalk : public harness::HeadlessTest {
 public:
-    const Resize& frames() const { return std::get<0>(GetParam()); }
-    const ScreenCase& screen() const { return std::get<1>(GetParam()); }
     using HeadlessTest::driver;
+    void start() {
+        ASSERT_TRUE(env().startApplication(m_delegate));
+        settle();
+    }
 
     void go(const std::string& name) {
         const auto failure = driver().tapNodeChecked(name);
@@ -108,6 +111,12 @@ public:
 
     AppDelegate m_delegate;
     bool patternTyped = false;
+};
+
+class LiveSwitchTest : public ScreenWalk, public ::testing::WithParamInterface<std::tuple<Resize, ScreenCase>> {
+public:
+    const Resize& frames() const { return std::get<0>(GetParam()); }
+    const ScreenCase& screen() const { return std::get<1>(GetParam()); }
 
 protected:
     harness::EnvironmentOptions environmentOptions() const override { return {std::get<0>(GetParam()).first}; }
@@ -137,8 +146,7 @@ std::string difference(std::vector<std::string> want, std::vector<std::string> g
 
 TEST_P(LiveSwitchTest, AResizedScreenIsLaidOutAsAFreshOneAndKeepsItsState) {
     pf::Settings& settings = pf::Settings::getInstance();
-    ASSERT_TRUE(env().startApplication(m_delegate));
-    settle();
+    start();
     // The tips shown on the first visits close by themselves and would
     // differ between the two openings.
     settings.setIntegerForKey("tutorial_trScene_counter", 4);
@@ -173,14 +181,14 @@ TEST_P(LiveSwitchTest, AResizedScreenIsLaidOutAsAFreshOneAndKeepsItsState) {
 
 // --- The screens -------------------------------------------------------------
 
-void fromMainMenu(LiveSwitchTest& t, const char* button) {
+void fromMainMenu(ScreenWalk& t, const char* button) {
     if (!t.driver().find("MainMenuFavorites", true)) t.go("BuilderBack");
     t.go(button);
 }
 
 // From the builder's keyboard, as the application starts: a pattern, its
 // filter page and the training.
-void fromBuilder(LiveSwitchTest& t, const char* button) {
+void fromBuilder(ScreenWalk& t, const char* button) {
     if (!t.patternTyped) {
         t.patternTyped = true;
         t.press("Р");
@@ -191,7 +199,7 @@ void fromBuilder(LiveSwitchTest& t, const char* button) {
 }
 
 // Tab until the keyboard ring is on the node of that name.
-void ringOn(LiveSwitchTest& t, const std::string& name) {
+void ringOn(ScreenWalk& t, const std::string& name) {
     for (int i = 0; i < 60 && t.focusedName() != name; ++i) t.key(pf::KeyCode::TAB);
     ASSERT_EQ(t.focusedName(), name);
 }
@@ -203,7 +211,7 @@ std::string describeList(const pf::ListView* list) {
     return text.str();
 }
 
-std::string helpState(LiveSwitchTest& t) {
+std::string helpState(ScreenWalk& t) {
     const auto* help = pf::nodeCast<HelpPopUp>(t.driver().find("HelpPopUp", true));
     return help ? "help at page " + std::to_string(help->getPageIndex()) : "no help";
 }
@@ -213,7 +221,7 @@ TrainerScene* trainer() { return TrainerScene::getInstance(); }
 // Paged modes. On the first pass two pages on, noting the page's first
 // item; afresh, on to the page that holds that item, which the resized
 // screen shows.
-void turnPages(LiveSwitchTest& t, std::string& memo) {
+void turnPages(ScreenWalk& t, std::string& memo) {
     if (memo.empty()) {
         t.key(pf::KeyCode::RIGHT);
         t.key(pf::KeyCode::RIGHT);
@@ -225,13 +233,13 @@ void turnPages(LiveSwitchTest& t, std::string& memo) {
         t.key(pf::KeyCode::RIGHT);
 }
 
-std::string pageState(LiveSwitchTest& t) {
+std::string pageState(ScreenWalk& t) {
     std::string text = "page " + trainer()->getProgressLabel()->getString() + ":";
     for (const std::string& word : trainer()->cellWords()) text += " " + word;
     return text + "\n" + helpState(t) + "\nring on " + t.focusedName();
 }
 
-void leaveTrainer(LiveSwitchTest& t) {
+void leaveTrainer(ScreenWalk& t) {
     if (t.driver().find("HelpPopUp", true)) t.key(pf::KeyCode::BACK);
     t.go("TrainerBack");
 }
@@ -289,7 +297,7 @@ void scrollLiguriaTo(pf::ListView& list, const std::string& place) {
     }
 }
 
-std::string builderState(LiveSwitchTest& t) {
+std::string builderState(ScreenWalk& t) {
     const SceneSyllableBuilder* b = SceneSyllableBuilder::getInstance();
     if (!b) return "no builder";
     std::string text = "slot " + b->getSlot()->getRichText()->getText() + "\n" + b->getWordsCountLabel()->getString() +
@@ -302,34 +310,34 @@ std::string builderState(LiveSwitchTest& t) {
 
 const ScreenCase kScreens[] = {
     {"The builder's filter page",
-     [](LiveSwitchTest& t) {
+     [](ScreenWalk& t) {
          if (!t.driver().find("BuilderMenu", true)) fromMainMenu(t, "MainMenuNewPattern");
      },
-     [](LiveSwitchTest& t, std::string&) {
+     [](ScreenWalk& t, std::string&) {
          t.press("Р");
          t.press("[•]");
          t.go("ToTrainings");
          t.press("Шаблон в начале слова");
          ringOn(t, "TrainWords");
      },
-     builderState, [](LiveSwitchTest& t) { t.backToMainMenu(); }},
+     builderState, [](ScreenWalk& t) { t.backToMainMenu(); }},
     {"The builder choosing a sound to exclude",
-     [](LiveSwitchTest& t) {
+     [](ScreenWalk& t) {
          if (!t.driver().find("BuilderMenu", true)) fromMainMenu(t, "MainMenuNewPattern");
      },
-     [](LiveSwitchTest& t, std::string&) {
+     [](ScreenWalk& t, std::string&) {
          t.press("Р");
          t.press("[•]");
          t.go("ToTrainings");
          t.press("Выбрать и исключить звук из слова");
      },
-     [](LiveSwitchTest& t) {
+     [](ScreenWalk& t) {
          const SceneSyllableBuilder* b = SceneSyllableBuilder::getInstance();
          return builderState(t) + "\nexclusion " + std::to_string(b ? static_cast<int>(b->getExclusionState()) : -1);
      },
-     [](LiveSwitchTest& t) { t.backToMainMenu(); }},
+     [](ScreenWalk& t) { t.backToMainMenu(); }},
     {"Favorites",
-     [](LiveSwitchTest& t) {
+     [](ScreenWalk& t) {
          std::vector<std::string>& names = Common::getInstance()->patternsPathes;
          if (names.size() < 24) names.clear();
          if (names.size() < 24)
@@ -338,7 +346,7 @@ const ScreenCase kScreens[] = {
                      names.push_back(std::string("result_") + consonant + "_" + vowel);
          fromMainMenu(t, "MainMenuFavorites");
      },
-     [](LiveSwitchTest& t, std::string&) {
+     [](ScreenWalk& t, std::string&) {
          for (const char* row : {"SavedPattern-result_л_о", "SavedPattern-result_р_а", "SavedPattern-result_с_ы"})
              t.go(row);
          pf::ListView* saved = SceneChoosePatterns::getInstance()->getSavedList();
@@ -347,43 +355,43 @@ const ScreenCase kScreens[] = {
          t.driver().secondaryClickDesign(pf::Vec2(row.getMidX(), row.getMidY()));
          t.settle();
      },
-     [](LiveSwitchTest& t) {
+     [](ScreenWalk& t) {
          SceneChoosePatterns* favorites = SceneChoosePatterns::getInstance();
          std::string text = describeList(favorites->getSavedList()) + "\n" + describeList(favorites->getTrainingList());
          const auto* question = pf::nodeCast<PopUpDeletePattern>(t.driver().find("PopUpDeletePattern", true));
          text += question ? "\nasks to delete " + std::to_string(question->getPatternIndex()) : "\nno question";
          return text + "\nring on " + t.focusedName();
      },
-     [](LiveSwitchTest& t) { t.backToMainMenu(); }},
+     [](ScreenWalk& t) { t.backToMainMenu(); }},
     {"The words' settings",
-     [](LiveSwitchTest& t) {
+     [](ScreenWalk& t) {
          if (!t.driver().find("TrainerMenu", true)) fromBuilder(t, "TrainWords");
          t.go("TrainerMenu");
      },
-     [](LiveSwitchTest& t, std::string&) {
+     [](ScreenWalk& t, std::string&) {
          SettingsScene::getInstance()->getList()->setScrollOffset(60);
          ringOn(t, "Option-trainer_text_size-2");
      },
-     [](LiveSwitchTest& t) {
+     [](ScreenWalk& t) {
          return describeList(SettingsScene::getInstance()->getList()) + "\nring on " + t.focusedName();
      },
-     [](LiveSwitchTest& t) { t.go("SettingsBack"); }},
-    {"Words", [](LiveSwitchTest& t) { fromBuilder(t, "TrainWords"); },
-     [](LiveSwitchTest& t, std::string& memo) {
+     [](ScreenWalk& t) { t.go("SettingsBack"); }},
+    {"Words", [](ScreenWalk& t) { fromBuilder(t, "TrainWords"); },
+     [](ScreenWalk& t, std::string& memo) {
          turnPages(t, memo);
          ringOn(t, "TrainerShuffle");
      },
      pageState, leaveTrainer},
-    {"The words' help", [](LiveSwitchTest& t) { fromBuilder(t, "TrainWords"); },
-     [](LiveSwitchTest& t, std::string& memo) {
+    {"The words' help", [](ScreenWalk& t) { fromBuilder(t, "TrainWords"); },
+     [](ScreenWalk& t, std::string& memo) {
          turnPages(t, memo);
          t.go("TrainerHelp");
          t.go("HelpNext");
      },
      pageState, leaveTrainer},
-    {"Syllables", [](LiveSwitchTest& t) { fromBuilder(t, "TrainSyllables"); }, turnPages, pageState, leaveTrainer},
-    {"Twisters with the tempo", [](LiveSwitchTest& t) { fromMainMenu(t, "MainMenuTwisters"); },
-     [](LiveSwitchTest& t, std::string& memo) {
+    {"Syllables", [](ScreenWalk& t) { fromBuilder(t, "TrainSyllables"); }, turnPages, pageState, leaveTrainer},
+    {"Twisters with the tempo", [](ScreenWalk& t) { fromMainMenu(t, "MainMenuTwisters"); },
+     [](ScreenWalk& t, std::string& memo) {
          t.key(pf::KeyCode::RIGHT);
          t.key(pf::KeyCode::RIGHT);
          // The pace is kept in the settings: a screen opened afresh has it.
@@ -391,14 +399,14 @@ const ScreenCase kScreens[] = {
          memo = "faster";
          ringOn(t, "TempoSlower");
      },
-     [](LiveSwitchTest& t) {
+     [](ScreenWalk& t) {
          const auto* tempo = pf::nodeCast<TempoPanel>(t.driver().find("TempoPanel", true));
          return "twister " + trainer()->getProgressLabel()->getString() + " at " +
                 (tempo ? tempo->paceText() : "no tempo") + "\nring on " + t.focusedName();
      },
      leaveTrainer},
-    {"Liguria", [](LiveSwitchTest& t) { fromMainMenu(t, "MainMenuLiguria"); },
-     [](LiveSwitchTest& t, std::string& memo) {
+    {"Liguria", [](ScreenWalk& t) { fromMainMenu(t, "MainMenuLiguria"); },
+     [](ScreenWalk& t, std::string& memo) {
          pf::ListView* list = trainer()->getLiguriaList();
          if (memo.empty()) {
              t.key(pf::KeyCode::PAGE_DOWN);
@@ -410,9 +418,9 @@ const ScreenCase kScreens[] = {
          }
          t.settle();
      },
-     [](LiveSwitchTest&) { return liguriaPlace(*trainer()->getLiguriaList()); }, leaveTrainer},
+     [](ScreenWalk&) { return liguriaPlace(*trainer()->getLiguriaList()); }, leaveTrainer},
     {"Progress",
-     [](LiveSwitchTest& t) {
+     [](ScreenWalk& t) {
          History* history = History::current();
          if (history && history->records().empty()) {
              const int64_t now = static_cast<int64_t>(std::time(nullptr));
@@ -430,16 +438,16 @@ const ScreenCase kScreens[] = {
          }
          fromMainMenu(t, "MainMenuProgress");
      },
-     [](LiveSwitchTest& t, std::string&) {
+     [](ScreenWalk& t, std::string&) {
          ProgressScene::getInstance()->content()->setScrollOffset(200);
          t.settle();
      },
-     [](LiveSwitchTest&) {
+     [](ScreenWalk&) {
          const pf::ListView* content = ProgressScene::getInstance()->content();
          return "scrolled " + std::to_string(content->getScrollOffset()) + " of " +
                 std::to_string(content->getItems().size()) + " rows";
      },
-     [](LiveSwitchTest& t) { t.backToMainMenu(); }},
+     [](ScreenWalk& t) { t.backToMainMenu(); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -455,5 +463,56 @@ INSTANTIATE_TEST_SUITE_P(
         return name + "_" + std::to_string(int(r.first.width)) + "x" + std::to_string(int(r.first.height)) + "_" +
                std::to_string(int(r.second.width)) + "x" + std::to_string(int(r.second.height));
     });
+
+// A trainer covered by its settings while the window turns upright: shown
+// again, it takes the upright arrangement on the page it showed, as a
+// trainer opened upright and turned to that page has it.
+class CoveredScreenTest : public ScreenWalk {
+protected:
+    harness::EnvironmentOptions environmentOptions() const override { return {{1366, 768}}; }
+};
+
+TEST_F(CoveredScreenTest, ATrainerUnderItsSettingsSwitchesWhenShownAgainOnItsPage) {
+    start();
+    pf::Settings::getInstance().setIntegerForKey("tutorial_trScene_counter", 4);
+    fromBuilder(*this, "TrainWords");
+    std::string memo;
+    turnPages(*this, memo);
+    go("TrainerMenu");
+    resize({900, 1200});
+    go("SettingsBack");
+    ASSERT_FALSE(trainer()->isLandscape());
+    const int item = std::stoi(memo);
+    EXPECT_TRUE(trainer()->page().start() <= item && item < trainer()->page().end()) << "the page shown before";
+    const std::vector<std::string> shown = layout();
+    go("TrainerBack");
+    fromBuilder(*this, "TrainWords");
+    turnPages(*this, memo);
+    const std::vector<std::string> fresh = layout();
+    EXPECT_TRUE(shown == fresh) << "shown again against opened afresh:" << difference(fresh, shown);
+}
+
+// A notice open while the window turns upright keeps inside the window: its
+// text's box, given for the wide page, takes its share of the upright width.
+TEST_F(CoveredScreenTest, ANoticeOpenWhileTheWindowTurnsUprightKeepsInsideIt) {
+    start();
+    pf::Settings::getInstance().setIntegerForKey("tutorial_trScene_counter", 0);
+    press("Р");
+    press("[•]");
+    go("ToTrainings");
+    // NOTE: not settled: the tip closes itself after a few seconds, and
+    // waiting for idle waits for that.
+    ASSERT_FALSE(driver().tapNodeChecked("TrainWords"));
+    driver().advance(1.0);
+    ASSERT_TRUE(driver().find("TrainerTip", true)) << "the swipe tip shows on the first visits";
+    ASSERT_TRUE(driver().resize(900, 1200));
+    pf::Node* tip = driver().find("TrainerTip", true);
+    ASSERT_TRUE(tip);
+    const pf::Rect text =
+        tip->getChildByName("InfoPopUpPanel")->getChildByName("InfoPopUpLabel")->getWorldBoundingBox();
+    const VisibleArea area = VisibleArea::current();
+    EXPECT_GE(text.getMinX(), area.left());
+    EXPECT_LE(text.getMaxX(), area.right());
+}
 
 }  // namespace
