@@ -101,7 +101,13 @@ void BaseHolder::setupColor(const pf::Color3B& color) {
 void BaseHolder::setActive(bool active) {
     m_active = active;
     setOpacity(active ? 255 : 128);
-    if (m_touchListener) m_touchListener->setEnabled(active);
+    if (m_touchListener) m_touchListener->setEnabled(m_active && m_touchable);
+}
+
+void BaseHolder::setTouchable(bool touchable) {
+    m_touchable = touchable;
+    if (m_touchListener) m_touchListener->setEnabled(m_active && m_touchable);
+    if (!touchable && m_under) holderUnderTouch(false);
 }
 
 void BaseHolder::initTouches() {
@@ -114,7 +120,7 @@ void BaseHolder::initTouches() {
     m_touchListener->onTouchMoved = [this](pf::Touch* touch, pf::Event*) { onTouchMoved(touch); };
     m_touchListener->onTouchEnded = [this](pf::Touch* touch, pf::Event*) { onTouchEnded(touch); };
     m_touchListener->onTouchCancelled = [this](pf::Touch*, pf::Event*) { holderUnderTouch(false); };
-    m_touchListener->setEnabled(m_active);
+    m_touchListener->setEnabled(m_active && m_touchable);
     pf::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_touchListener, this);
 }
 
@@ -147,7 +153,7 @@ void BaseHolder::onTouchEnded(pf::Touch* touch) {
 }
 
 bool BaseHolder::press() {
-    if (!m_touchListener || !m_active || !isVisibleInTree()) return false;
+    if (!m_touchListener || !m_active || !m_touchable || !isVisibleInTree()) return false;
     pf::Ptr<pf::Node> keep = self();
     pressed();
     return true;

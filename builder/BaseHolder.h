@@ -29,6 +29,11 @@ class BaseHolder : public pf::Layer {
     // Inactive: drawn at half opacity and deaf to touches.
     void setActive(bool active);
     bool isActive() const { return m_active; }
+    // Not touchable: deaf to touches and presses (and no stop of the
+    // keyboard ring) without the inactive look, whatever setActive says;
+    // a keyboard shown beside the page in use.
+    void setTouchable(bool touchable);
+    bool isTouchable() const { return m_touchable; }
     // Turns touches on; a tile without it never reacts.
     void initTouches();
     // The press look (true) or the resting look.
@@ -77,5 +82,6 @@ private:
     e_syllable_element_type m_kind = SYLLABLE_ELEMENT_LETTER;
     pf::Color3B m_color{66, 66, 66};
     bool m_active = true;
+    bool m_touchable = true;
     bool m_under = false;
 };

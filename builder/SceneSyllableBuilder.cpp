@@ -67,6 +67,7 @@ SceneSyllableBuilder::~SceneSyllableBuilder() {
     auto* dispatcher = pf::Director::getInstance()->getEventDispatcher();
     for (const auto& listener : m_listeners) dispatcher->removeEventListener(listener);
     if (m_slideBlocker) dispatcher->removeEventListener(m_slideBlocker);
+    if (m_keyboardReturn) dispatcher->removeEventListener(m_keyboardReturn);
 }
 
 SceneSyllableBuilder::Regions SceneSyllableBuilder::Regions::now(const Needs& needs) {
@@ -274,6 +275,7 @@ void SceneSyllableBuilder::placePages() {
     }
     m_keyboard->setCascadeOpacityEnabled(landscape);
     m_keyboard->setOpacity(landscape && filters ? DIMMED_KEYBOARD : 255);
+    for (const auto& key : m_keys) key->setTouchable(!(landscape && filters));
 }
 
 // --- Listeners -----------------------------------------------------------------
@@ -306,6 +308,27 @@ void SceneSyllableBuilder::addListeners() {
     m_slideBlocker->onTouchBegan = [](pf::Touch*, pf::Event*) { return true; };
     m_slideBlocker->setEnabled(false);
     dispatcher->addEventListenerWithFixedPriority(m_slideBlocker, -10);
+
+    // Beside the filter page of a wide window the keys take no touch; a tap
+    // on the dimmed keyboard leads back to it. NOTE: it listens after every
+    // node, so a pop-up over the keyboard keeps its taps, and it has no node,
+    // so it is no stop of the keyboard ring.
+    m_keyboardReturn = pf::EventListenerTouchOneByOne::create();
+    m_keyboardReturn->setSwallowTouches(true);
+    m_keyboardReturn->onTouchBegan = [this](pf::Touch* touch, pf::Event*) { return leadsBack(touch->getLocation()); };
+    m_keyboardReturn->onTouchEnded = [this](pf::Touch* touch, pf::Event*) {
+        if (leadsBack(touch->getLocation())) onBackButton();
+    };
+    dispatcher->addEventListenerWithFixedPriority(m_keyboardReturn, 10);
+}
+
+bool SceneSyllableBuilder::leadsBack(const pf::Vec2& point) const {
+    if (!m_regions.landscape || getPage() != BuilderPage::FILTERS || !isRunning()) return false;
+    if (pf::Director::getInstance()->getSceneOnTop() != getScene()) return false;
+    const pf::Rect box = keyboardBox();
+    const pf::Vec2 low = m_keyboard->convertToWorldSpace(box.origin);
+    const pf::Vec2 high = m_keyboard->convertToWorldSpace(pf::Vec2(box.getMaxX(), box.getMaxY()));
+    return point.x >= low.x && point.x <= high.x && point.y >= low.y && point.y <= high.y;
 }
 
 void SceneSyllableBuilder::setSlideBlocked(bool blocked) {

@@ -23,8 +23,8 @@
 // In a wide window (ui/Arrangement.h) the slot, the counts and the two pages
 // stand in a column at the left and the keyboard, laid out as upright and
 // scaled up, fills the room at its right; the pages cross-fade in the column
-// instead of sliding, and the keyboard dims while the filter page shows (a
-// tap on a key brings it back). A resized window moves the nodes where the
+// instead of sliding, and the keyboard dims while the filter page shows (its
+// keys take no touch then; a tap on it brings it back). A resized window moves the nodes where the
 // other arrangement has them; the pattern, the request and the page stay.
 #pragma once
 
@@ -229,6 +229,8 @@ private:
 
     // Typing: the slide blocker keeps taps away while the pages move.
     void setSlideBlocked(bool blocked);
+    // A point on the keyboard dimmed beside the filter page, in front.
+    bool leadsBack(const pf::Vec2& point) const;
 
     // The keyboard's opacity while the filter page shows beside it.
     static constexpr uint8_t DIMMED_KEYBOARD = 110;
@@ -256,4 +258,5 @@ private:
     pf::Vec2 m_excludeSoundPosition;
     std::vector<pf::Ptr<pf::EventListener>> m_listeners;
     pf::Ptr<pf::EventListenerTouchOneByOne> m_slideBlocker;
+    pf::Ptr<pf::EventListenerTouchOneByOne> m_keyboardReturn;
 };

@@ -308,12 +308,6 @@ void SceneSyllableBuilder::initProfessionalKeyboard() {
 // The one handler of a press: the request is prepared, the overlay opened and
 // the worker started; only a press whose worker started joins the slot.
 void SceneSyllableBuilder::onKeyPressed(BaseHolder& key) {
-    // Beside the filter page (a wide window) the dimmed keyboard is only
-    // the way back to it.
-    if (m_regions.landscape && getPage() == BuilderPage::FILTERS) {
-        onBackButton();
-        return;
-    }
     const PressAction action = m_session.press(key.getKind(), key.getContent());
     if (action == PressAction::IGNORED) return;
     pf::log("start serach for %s", key.getContent().c_str());

@@ -136,7 +136,8 @@ TEST_P(BuilderLandscapeTest, TheKeyboardFillsTheRoomBesideTheColumnClearOfItAndO
 }
 
 // The filter page takes the keyboard page's place in the column; the
-// keyboard stays, dimmed, and a tap on it is the way back, not a press.
+// keyboard stays, dimmed, its keys neither pressed nor stops of the keyboard
+// ring, and a tap on it is the way back, not a press.
 TEST_P(BuilderLandscapeTest, ThePagesChangeInTheColumnAndTheDimmedKeyboardLeadsBack) {
     press("р");
     SceneSyllableBuilder* b = builder();
@@ -149,6 +150,14 @@ TEST_P(BuilderLandscapeTest, ThePagesChangeInTheColumnAndTheDimmedKeyboardLeadsB
     EXPECT_EQ(b->getKeyboard()->convertToWorldSpace(pf::Vec2::ZERO), keyboardAt);
     EXPECT_LT(b->getKeyboard()->getOpacity(), 255);
     EXPECT_TRUE(b->getSaveButton()->isEnabled());
+    const auto keyStops = [] {
+        int stops = 0;
+        for (pf::Node* node : pf::Director::getInstance()->getFocusRing()->focusables())
+            if (pf::nodeCast<BaseHolder>(node)) ++stops;
+        return stops;
+    };
+    EXPECT_EQ(keyStops(), 0);
+    EXPECT_FALSE(key(SYLLABLE_ELEMENT_LETTER, "т")->press());
 
     tapKey(key(SYLLABLE_ELEMENT_LETTER, "а"));
     EXPECT_EQ(b->getPage(), BuilderPage::KEYBOARD);
@@ -156,6 +165,7 @@ TEST_P(BuilderLandscapeTest, ThePagesChangeInTheColumnAndTheDimmedKeyboardLeadsB
     EXPECT_TRUE(b->getKeyboardPage()->isVisible());
     EXPECT_FALSE(b->getFiltersPage()->isVisible());
     EXPECT_EQ(b->getKeyboard()->getOpacity(), 255);
+    EXPECT_EQ(keyStops(), int(b->getKeys().size()));
     pressVowel();
     EXPECT_EQ(slotText(), "Р[•]");
 }
