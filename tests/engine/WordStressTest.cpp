@@ -85,6 +85,24 @@ TEST(WordStressTest, HomographsAndTwoAcceptedStressesCarryBothMarksAndOneSyllabl
     EXPECT_EQ(table.stressedForm("ктоэтотакой"), "ктоэтотакой");
 }
 
+// Words no dictionary stresses, which the speech engine's own guess got
+// wrong: each takes its stress from dictionary words of its stem, kept where
+// the stem keeps it (абитурие́нт, абитурие́нтка) and moved where the ending
+// carries its own (аберра́ция, аберрацио́нный).
+TEST(WordStressTest, WordsNoDictionaryStressesTakeTheStressOfTheirStem) {
+    WordStress table = shippedTable();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"абитуриентка", "абитурие́нтка"},     {"абитуриентский", "абитурие́нтский"},
+        {"аббревиатурный", "аббревиату́рный"}, {"аэродромный", "аэродро́мный"},
+        {"аберрационный", "аберрацио́нный"},   {"ректификационный", "ректификацио́нный"},
+        {"конфликтология", "конфликтоло́гия"}, {"сакраментальность", "сакрамента́льность"},
+        {"упадочник", "упа́дочник"},           {"транспортированный", "транспорти́рованный"},
+        {"синкопирование", "синкопи́рование"}, {"обессмысливание", "обессмы́сливание"},
+        {"определявший", "определя́вший"},     {"пространствовавший", "простра́нствовавший"},
+    };
+    for (const auto& [word, form] : cases) EXPECT_EQ(table.stressedForm(word), form) << word;
+}
+
 TEST(WordStressTest, EverydayWordsRankBeforeRareOnesAndUncountedWordsHaveNoRank) {
     WordStress table = shippedTable();
     ASSERT_GT(table.countedWords(), 5000u);

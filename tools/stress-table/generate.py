@@ -5,7 +5,8 @@ rank of every word of res/all_words.txt.
 Sources, first answer wins (see README.md beside this file):
   ё in the word itself, the reviewed corrections.tsv, the accented Russian
   side of mueller7accent-dict, the single-reading entries of festvox-ru's
-  msu_ru_nsh_dict.scm, espeak-ng's phonemes; ё restored from eyo-kernel's
+  msu_ru_nsh_dict.scm, the stress derived from dictionary words of the same
+  stem (derived.py), espeak-ng's phonemes; ё restored from eyo-kernel's
   safe dictionary. Ranks: onboard-data's ru_RU.lm counts summed over each
   word's forms (hunspell-tools' unmunch over hunspell-ru).
 
@@ -22,6 +23,9 @@ import sys
 import tempfile
 from collections import Counter, defaultdict
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import derived  # noqa: E402
+
 VOWELS = set("аеёиоуыэюя")
 LOWER = "абвгдеёжзийклмнопрстуфхцчшщъыьэюя"
 UPPER = LOWER.upper()
@@ -32,6 +36,13 @@ NO_POSITION = 63  # six bits
 
 class InputError(Exception):
     pass
+
+
+class Everything(set):
+    """A vocabulary that holds every word, so the readers keep every form."""
+
+    def __contains__(self, item):
+        return True
 
 
 def fnv1a64(data: bytes) -> int:
@@ -179,9 +190,9 @@ def read_source_faults(path):
     return out
 
 
-def read_festvox(path, vocabulary, faults):
+def read_festvox(path, vocabulary, faults, skip_tags=()):
     """("абажур" n (3)): the number is the stressed vowel, counted from 1.
-    Only words with one reading are kept."""
+    Only words with one reading are kept, and none tagged with skip_tags."""
     readings = defaultdict(set)
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
@@ -192,7 +203,7 @@ def read_festvox(path, vocabulary, faults):
             if not found or "".join(m.group(0) for m in found) != line:
                 raise InputError(f"{path}:{number}: cannot read \"{line}\"")
             for m in found:
-                if (os.path.basename(path), m.group(0)) not in faults:
+                if (os.path.basename(path), m.group(0)) not in faults and m.group(2) not in skip_tags:
                     read_festvox_entry(m, path, number, vocabulary, readings)
     return {w: r.pop() for w, r in readings.items() if len(r) == 1 and None not in r}
 
@@ -336,6 +347,7 @@ def main():
     ap.add_argument("--output", default=os.path.join(root, "res/word_stress.bin"))
     ap.add_argument("--text", help="also write word<TAB>stressed form<TAB>rank lines here (for review)")
     ap.add_argument("--disagreements", help="write the words where the dictionaries disagree here")
+    ap.add_argument("--derived-classes", help="write every suffix class of the derived stress, with its held-out figures, here")
     args = ap.parse_args()
 
     words = read_vocabulary(args.vocabulary)
@@ -381,10 +393,18 @@ def main():
         elif w in festvox:
             marks, src = [festvox[w]], "festvox"
         else:
-            n = espeak.stressed_vowel(spelling)
-            marks, src = ([vowels[n]], "espeak") if n is not None else ([], "none")
+            marks, src = None, "espeak"  # unless derived below
         table[w] = (spelling, marks)
         source_of[w] = src
+
+    derived_report = derive_stress(args, words, vocabulary, table, source_of, espeak)
+    for w in words:
+        spelling, marks = table[w]
+        if marks is None:
+            n = espeak.stressed_vowel(spelling)
+            table[w] = (spelling, [vowel_positions(w)[n]] if n is not None else [])
+            if n is None:
+                source_of[w] = "none"
 
     # Agreement of every source with the final table, over the words it answers.
     def check(name, answers):
@@ -461,7 +481,99 @@ def main():
     print("final table by source: " + ", ".join(f"{k} {v}" for k, v in by_source.most_common()))
     for name, (ok, total) in agree.items():
         print(f"agreement with the final table: {name}: {ok}/{total} ({100.0 * ok / max(total, 1):.2f} %)")
+    print(derived_report)
     print(f"wrote {args.output} ({len(body)} bytes)")
+
+
+DICTIONARY_SOURCES = ("corrections", "ё", "mueller", "festvox")
+
+
+def derive_stress(args, words, vocabulary, table, source_of, espeak):
+    """Gives the words no dictionary stresses (marks None in `table`) the
+    stress derived from dictionary words of the same stem (derived.py), where
+    the patterns that derive it are right at least derived.MIN_SHARE of the
+    time on the dictionary words themselves. Returns the report to print."""
+    # The evidence: the vocabulary's dictionary words, its words of one
+    # syllable, and every form the two dictionaries stress outside the
+    # vocabulary (festvox-ru lists inflected forms; its names are left out,
+    # their stress follows no stem of the language).
+    known = {}
+    for w in words:
+        spelling, marks = table[w]
+        vowels = vowel_positions(w)
+        if source_of[w] in DICTIONARY_SOURCES and len(marks) == 1 and len(vowels) > 1:
+            known[w] = marks[0]
+        elif len(vowels) == 1:
+            known[w] = vowels[0]
+    targets = list(known)
+    targets = [w for w in targets if len(vowel_positions(w)) > 1]
+    for w, readings in read_mueller(args.mueller, Everything()).items():
+        w = w.replace("ё", "е")
+        (best, n), *rest = readings.most_common()
+        if w not in vocabulary and w not in known and len(best) == 1 and not (rest and rest[0][1] == n):
+            known[w] = best[0]
+    faults = read_source_faults(os.path.join(os.path.dirname(os.path.abspath(__file__)), "source-faults.tsv"))
+    for w, at in read_festvox(args.festvox, Everything(), faults, skip_tags=("name", "surname", "sname")).items():
+        w = w.replace("ё", "е")
+        if w not in vocabulary and w not in known:
+            known[w] = at
+
+    # Held out: each half of the dictionary words derived from the other.
+    truth = {w: known[w] for w in targets}
+    held_out = derived.cross_validate(known, targets)
+    dropped = derived.unreliable(held_out, truth)
+    tally = defaultdict(lambda: [0, 0, 0, 0])  # right, derived, espeak right on them, used
+    espeak_right = 0
+    for w in targets:
+        n = espeak.stressed_vowel(table[w][0])
+        guess = vowel_positions(w)[n] if n is not None else None
+        espeak_right += guess == truth[w]
+        answer = held_out[w]
+        if derived.accepted(answer, dropped):
+            at, p, n = answer
+            for key in ("all", derived.suffix_class(p), derived.evidence_group(p, n)):
+                tally[key][0] += at == truth[w]
+                tally[key][1] += 1
+                tally[key][2] += guess == truth[w]
+
+    model = derived.Derivation(known)
+    model.learn(targets)
+    moved = changed = 0
+    for w in words:
+        spelling, marks = table[w]
+        if marks is not None:
+            continue
+        answer = model.derive(w)
+        if not derived.accepted(answer, dropped):
+            continue
+        at, p, n = answer
+        n_espeak = espeak.stressed_vowel(spelling)
+        changed += n_espeak is None or vowel_positions(w)[n_espeak] != at
+        table[w] = (spelling, [at])
+        source_of[w] = "derived"
+        moved += 1
+        for key in ("all", derived.suffix_class(p), derived.evidence_group(p, n)):
+            tally[key][3] += 1
+
+    def line(key):
+        right, total, esp, used = tally[key]
+        return (f"{key}: held out {right}/{total} ({100.0 * right / max(total, 1):.2f} %, espeak-ng on the same words "
+                f"{100.0 * esp / max(total, 1):.2f} %), used for {used} words")
+
+    out = [f"derived stress: {moved} words instead of espeak-ng's guess, {changed} of them stressed differently"]
+    out.append(f"espeak-ng on all {len(targets)} dictionary words: {espeak_right} right ({100.0 * espeak_right / len(targets):.2f} %)")
+    out.append("derived, " + line("all"))
+    groups = sorted(k for k in tally if k.endswith(" stem"))
+    classes = sorted((k for k in tally if k.startswith("-")), key=lambda k: -tally[k][3] - tally[k][1])
+    out += ["  " + line(k) for k in groups]
+    out += ["  " + line(k) for k in classes[:40]]
+    out.append(f"  ... {len(classes) - 40} smaller classes (--derived-classes)" if len(classes) > 40 else "")
+    out.append("left to espeak-ng (held out below " + f"{100 * derived.MIN_SHARE:.0f} %): " + ", ".join(sorted(dropped)))
+    if args.derived_classes:
+        with open(args.derived_classes, "w", encoding="utf-8") as f:
+            for k in groups + classes:
+                f.write(line(k) + "\n")
+    return "\n".join(x for x in out if x)
 
 
 def stressed_form(spelling, marks):

@@ -1,0 +1,196 @@
+"""The stress of a word no dictionary gives, derived from dictionary words of
+the same stem and checked against the dictionary words themselves.
+
+A dictionary word d and the word w share their longest common prefix P:
+w = P + w_end, d = P + d_end (абитуриентка, абитуриент: P = абитуриент,
+w_end = ка, d_end = ""). The pattern of the pair is
+
+  (the last letters of P, w_end, d_end, where d is stressed)
+
+where d's stress is counted in vowels back from the end of P when it lies in
+P, or in vowels into d_end when it lies there. The answer a pattern gives is
+where w is stressed, counted the same way: a vowel back from the end of P
+(the stem keeps its stress: аббревиату́ра, аббревиату́рный) or a vowel of
+w_end (the ending takes it: аберра́ция, аберрацио́нный).
+
+Learning counts, over pairs of dictionary words, how often each pattern
+gives each answer. A pattern is kept when its commonest answer is right for
+at least MIN_SHARE of its pairs and it has at least MIN_PAIRS of them. A
+word is given a stress only when every pair of it whose pattern is kept
+gives the same letter; the most specific pattern with MIN_PAIRS pairs
+decides for a pair, so a rare ending is not outvoted by a general one.
+"""
+import zlib
+from collections import Counter, defaultdict
+
+VOWELS = set("аеёиоуыэюя")
+
+# At most this many letters after the common prefix on either side: the
+# longest derivational endings (-ированный, -ационный) fit, and a longer
+# tail rarely shares more than a root.
+MAX_END = 6
+# A shorter common prefix is a shared first syllable more often than a stem.
+MIN_PREFIX = 3
+# Letters of the prefix's end a pattern may name (-ова|ть, -и|ровать).
+MAX_CONTEXT = 3
+MIN_PAIRS = 10
+MIN_SHARE = 0.97
+
+
+def vowel_count(s):
+    return sum(1 for c in s if c in VOWELS)
+
+
+class Derivation:
+    """The dictionary words (word -> index of the stressed letter) indexed by
+    their prefixes, and the patterns learned from them."""
+
+    def __init__(self, known):
+        self.known = known
+        self.by_prefix = defaultdict(list)
+        for d in known:
+            for n in range(max(MIN_PREFIX, len(d) - MAX_END), len(d) + 1):
+                self.by_prefix[d[:n]].append(d)
+        self.rules = {}
+
+    def relatives(self, w):
+        """(d, n): dictionary words d other than w whose longest common
+        prefix with w has n letters, both ends at most MAX_END long."""
+        for n in range(max(MIN_PREFIX, len(w) - MAX_END), len(w) + 1):
+            for d in self.by_prefix.get(w[:n], ()):
+                if d != w and (n == len(d) or n == len(w) or d[n] != w[n]):
+                    yield d, n
+
+    def patterns(self, w, d, n):
+        """The patterns of the pair as "context|w_end|d_end|where" (where:
+        +k for the k-th vowel back from the end of P, -k-1 for vowel k of
+        d_end), the most specific first."""
+        sd = self.known[d]
+        where = vowel_count(w[sd:n]) if sd < n else -1 - vowel_count(d[n:sd])
+        tail = f"|{w[n:]}|{d[n:]}|{where}"
+        return [w[n - c : n] + tail for c in range(min(MAX_CONTEXT, n), -1, -1)]
+
+    @staticmethod
+    def answer(w, n, stressed):
+        """Where w is stressed, counted as in patterns()."""
+        if stressed >= n:
+            return -1 - vowel_count(w[n:stressed])
+        return vowel_count(w[stressed:n])
+
+    @staticmethod
+    def letter(w, n, answer):
+        """The letter index an answer names in w, or None."""
+        if answer < 0:
+            ends = [i for i in range(n, len(w)) if w[i] in VOWELS]
+            return ends[-1 - answer] if -1 - answer < len(ends) else None
+        stem = [i for i in range(n) if w[i] in VOWELS]
+        return stem[-answer] if 1 <= answer <= len(stem) else None
+
+    def learn(self, targets, leave_out=frozenset()):
+        """Counts the patterns of the pairs (w, d), w of `targets`, d of the
+        dictionary words outside `leave_out`. The general patterns (no
+        context) are counted first; a pattern with context can have no more
+        pairs than its general one, so only those under a general pattern
+        with MIN_PAIRS pairs are counted (this keeps the counts small)."""
+        targets = list(targets)
+
+        def pairs():
+            for w in targets:
+                stressed = self.known[w]
+                for d, n in self.relatives(w):
+                    if d not in leave_out:
+                        yield self.patterns(w, d, n), self.answer(w, n, stressed)
+
+        counts = Counter()
+        for ps, a in pairs():
+            counts[(ps[-1], a)] += 1
+        general = Counter()
+        for (p, a), k in counts.items():
+            general[p] += k
+        for ps, a in pairs():
+            if general[ps[-1]] >= MIN_PAIRS:
+                for p in ps[:-1]:
+                    counts[(p, a)] += 1
+        self.rules = {}
+        for (p, a), k in counts.items():
+            best, right, total = self.rules.get(p, (a, 0, 0))
+            if k > right:
+                best, right = a, k
+            self.rules[p] = (best, right, total + k)
+        del counts, general
+
+    def derive(self, w):
+        """(letter index, the deciding pattern) or (None, reason): "none"
+        when no kept pattern applies, "disagree" when two give different
+        letters."""
+        found = {}
+        for d, n in self.relatives(w):
+            for p in self.patterns(w, d, n):
+                rule = self.rules.get(p)
+                if rule is None or rule[2] < MIN_PAIRS:
+                    continue
+                a, right, total = rule
+                if right / total >= MIN_SHARE:
+                    at = self.letter(w, n, a)
+                    if at is not None:
+                        # The longest shared prefix names the class.
+                        best = found.get(at)
+                        if best is None or n > best[0]:
+                            found[at] = (n, p)
+                break
+        if not found:
+            return None, "none", 0
+        if len(found) > 1:
+            return None, "disagree", 0
+        (at, (n, p)), = found.items()
+        return at, p, n
+
+
+def suffix_class(pattern):
+    """"-онный from -я": the ends of the pair that decided."""
+    _, w_end, d_end, _ = pattern.split("|")
+    return f"-{w_end or '∅'} from -{d_end or '∅'}"
+
+
+def evidence_group(pattern, n):
+    """How specific the deciding pattern is: the letters of context it names
+    and whether the shared stem is short (under 5 letters, often a shared
+    first syllable rather than a stem)."""
+    context = len(pattern.split("|")[0])
+    return f"{context} letters of context, {'short' if n < 5 else 'long'} stem"
+
+
+def fold_of(word):
+    return zlib.crc32(word.encode()) & 1
+
+
+def cross_validate(known, targets):
+    """Splits `targets` (dictionary words) in two by a hash of the word,
+    learns from one half and derives the other, both ways. Returns word ->
+    derive()'s answer."""
+    out = {}
+    halves = [[w for w in targets if fold_of(w) == f] for f in (0, 1)]
+    for f in (0, 1):
+        model = Derivation(known)
+        model.learn(halves[f], leave_out=frozenset(halves[1 - f]))
+        for w in halves[1 - f]:
+            out[w] = model.derive(w)
+    return out
+
+
+def unreliable(held_out, truth, min_words=20):
+    """The suffix classes and evidence groups whose held-out words are right
+    less than MIN_SHARE of the time (over at least min_words words)."""
+    tally = defaultdict(lambda: [0, 0])
+    for w, (at, p, n) in held_out.items():
+        if at is None:
+            continue
+        for key in (suffix_class(p), evidence_group(p, n)):
+            tally[key][0] += at == truth[w]
+            tally[key][1] += 1
+    return {k for k, (right, total) in tally.items() if total >= min_words and right < MIN_SHARE * total}
+
+
+def accepted(answer, dropped):
+    at, p, n = answer
+    return at is not None and suffix_class(p) not in dropped and evidence_group(p, n) not in dropped
