@@ -212,7 +212,8 @@ bool SceneSyllableBuilder::addCountLabels() {
 // NOTE: positions taken from the layout or from another node already hold
 // the visible origin; it is added only to those computed from fractions.
 void SceneSyllableBuilder::placeParts() {
-    m_regions = Regions::now(readableNeeds());
+    // Upright, nothing needs measuring.
+    m_regions = Regions::now(VisibleArea::current().isLandscape() ? readableNeeds() : Regions::Needs{});
     const VisibleArea& area = m_regions.column;
     placePages();
     m_slot->setPosition(area.at(0.5f, 0.7f));
