@@ -12,7 +12,8 @@
 // The screens: the words trainer (the С [•] pattern, 2 columns of cells), the
 // liguria text (broken into lines again), the twisters with the tempo, the
 // favorites with 24 saved patterns, the progress screen. Each prints median,
-// p99 and max (milliseconds) over 40 resizes in the table at the end.
+// p99 and max (milliseconds) over 40 resizes in the table at the end, and
+// the part of it before the frame is drawn (the event and the new layout).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -118,15 +119,17 @@ struct App {
     // 40 resizes between the two frames, each timed to the end of its frame
     // drawn; back at 1366x768 afterwards.
     void measure(const std::string& screen, const char* kind, pf::Size other) {
-        std::vector<double> ms;
+        std::vector<double> ms, layout;
         for (int i = 0; i < 40; ++i) {
             const pf::Size frame = i % 2 == 0 ? other : pf::Size(1366, 768);
             const auto start = Clock::now();
             driver->resize(frame.width, frame.height);
+            layout.push_back(msSince(start));
             pf::Director::getInstance()->drawScene();
             ms.push_back(msSince(start));
         }
         table().push_back({"Resize/" + screen + "/" + kind, ms});
+        table().push_back({"  of it laid out", layout});
     }
     void measureBoth(const std::string& screen) {
         measure(screen, "across", pf::Size(900, 1200));
@@ -162,7 +165,8 @@ void Resize(benchmark::State& state) {
         app.go("MainMenuProgress");
         app.measureBoth("progress");
     }
-    for (const Row& row : table()) state.counters[row.name + " p99_ms"] = percentile(row.ms, 0.99);
+    for (const Row& row : table())
+        if (row.name.rfind("Resize/", 0) == 0) state.counters[row.name + " p99_ms"] = percentile(row.ms, 0.99);
 }
 
 }  // namespace
