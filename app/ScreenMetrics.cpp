@@ -66,8 +66,10 @@ const char* logLineOf(ResolutionBucket bucket) {
     return "low resolution";
 }
 
+// 9 px at the smallest window, 12 px from 720 px of height up: a window
+// maximised on a 1366x768 screen is 749 px high under its title bar.
 float readableCapitalPixels(float frameHeight) {
-    constexpr float low = 480.f, high = 768.f;
+    constexpr float low = 480.f, high = 720.f;
     const float share = std::clamp((frameHeight - low) / (high - low), 0.f, 1.f);
     return 9.f + 3.f * share;
 }

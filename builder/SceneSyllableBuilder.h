@@ -199,6 +199,7 @@ private:
     void addWildcardCaption(BaseHolder& key, const char* text, bool onKey);
     void buildKeyboard();
     // The to-trainings button, moved aside when a wildcard caption runs into it.
+    void fitWildcardCaptions();
     void placeToTrainingsButton();
     void onKeyPressed(BaseHolder& key);
     void crossFadePages(bool toFilters);

@@ -128,17 +128,18 @@ void SceneSyllableBuilder::placeToTrainingsButton() {
     // Whole again first: the captions may have given up width in the other
     // arrangement.
     for (const auto& key : m_keys) {
-        for (const auto& child : key->getChildren()) {
-            if (child->getName() != "WildcardCaption") continue;
-            child->setScaleX(1);
-            if (child->isVisible() && child->getWorldBoundingBox().intersectsRect(button))
+        for (const auto& child : key->getChildren())
+            if (child->getName() == "WildcardCaption") child->setScaleX(1);
+    }
+    for (const auto& caption : m_wildcardCaptions) caption->setScaleX(1);
+    fitWildcardCaptions();
+    for (const auto& key : m_keys)
+        for (const auto& child : key->getChildren())
+            if (child->getName() == "WildcardCaption" && child->isVisible() &&
+                child->getWorldBoundingBox().intersectsRect(button))
                 inTheWay.push_back(child.get());
-        }
-    }
-    for (const auto& caption : m_wildcardCaptions) {
-        caption->setScaleX(1);
+    for (const auto& caption : m_wildcardCaptions)
         if (caption->getWorldBoundingBox().intersectsRect(button)) inTheWay.push_back(caption.get());
-    }
     if (inTheWay.empty()) return;
     // Measured on the page as it rests on screen: it may be aside (the
     // filter page shown) when the window was resized.
@@ -158,6 +159,34 @@ void SceneSyllableBuilder::placeToTrainingsButton() {
         if (box.getMaxX() - aside > room && box.size.width > 0)
             caption->setScaleX(caption->getScaleX() * std::max(0.0f, room - (box.getMinX() - aside)) / box.size.width);
     }
+}
+
+// In a low upright window the captions run on beside their tiles into the
+// letters' grid (the vowel caption reached over Б at 9:16); both shrink
+// alike, so that the longer one ends a gap before the first key to its right.
+void SceneSyllableBuilder::fitWildcardCaptions() {
+    std::vector<pf::Node*> captions;
+    for (const auto& key : m_keys)
+        for (const auto& child : key->getChildren())
+            if (child->getName() == "WildcardCaption") captions.push_back(child.get());
+    for (const auto& caption : m_wildcardCaptions) captions.push_back(caption.get());
+    for (pf::Node* caption : captions) caption->setScale(1);
+    const float gap = 0.01f * m_regions.column.width();
+    float shrink = 1.f;
+    for (pf::Node* caption : captions) {
+        const pf::Rect box = caption->getWorldBoundingBox();
+        float right = box.getMaxX();
+        for (const auto& key : m_keys) {
+            if (key->getKind() != SYLLABLE_ELEMENT_LETTER || !key->isVisible()) continue;
+            const pf::Rect other = key->getWorldBoundingBox();
+            const bool level = other.getMinY() < box.getMaxY() && other.getMaxY() > box.getMinY();
+            if (level && other.getMinX() > box.getMinX()) right = std::min(right, other.getMinX() - gap);
+        }
+        if (box.size.width > 0 && right < box.getMaxX())
+            shrink = std::min(shrink, std::max(0.f, right - box.getMinX()) / box.size.width);
+    }
+    if (shrink < 1.f)
+        for (pf::Node* caption : captions) caption->setScale(shrink);
 }
 
 // Every rebuild starts from an empty keyboard and an empty pattern.

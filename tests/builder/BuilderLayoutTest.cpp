@@ -68,9 +68,10 @@ TEST_P(BuilderLayoutTest, PagesButtonsAndLabelsSitWhereTheyBelongOnScreen) {
     // The lowest option stays above the training buttons.
     EXPECT_GT(onScreen(b->getOptions().back(), b->getFiltersPage()).getMinY(),
               onScreen(b->getTrainWordsButton(), b->getFiltersPage()).getMaxY());
-    // The way on does not run into a wildcard caption; the captions read as
-    // well as the counts above them (as tall, the full text colour) and stay
-    // on screen.
+    // The way on does not run into a wildcard caption, nor a caption into a
+    // letter key; the captions read about as well as the counts above them
+    // (nearly as tall: in the narrowest window they give up a little rather
+    // than run over Б; the full text colour) and stay on screen.
     const pf::Rect toTrainings = onScreen(b->getToTrainingsButton(), b->getKeyboardPage());
     const float countHeight = b->getWordsCountLabel()->getContentSize().height;
     for (const auto& tile : b->getKeys()) {
@@ -80,7 +81,12 @@ TEST_P(BuilderLayoutTest, PagesButtonsAndLabelsSitWhereTheyBelongOnScreen) {
                     << "caption to " << child->getWorldBoundingBox().getMaxX() << ", button from "
                     << toTrainings.getMinX();
                 const pf::Rect caption = onScreen(child.get(), b->getKeyboardPage());
-                EXPECT_GE(caption.size.height, 0.95f * countHeight);
+                EXPECT_GE(caption.size.height, 0.9f * countHeight);
+                for (const auto& key : b->getKeys()) {
+                    if (key->getKind() != SYLLABLE_ELEMENT_LETTER) continue;
+                    EXPECT_FALSE(child->getWorldBoundingBox().intersectsRect(key->getWorldBoundingBox()))
+                        << "caption over " << key->getContent();
+                }
                 EXPECT_EQ(child->getDisplayedOpacity(), 255);
                 EXPECT_TRUE(inside(caption, screen));
             }
@@ -88,7 +94,7 @@ TEST_P(BuilderLayoutTest, PagesButtonsAndLabelsSitWhereTheyBelongOnScreen) {
         // Every letter stays inside its tile's border (Щ and Ю are the widest).
         const pf::Rect letter = tile->getLabel()->getWorldBoundingBox();
         const pf::Rect face = tile->getContainer()->getWorldBoundingBox();
-        EXPECT_LE(letter.size.width, 0.8f * face.size.width + 0.5f) << tile->getContent();
+        EXPECT_LE(letter.size.width, 0.7f * face.size.width + 0.5f) << tile->getContent();
     }
 }
 

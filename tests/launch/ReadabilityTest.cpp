@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "builder/BaseHolder.h"
 #include "launch/AppDelegate.h"
 #include "platform/Director.h"
 #include "platform/Driver.h"
@@ -54,7 +55,7 @@ void collect(pf::Node* node, std::vector<pf::Node*>& out) {
 
 // What of a control is on screen: a list's row only within its list (a row
 // scrolled out of the list is clipped away, whatever lies beneath it).
-pf::Rect shownBox(const pf::Widget* control) {
+pf::Rect shownBox(const pf::Node* control) {
     const pf::Rect box = control->getWorldBoundingBox();
     const pf::ListView* list = pf::ListView::enclosing(control);
     if (!list) return box;
@@ -105,7 +106,8 @@ protected:
                 fault(line.str());
             }
         };
-        std::vector<const pf::Widget*> controls;
+        std::vector<const pf::Node*> controls;
+        std::vector<const pf::Node*> texts;
         for (pf::Node* node : nodes) {
             if (!shown(node)) continue;
             const pf::Rect box = node->getWorldBoundingBox();
@@ -114,11 +116,16 @@ protected:
             const float inX = std::min(box.getMaxX(), window.getMaxX()) - std::max(box.getMinX(), window.getMinX());
             const float inY = std::min(box.getMaxY(), window.getMaxY()) - std::max(box.getMinY(), window.getMinY());
             if (inX <= 0.5f || inY <= 0.5f) continue;
-            if (auto* label = pf::nodeCast<pf::Label>(node)) checkText(node, label->getString(), label->getFontSize());
+            if (auto* label = pf::nodeCast<pf::Label>(node)) {
+                checkText(node, label->getString(), label->getFontSize());
+                if (!label->getString().empty()) texts.push_back(node);
+            }
             if (auto* rich = pf::nodeCast<pf::RichText>(node))
                 for (const auto& element : rich->getElements()) checkText(node, element->text, element->fontSize);
+            // A widget that takes taps, or a key of the builder's keyboards.
             auto* widget = dynamic_cast<const pf::Widget*>(node);
-            if (!widget || !widget->isTouchEnabled()) continue;
+            const bool key = pf::nodeCast<BaseHolder>(node) != nullptr;
+            if (!key && (!widget || !widget->isTouchEnabled())) continue;
             if (box.size.width <= 0 || box.size.height <= 0) continue;
             // A row scrolled partly out of its list is clipped by the list,
             // which is checked itself.
@@ -126,7 +133,7 @@ protected:
                 (box.getMinX() < window.getMinX() - 0.5f || box.getMaxX() > window.getMaxX() + 0.5f ||
                  box.getMinY() < window.getMinY() - 0.5f || box.getMaxY() > window.getMaxY() + 0.5f))
                 fault("\"" + node->getName() + "\" is cut by the window's edge");
-            controls.push_back(widget);
+            controls.push_back(node);
         }
         for (size_t i = 0; i < controls.size(); ++i)
             for (size_t j = i + 1; j < controls.size(); ++j) {
@@ -136,6 +143,20 @@ protected:
                 const float h = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
                 if (w > 1.f && h > 1.f)
                     fault("\"" + controls[i]->getName() + "\" overlaps \"" + controls[j]->getName() + "\"");
+            }
+        // A text over a control it does not belong to hides the one or the other.
+        for (const pf::Node* text : texts)
+            for (const pf::Node* control : controls) {
+                // A hint may stand in an empty list.
+                if (isAncestor(control, text) || isAncestor(text, control) ||
+                    dynamic_cast<const pf::ListView*>(control))
+                    continue;
+                const pf::Rect a = text->getWorldBoundingBox(), b = shownBox(control);
+                const float w = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+                const float h = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+                if (w > 1.f && h > 1.f)
+                    fault("\"" + pf::nodeCast<pf::Label>(const_cast<pf::Node*>(text))->getString() + "\" lies over \"" +
+                          control->getName() + "\"");
             }
         return found;
     }
@@ -183,7 +204,10 @@ TEST_P(ReadabilityTest, EveryScreenIsReadableWithoutOverlapsOrCuts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ReadabilityTest,
-                         ::testing::Values(Frame{{360, 480}, 9.f}, Frame{{1366, 768}, 12.f}, Frame{{1920, 1080}, 12.f}),
+                         ::testing::Values(Frame{{360, 480}, 9.f}, Frame{{1366, 768}, 12.f}, Frame{{1920, 1080}, 12.f},
+                                           Frame{{372, 662}, 9.f}, Frame{{360, 640}, 9.f}, Frame{{1366, 749}, 12.f},
+                                           Frame{{1920, 1061}, 12.f}, Frame{{1280, 720}, 12.f},
+                                           Frame{{1024, 768}, 12.f}),
                          [](const ::testing::TestParamInfo<Frame>& info) {
                              return std::to_string(int(info.param.size.width)) + "x" +
                                     std::to_string(int(info.param.size.height));
