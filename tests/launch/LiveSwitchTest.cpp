@@ -464,14 +464,16 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(int(r.second.width)) + "x" + std::to_string(int(r.second.height));
     });
 
-// A trainer covered by its settings while the window turns upright: shown
-// again, it takes the upright arrangement on the page it showed, as a
-// trainer opened upright and turned to that page has it.
+// What goes on while a wide 1366x768 window turns upright, beside the screen
+// in front: a screen covered by another, a notice, a tempo round.
 class CoveredScreenTest : public ScreenWalk {
 protected:
     harness::EnvironmentOptions environmentOptions() const override { return {{1366, 768}}; }
 };
 
+// A trainer covered by its settings: shown again, it takes the upright
+// arrangement on the page it showed, as a trainer opened upright and turned
+// to that page has it.
 TEST_F(CoveredScreenTest, ATrainerUnderItsSettingsSwitchesWhenShownAgainOnItsPage) {
     start();
     pf::Settings::getInstance().setIntegerForKey("tutorial_trScene_counter", 4);
@@ -513,6 +515,31 @@ TEST_F(CoveredScreenTest, ANoticeOpenWhileTheWindowTurnsUprightKeepsInsideIt) {
     const VisibleArea area = VisibleArea::current();
     EXPECT_GE(text.getMinX(), area.left());
     EXPECT_LE(text.getMaxX(), area.right());
+}
+
+// A tempo round running while the window turns upright goes on, its light on
+// the twister as the upright page lays it out.
+TEST_F(CoveredScreenTest, ATempoRoundRunsOnThroughAResizeWithItsLightOnTheTwister) {
+    start();
+    pf::Settings::getInstance().setIntegerForKey("tutorial_trScene_counter", 4);
+    fromMainMenu(*this, "MainMenuTwisters");
+    go("TempoStart");
+    driver().advance(1.5);
+    auto* tempo = pf::nodeCast<TempoPanel>(driver().find("TempoPanel", true));
+    ASSERT_TRUE(tempo);
+    ASSERT_TRUE(tempo->tempo().running());
+    ASSERT_GE(tempo->litWord(), 0);
+    ASSERT_TRUE(driver().resize(900, 1200));
+    EXPECT_TRUE(tempo->tempo().running()) << "the round goes on";
+    ASSERT_TRUE(tempo->light()->isVisible());
+    const pf::Rect light = tempo->light()->getWorldBoundingBox();
+    const pf::Rect twister = trainer()->getTwisterBlock()->getWorldBoundingBox();
+    // The light stands a little beyond its word, the word a little beyond its line.
+    const float pad = 0.25f * light.size.height;
+    EXPECT_GE(light.getMinX(), twister.getMinX() - pad);
+    EXPECT_LE(light.getMaxX(), twister.getMaxX() + pad);
+    EXPECT_GE(light.getMinY(), twister.getMinY() - pad);
+    EXPECT_LE(light.getMaxY(), twister.getMaxY() + pad);
 }
 
 }  // namespace
