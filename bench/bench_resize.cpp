@@ -9,11 +9,12 @@
 //                            again (what dragging a wide window's edge does,
 //                            once a frame)
 //
-// The screens: the words trainer (the С [•] pattern, 2 columns of cells), the
-// liguria text (broken into lines again), the twisters with the tempo, the
-// favorites with 24 saved patterns, the progress screen. Each prints median,
-// p99 and max (milliseconds) over 40 resizes in the table at the end, and
-// the part of it before the frame is drawn (the event and the new layout).
+// The screens: the builder's filter page and the words trainer (both for the
+// С [•] pattern, the trainer with 2 columns of cells), the liguria text
+// (broken into lines again), the twisters with the tempo, the favorites with
+// 24 saved patterns, the progress screen. Each prints median, p99 and max
+// (milliseconds) over 40 resizes in the table at the end, and the part of it
+// before the frame is drawn (the event and the new layout).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -144,6 +145,7 @@ void Resize(benchmark::State& state) {
         app.text("С");
         app.text("[•]", 2);
         app.go("ToTrainings");
+        app.measureBoth("builder");
         app.go("TrainWords");
         app.measureBoth("words");
         app.go("TrainerBack");
