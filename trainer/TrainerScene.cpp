@@ -193,7 +193,7 @@ void TrainerScene::rearrange() {
     placePrintButton();
     placePageArrows();
     if (m_speechLight) m_speechLight->setVisible(false);
-    if (m_recording) m_recording->place(recordingBand());
+    placeRecording();
     if (m_content) m_content->rearranged(*this);
     m_anchoredStart = m_page.start();
     m_holdRecordingItem = false;
@@ -333,6 +333,7 @@ void TrainerScene::setUp(const TrainerMode& mode, const WordsData* words) {
     m_content->setUp(*this, words);
     placePageArrows();
     addPrintButton();
+    placeRecording();
     updateRecordingItem();
     startTraining();
 }
@@ -678,11 +679,15 @@ void TrainerScene::placePrintButton() {
         m_print->setAnchorPoint(pf::Vec2::ANCHOR_MIDDLE);
         m_print->setPosition(regions.right.centre().x, area.at(0, 0.7f).y);
     }
-    if (m_recording) {
-        // Upright the print button shares the bottom bar with the record button.
-        m_recording->setRightLimit(m_landscape ? 1e9f : m_print->getBoundingBox().getMinX() - 0.02f * area.width());
-        m_recording->place(recordingBand());
-    }
+}
+
+void TrainerScene::placeRecording() {
+    if (!m_recording) return;
+    // Upright the print button shares the bottom bar with the record button.
+    const float limit =
+        m_landscape || !m_print ? 1e9f : m_print->getBoundingBox().getMinX() - 0.02f * VisibleArea::current().width();
+    m_recording->setRightLimit(limit);
+    m_recording->place(recordingBand());
 }
 
 void TrainerScene::onPrint() {

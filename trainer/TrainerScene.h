@@ -175,6 +175,9 @@ private:
     void placePrintButton();
     void placePageArrows();
     void placeRules();
+    // The recording panel over the page band, its record button clear of
+    // the print button that shares the bottom bar upright.
+    void placeRecording();
     pf::Rect recordingBand() const;
     void showNotice(const std::string& text);
     void startTraining();
