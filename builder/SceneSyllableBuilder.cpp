@@ -372,11 +372,13 @@ void SceneSyllableBuilder::onPatternChange() {
         return;
     }
     if (end == SearchEnd::TAKEN_BACK) {
+        dropTypedAhead();
         m_slot->removeLast();
         closeOverlay();
         return;
     }
     if (end == SearchEnd::STEP_FAILED) {
+        dropTypedAhead();
         closeOverlay();
         m_slot->clearHolder();
         return;
@@ -438,6 +440,8 @@ void SceneSyllableBuilder::showNothingFound() {
 void SceneSyllableBuilder::onPatternRemoveLast() {
     const auto searched = getRequest();
     const SearchEnd end = m_session.searchEnded(false);
+    // An aborted or failed search: what was typed after it goes with it.
+    if (end != SearchEnd::STALE) dropTypedAhead();
     if (end == SearchEnd::STEP_FAILED) {
         closeOverlay();
         m_slot->clearHolder();
@@ -474,6 +478,7 @@ void SceneSyllableBuilder::showNotice(const std::string& text, const std::string
 }
 
 void SceneSyllableBuilder::onClearPatterns() {
+    dropTypedAhead();
     clearWordData();
     m_toTrainingsButton->setEnabled(false);
     m_wordsCountLabel->setVisible(false);
@@ -665,9 +670,6 @@ bool SceneSyllableBuilder::onTextTyped(const std::string& utf8) {
 }
 
 bool SceneSyllableBuilder::typeCharacter(const std::string& character) {
-    // A key typed while a worker runs or the pages move would start a second
-    // run under the overlay; the tiles are only on the keyboard page.
-    if (!acceptsTyping() || getPage() != BuilderPage::KEYBOARD) return false;
     BaseHolder* key = nullptr;
     if (character == "2") {
         key = findKey(SYLLABLE_ELEMENT_VOWEL, "");
@@ -676,5 +678,42 @@ bool SceneSyllableBuilder::typeCharacter(const std::string& character) {
     } else {
         key = findKey(SYLLABLE_ELEMENT_LETTER, lowerCaseLetter(russianLetterOnLatinKey(character)));
     }
-    return key && key->press();
+    if (!key) return false;
+    // A key typed while a worker runs would start a second run under the
+    // overlay: it waits for the worker. Nothing while the pages move, under
+    // the help or on the filter page (the tiles are on the keyboard page).
+    const bool ourSearch = m_session.isWorking() && getPage() == BuilderPage::KEYBOARD && !isBusy() && isRunning() &&
+                           getChildByName("HelpPopUp") == nullptr;
+    if (ourSearch || (!m_typedAhead.empty() && LoaderSpinner::getIncstance())) {
+        typeAheadLater(character);
+        return true;
+    }
+    if (!acceptsTyping() || getPage() != BuilderPage::KEYBOARD) return false;
+    return key->press();
+}
+
+void SceneSyllableBuilder::typeAheadLater(const std::string& character) {
+    constexpr size_t kMaxTypedAhead = 8;
+    if (m_typedAhead.size() >= kMaxTypedAhead) return;
+    m_typedAhead.push_back(character);
+    if (isScheduled("typedAhead")) return;
+    // NOTE: every frame only while keys wait; the next one goes once the
+    // overlay of the one before has gone (a press opens a new one).
+    schedule(
+        [this](float) {
+            if (m_typedAhead.empty()) {
+                unschedule("typedAhead");
+                return;
+            }
+            if (m_session.isWorking() || !acceptsTyping()) return;
+            const std::string next = m_typedAhead.front();
+            m_typedAhead.pop_front();
+            if (!typeCharacter(next)) dropTypedAhead();
+        },
+        0.f, "typedAhead");
+}
+
+void SceneSyllableBuilder::dropTypedAhead() {
+    m_typedAhead.clear();
+    unschedule("typedAhead");
 }

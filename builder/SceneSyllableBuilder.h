@@ -28,6 +28,7 @@
 // other arrangement has them; the pattern, the request and the page stay.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,10 +86,14 @@ class SceneSyllableBuilder : public Screen<SceneSyllableBuilder> {
     // --- Typing -------------------------------------------------------------
     // A typed text: a Cyrillic letter presses its tile, "2" the any-vowel and
     // "3" the any-consonant tile, when shown and active. True when a tile
-    // was pressed.
+    // was pressed, or when the key waits for the search under way: keys
+    // typed while a search of ours runs are typed in order once it has
+    // shown its counts (a typist does not wait for each count). An abort, a
+    // cleared pattern or a key the result leaves no tile for drops the rest.
     bool onTextTyped(const std::string& utf8);
     bool typeCharacter(const std::string& character);
     bool acceptsTyping() const;
+    size_t typedAhead() const { return m_typedAhead.size(); }
 
     // --- State, for tests and scripts ----------------------------------------
     BuilderPage getPage() const { return m_session.page(); }
@@ -260,4 +265,7 @@ private:
     std::vector<pf::Ptr<pf::EventListener>> m_listeners;
     pf::Ptr<pf::EventListenerTouchOneByOne> m_slideBlocker;
     pf::Ptr<pf::EventListenerTouchOneByOne> m_keyboardReturn;
+    std::deque<std::string> m_typedAhead;
+    void typeAheadLater(const std::string& character);
+    void dropTypedAhead();
 };

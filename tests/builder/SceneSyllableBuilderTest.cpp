@@ -656,14 +656,16 @@ TEST_F(SceneSyllableBuilderTest, TypingPressesTheShownActiveTilesAndBackspaceDel
     {
         HeldSearch held;
         ASSERT_TRUE(builder()->onTextTyped("ао")) << "the first of several typed at once";
-        EXPECT_EQ(builder()->getSlot()->getElements().size(), 4u) << "the overlay swallows the rest";
-        EXPECT_FALSE(builder()->onTextTyped("о")) << "nothing while the overlay shows";
+        EXPECT_EQ(builder()->getSlot()->getElements().size(), 4u) << "the rest waits for the search";
+        EXPECT_TRUE(builder()->onTextTyped("о"));
+        EXPECT_EQ(builder()->typedAhead(), 2u);
         driver().key(pf::KeyCode::BACKSPACE);
-        EXPECT_EQ(builder()->getSlot()->getElements().size(), 4u) << "nor a delete";
+        EXPECT_EQ(builder()->getSlot()->getElements().size(), 4u) << "no delete while the overlay shows";
         driver().key(pf::KeyCode::BACK);  // Escape: the overlay aborts the search
         settle();
     }
-    EXPECT_EQ(builder()->getSlot()->getElements().size(), 3u);
+    EXPECT_EQ(builder()->getSlot()->getElements().size(), 3u) << "the abort drops the keys typed ahead";
+    EXPECT_EQ(builder()->typedAhead(), 0u);
 
     tap(builder()->getChildByName("BuilderHelp"));
     EXPECT_FALSE(builder()->onTextTyped("о")) << "nothing under the help";
@@ -671,6 +673,34 @@ TEST_F(SceneSyllableBuilderTest, TypingPressesTheShownActiveTilesAndBackspaceDel
     driver().key(pf::KeyCode::DELETE_KEY);
     EXPECT_EQ(slotText(), "Выберите звуки");
     EXPECT_TRUE(allKeysActive(true));
+}
+
+// Keys typed faster than the searches run are all typed, in order, each
+// after the counts of the one before: the pattern and its counts are those
+// of the keys typed one by one.
+TEST_F(SceneSyllableBuilderTest, KeysTypedDuringASearchAreTypedInOrderAfterIt) {
+    useVocabulary({"рама", "парад", "ребро", "радар", "дорога"});
+    const auto counts = [this] {
+        return builder()->getWordsCountLabel()->getString() + " / " + builder()->getSyllablesCountLabel()->getString();
+    };
+    for (const char* typed : {"р", "2", "д"}) {
+        driver().typeText(typed);
+        settle();
+    }
+    const std::string oneByOne = counts();
+    driver().key(pf::KeyCode::DELETE_KEY);
+    settle();
+    // No frame runs between the keys, so the first search's result cannot
+    // have been handed over when the next keys come.
+    ASSERT_TRUE(builder()->onTextTyped("р"));
+    EXPECT_TRUE(builder()->onTextTyped("2"));
+    EXPECT_TRUE(builder()->onTextTyped("l"));  // д on a Latin layout
+    EXPECT_EQ(builder()->getSlot()->getContentPattern(), std::vector<std::string>{"р"});
+    EXPECT_EQ(builder()->typedAhead(), 2u);
+    settle();
+    EXPECT_EQ(builder()->getSlot()->getContentPattern(), (std::vector<std::string>{"р", "2", "д"}));
+    EXPECT_EQ(counts(), oneByOne);
+    EXPECT_EQ(builder()->typedAhead(), 0u);
 }
 
 // Backspace takes the last sound back and shows the shorter pattern's counts,
