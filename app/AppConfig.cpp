@@ -25,6 +25,8 @@ constexpr std::pair<const char*, int> INTEGER_DEFAULTS[] = {
     {"syllable_builder_type", 0},
     {"sounds_on", 1},
     {"speech_rate", 175},
+    // Read with 1 by the trainers; stored so that its settings row shows it.
+    {"show_stress", 1},
 };
 
 constexpr int ABSENT = -1;
@@ -42,6 +44,7 @@ constexpr std::pair<const char*, const char*> KEY_NAMES[] = {
     {"twisters_type", "звук скороговорок"},
     {"twisters_mark_pattern", "выделение звука в скороговорках"},
     {"twisters_alignment", "выравнивание скороговорок"},
+    {"show_stress", "показ ударений"},
     {"standart_keyboard", "вид клавиатуры"},
     {"app_launches_counter", "счётчик запусков"},
     {"app_version", "записанная версия приложения"},

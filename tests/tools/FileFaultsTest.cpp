@@ -79,8 +79,8 @@ TEST_F(FileFaultsTest, ADamagedSettingsFileKeepsWhatIsWholeAndSaysOnceWhatWasRes
         {"cut inside the name of a later setting",
          [](const std::string& text) { return text.substr(0, text.find("\"reverse_syl") + 8); },
          "Файл настроек был повреждён. Сброшены: заглавные буквы в словах, озвучивание слов, скорость речи, "
-         "обратный слог, звук скороговорок, выделение звука в скороговорках, выравнивание скороговорок, вид "
-         "клавиатуры, служебные настройки. Остальные настройки сохранены."},
+         "обратный слог, звук скороговорок, выделение звука в скороговорках, выравнивание скороговорок, показ "
+         "ударений, вид клавиатуры, служебные настройки. Остальные настройки сохранены."},
     };
     const std::string first = fileText("config/settings.json");
     for (const Case& c : cases) {
