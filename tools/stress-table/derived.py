@@ -160,37 +160,141 @@ def evidence_group(pattern, n):
     return f"{context} letters of context, {'short' if n < 5 else 'long'} stem"
 
 
+def classify(answer, via=""):
+    """derive()'s answer as (letter, suffix class, evidence group), or
+    (None, reason, None)."""
+    at, p, n = answer
+    if at is None:
+        return None, p, None
+    if via:
+        return at, f"{suffix_class(p)} {via}", via
+    return at, suffix_class(p), evidence_group(p, n)
+
+
+# Endings: the stress of a word from its last letters alone, counted in
+# vowels back from the word's end (-ционный: the second, -цио́нный). Only for
+# a word no pattern of a pair answers; the longest ending of at least
+# ENDING_WORDS dictionary words decides.
+MIN_ENDING, MAX_ENDING = 3, 10
+ENDING_WORDS = 30
+
+
+ENDING_ALONE = "ending alone"
+
+
+class Endings:
+    def __init__(self, truth):
+        self.counts = defaultdict(Counter)
+        for w, stressed in truth.items():
+            k = vowel_count(w[stressed:])
+            for length in range(MIN_ENDING, min(MAX_ENDING, len(w) - 1) + 1):
+                self.counts[w[-length:]][k] += 1
+
+    def derive(self, w):
+        for length in range(min(MAX_ENDING, len(w) - 1), MIN_ENDING - 1, -1):
+            c = self.counts.get(w[-length:])
+            if c is None or sum(c.values()) < ENDING_WORDS:
+                continue
+            (k, right), total = c.most_common(1)[0], sum(c.values())
+            vowels = [i for i, ch in enumerate(w) if ch in VOWELS]
+            if right < MIN_SHARE * total or not 1 <= k <= len(vowels):
+                return None, "none", None
+            return vowels[-k], f"-{w[-length:]} alone", ENDING_ALONE
+        return None, "none", None
+
+
+CHAINED = "from a word its ending stressed"
+
+
+def derive_words(model, endings, words, choice):
+    """Every answer for `words`: by the patterns of their pairs with the
+    dictionary words; failing any, by their ending; failing that, by the
+    patterns of their pairs with the words their ending stressed (абонировать
+    by -нировать, then абонированный from it). Returns word -> (letter,
+    suffix class, evidence group)."""
+    out, pending = {}, []
+    for w in words:
+        a = classify(model.derive(w))
+        if accepted(a, choice):
+            out[w] = a
+        elif a[1] == "none":
+            e = endings.derive(w)
+            if accepted(e, choice):
+                out[w] = e
+            else:
+                pending.append(w)
+    chain = Derivation({w: a[0] for w, a in out.items() if a[2] == ENDING_ALONE})
+    chain.rules = model.rules
+    for w in pending:
+        a = classify(chain.derive(w), CHAINED)
+        if accepted(a, choice):
+            out[w] = a
+    return out
+
+
 def fold_of(word):
     return zlib.crc32(word.encode()) & 1
 
 
 def cross_validate(known, targets):
     """Splits `targets` (dictionary words) in two by a hash of the word,
-    learns from one half and derives the other, both ways. Returns word ->
-    derive()'s answer."""
-    out = {}
+    learns from one half and derives the other, both ways, as derive_words()
+    does: by pairs with the other dictionary words, by the ending where no
+    pair answers, and (measured apart, every word of the half again) by pairs
+    with the other words of the half as their endings stress them, standing
+    for the words whose only relatives are words stressed by their ending.
+    Returns word -> [answers]."""
+    out = defaultdict(list)
     halves = [[w for w in targets if fold_of(w) == f] for f in (0, 1)]
     for f in (0, 1):
         model = Derivation(known)
         model.learn(halves[f], leave_out=frozenset(halves[1 - f]))
+        endings = Endings({w: known[w] for w in halves[f]})
+        by_ending = {}
         for w in halves[1 - f]:
-            out[w] = model.derive(w)
+            a = classify(model.derive(w))
+            e = endings.derive(w)
+            out[w].append(e if a[0] is None and a[1] == "none" else a)
+            if e[0] is not None:
+                by_ending[w] = e[0]
+        chain = Derivation(by_ending)
+        chain.rules = model.rules
+        for w in halves[1 - f]:
+            out[w].append(classify(chain.derive(w), CHAINED))
+        del model
     return out
 
 
-def unreliable(held_out, truth, min_words=20):
-    """The suffix classes and evidence groups whose held-out words are right
-    less than MIN_SHARE of the time (over at least min_words words)."""
+def reliability(held_out, truth, min_words=20):
+    """Which answers to take, from the held-out words: (dropped, validated),
+    the suffix classes and evidence groups right less than MIN_SHARE of the
+    time over at least min_words words, and those right at least MIN_SHARE
+    of the time over as many."""
     tally = defaultdict(lambda: [0, 0])
-    for w, (at, p, n) in held_out.items():
-        if at is None:
-            continue
-        for key in (suffix_class(p), evidence_group(p, n)):
-            tally[key][0] += at == truth[w]
-            tally[key][1] += 1
-    return {k for k, (right, total) in tally.items() if total >= min_words and right < MIN_SHARE * total}
+    for w, answers in held_out.items():
+        for at, cls, group in answers:
+            if at is None:
+                continue
+            for key in (cls, group):
+                tally[key][0] += at == truth[w]
+                tally[key][1] += 1
+    dropped = {k for k, (right, total) in tally.items() if total >= min_words and right < MIN_SHARE * total}
+    validated = {k for k, (right, total) in tally.items() if total >= min_words and right >= MIN_SHARE * total}
+    return dropped, validated
 
 
-def accepted(answer, dropped):
-    at, p, n = answer
-    return at is not None and suffix_class(p) not in dropped and evidence_group(p, n) not in dropped
+# An ending alone, or a pair with a word its ending stressed, is weaker
+# evidence than a pair with a dictionary word: their classes are taken only
+# where the held-out words show them right, not wherever they are not shown
+# wrong.
+VALIDATED_ONLY = (ENDING_ALONE, CHAINED)
+
+
+def accepted(answer, choice):
+    at, cls, group = answer
+    dropped, validated = choice
+    if at is None:
+        return False
+    if group in VALIDATED_ONLY:
+        return cls in validated
+    return cls not in dropped and group not in dropped

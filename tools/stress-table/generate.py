@@ -521,38 +521,39 @@ def derive_stress(args, words, vocabulary, table, source_of, espeak):
     # Held out: each half of the dictionary words derived from the other.
     truth = {w: known[w] for w in targets}
     held_out = derived.cross_validate(known, targets)
-    dropped = derived.unreliable(held_out, truth)
+    choice = derived.reliability(held_out, truth)
+    dropped = choice[0]
     tally = defaultdict(lambda: [0, 0, 0, 0])  # right, derived, espeak right on them, used
     espeak_right = 0
     for w in targets:
         n = espeak.stressed_vowel(table[w][0])
         guess = vowel_positions(w)[n] if n is not None else None
         espeak_right += guess == truth[w]
-        answer = held_out[w]
-        if derived.accepted(answer, dropped):
-            at, p, n = answer
-            for key in ("all", derived.suffix_class(p), derived.evidence_group(p, n)):
+        # The word counts once overall, by the answer the table would take;
+        # every answer counts for its class, kept or not, and for its group
+        # where it is kept.
+        kept = [a for a in held_out[w] if derived.accepted(a, choice)]
+        for at, cls, group in (a for a in held_out[w] if a[0] is not None):
+            keys = [cls] + ([group] if (at, cls, group) in kept else [])
+            for key in (["all"] if kept and (at, cls, group) == kept[0] else []) + keys:
                 tally[key][0] += at == truth[w]
                 tally[key][1] += 1
                 tally[key][2] += guess == truth[w]
 
     model = derived.Derivation(known)
     model.learn(targets)
+    endings = derived.Endings(truth)
+    pending = [w for w in words if table[w][1] is None]
+    answers = derived.derive_words(model, endings, pending, choice)
     moved = changed = 0
-    for w in words:
-        spelling, marks = table[w]
-        if marks is not None:
-            continue
-        answer = model.derive(w)
-        if not derived.accepted(answer, dropped):
-            continue
-        at, p, n = answer
+    for w, (at, cls, group) in answers.items():
+        spelling = table[w][0]
         n_espeak = espeak.stressed_vowel(spelling)
         changed += n_espeak is None or vowel_positions(w)[n_espeak] != at
         table[w] = (spelling, [at])
         source_of[w] = "derived"
         moved += 1
-        for key in ("all", derived.suffix_class(p), derived.evidence_group(p, n)):
+        for key in ("all", cls, group):
             tally[key][3] += 1
 
     def line(key):
@@ -563,12 +564,14 @@ def derive_stress(args, words, vocabulary, table, source_of, espeak):
     out = [f"derived stress: {moved} words instead of espeak-ng's guess, {changed} of them stressed differently"]
     out.append(f"espeak-ng on all {len(targets)} dictionary words: {espeak_right} right ({100.0 * espeak_right / len(targets):.2f} %)")
     out.append("derived, " + line("all"))
-    groups = sorted(k for k in tally if k.endswith(" stem"))
+    groups = sorted(k for k in tally if k != "all" and not k.startswith("-"))
     classes = sorted((k for k in tally if k.startswith("-")), key=lambda k: -tally[k][3] - tally[k][1])
     out += ["  " + line(k) for k in groups]
     out += ["  " + line(k) for k in classes[:40]]
     out.append(f"  ... {len(classes) - 40} smaller classes (--derived-classes)" if len(classes) > 40 else "")
-    out.append("left to espeak-ng (held out below " + f"{100 * derived.MIN_SHARE:.0f} %): " + ", ".join(sorted(dropped)))
+    out.append(f"left to espeak-ng (held out below {100 * derived.MIN_SHARE:.0f} %):")
+    out += ["  " + line(k) for k in sorted(dropped - set(derived.VALIDATED_ONLY), key=lambda k: -tally[k][1])]
+    out.append(f"{', '.join(derived.VALIDATED_ONLY)}: only the classes right at least {100 * derived.MIN_SHARE:.0f} % of the time held out")
     if args.derived_classes:
         with open(args.derived_classes, "w", encoding="utf-8") as f:
             for k in groups + classes:
