@@ -33,6 +33,18 @@ std::string localTime(const std::string& utc) {
     return buffer;
 }
 
+// The pills' size, the height share of the upper row's centre and the step
+// down to the lower row's.
+struct PillRows {
+    pf::Size pill;
+    float top, step;
+};
+
+PillRows pillRows(const VisibleArea& area) {
+    const pf::Size pill(0.26f * area.width(), static_cast<float>(Common::getInstance()->labelFontSize) * 1.6f);
+    return {pill, 0.93f, pill.height * 1.3f / area.height()};
+}
+
 }  // namespace
 
 pf::Ptr<RecordingPanel> RecordingPanel::create(const pf::Rect& band) { return pf::createNode<RecordingPanel>(band); }
@@ -65,7 +77,7 @@ bool RecordingPanel::init(const pf::Rect& band) {
     addChild(m_time);
     m_status = m_time;
 
-    const pf::Size pill(0.26f * area.width(), m_fontSize * 1.6f);
+    const pf::Size pill = pillRows(area).pill;
     auto makePill = [&](const std::string& text, const char* name, std::function<void()> tap) {
         auto button = PillButton::create(text, pill, m_fontSize);
         button->setName(name);
@@ -100,6 +112,12 @@ bool RecordingPanel::init(const pf::Rect& band) {
 
 // NOTE: the button keeps its radius: the unit is the upright frame's width,
 // which a resized window does not change (the visible height is kept).
+RecordingPanel::PillsFoot RecordingPanel::pillsFoot() {
+    const VisibleArea area = VisibleArea::current();
+    const PillRows rows = pillRows(area);
+    return {area.at(0, rows.top - rows.step).y - rows.pill.height / 2, 0.3f * rows.pill.height};
+}
+
 void RecordingPanel::place(const pf::Rect& band) {
     m_band = band;
     const VisibleArea area = VisibleArea::current();
@@ -114,8 +132,9 @@ void RecordingPanel::place(const pf::Rect& band) {
     m_meter->setPosition(at.x + m_radius * 1.25f, at.y - m_radius);
     m_time->setPosition(at.x + m_radius, at.y + m_radius * 1.1f);
     // Two rows of two in the top bar, between the back and the menu buttons.
-    const pf::Size pill(0.26f * area.width(), m_fontSize * 1.6f);
-    const float top = 0.93f, step = pill.height * 1.3f / area.height();
+    const PillRows rows = pillRows(area);
+    const pf::Size pill = rows.pill;
+    const float top = rows.top, step = rows.step;
     const struct {
         PillButton* button;
         float fx, fy;

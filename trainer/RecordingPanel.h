@@ -48,6 +48,14 @@ class RecordingPanel : public pf::Node {
     // band (a window resized); a take runs on, an open comparison or list
     // of takes is made again at the new size.
     void place(const pf::Rect& band);
+    // The lower edge of the pills in the top bar when placed over the
+    // visible area now (scene space), and the gap between their rows: a page
+    // below the bar keeps under the one, by the other where it must move.
+    struct PillsFoot {
+        float y;
+        float gap;
+    };
+    static PillsFoot pillsFoot();
     // The record button and its level meter stay left of this x (scene
     // space; the bar's print button). Takes effect at the next place().
     void setRightLimit(float x) { m_rightLimit = x; }

@@ -152,6 +152,11 @@ void TrainerScene::readRegions() {
         m_pageRegion = regions.middle;
         m_visible = regions.middle.size;
         m_top = pf::Vec2(regions.middle.left(), area.at(0, 0.86f).y);
+        // In a low window the text raised to a readable size makes the
+        // pills taller than the bar: the page then starts a row gap under
+        // them. A point of overlap is their outline on the page's rule.
+        const RecordingPanel::PillsFoot pills = RecordingPanel::pillsFoot();
+        if (pills.y < m_top.y - 1.f) m_top.y = pills.y - pills.gap;
         m_bottom = pf::Vec2(regions.middle.left(), area.at(0, 0.14f).y);
         m_cellTextWidth = 0.98f * m_visible.width;
     } else {

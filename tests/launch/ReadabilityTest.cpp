@@ -207,7 +207,10 @@ INSTANTIATE_TEST_SUITE_P(Windows, ReadabilityTest,
                          ::testing::Values(Frame{{360, 480}, 9.f}, Frame{{1366, 768}, 12.f}, Frame{{1920, 1080}, 12.f},
                                            Frame{{372, 662}, 9.f}, Frame{{360, 640}, 9.f}, Frame{{1366, 749}, 12.f},
                                            Frame{{1920, 1061}, 12.f}, Frame{{1280, 720}, 12.f},
-                                           Frame{{1024, 768}, 12.f}),
+                                           Frame{{1024, 768}, 12.f},
+                                           // Low wide windows, common desktop sizes among them. Their bound is
+                                           // readableCapitalPixels() at the frame's height, rounded down to 0.1 px.
+                                           Frame{{900, 480}, 9.f}),
                          [](const ::testing::TestParamInfo<Frame>& info) {
                              return std::to_string(int(info.param.size.width)) + "x" +
                                     std::to_string(int(info.param.size.height));
