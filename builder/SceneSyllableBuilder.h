@@ -31,6 +31,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Constants.h"
@@ -203,7 +204,11 @@ private:
     pf::Ptr<BaseHolder> addWildcard(e_syllable_element_type kind, float width, const pf::Vec2& position, float gap);
     void addWildcardCaption(BaseHolder& key, const char* text, bool onKey);
     void buildKeyboard();
-    // The to-trainings button, moved aside when a wildcard caption runs into it.
+    // The wildcard tiles and captions, where a low window may have moved and
+    // shrunk them; the to-trainings button, placed clear of the captions.
+    std::vector<pf::Node*> wildcardNodes() const;
+    void restoreWildcards();
+    void lowerWildcards(float by);
     void fitWildcardCaptions();
     void placeToTrainingsButton();
     void onKeyPressed(BaseHolder& key);
@@ -254,6 +259,9 @@ private:
     pf::Ptr<pf::Button> m_backButton, m_menuButton, m_helpButton;
     std::vector<pf::Ptr<BaseHolder>> m_keys;
     std::vector<pf::Ptr<pf::Node>> m_wildcardCaptions;
+    // Each wildcard tile, and each caption beside a tile, where the keyboard's
+    // layout put it.
+    std::vector<std::pair<pf::Ptr<pf::Node>, pf::Vec2>> m_wildcardHomes;
     pf::Ptr<SyllablePlaceholder> m_slot;
     pf::Ptr<OptionWithCheckBox> m_excludeSoundOption;
     struct FilterOption {

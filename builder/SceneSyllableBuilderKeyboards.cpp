@@ -2,6 +2,7 @@
 // between the keyboard page and the filter page, and the locking of keys.
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "app/Common.h"
 #include "app/EventNames.h"
@@ -105,6 +106,7 @@ void SceneSyllableBuilder::placeKeyboard() {
     }
     m_keyboard->setScale(1);
     m_keyboard->setPosition(0, 0);
+    restoreWildcards();
     if (!m_regions.landscape) return;
     const pf::Rect box = keyboardBox();
     const VisibleArea& room = m_regions.keys;
@@ -116,49 +118,143 @@ void SceneSyllableBuilder::placeKeyboard() {
     m_keyboard->setPosition(convertToNodeSpace(room.centre()) - boxCentre * scale);
 }
 
-// NOTE: the button sits under the slot, where the wildcard captions run on a
-// screen as low as 2:3; there it moves right, clear of the longer caption
-// (on taller screens the two are apart and it stays centred under the slot).
+// The wildcard tiles, and the captions that stand beside them rather than
+// on them, in the keyboard's space.
+std::vector<pf::Node*> SceneSyllableBuilder::wildcardNodes() const {
+    std::vector<pf::Node*> nodes;
+    for (const auto& key : m_keys) {
+        if (key->getKind() == SYLLABLE_ELEMENT_LETTER) continue;
+        nodes.push_back(key.get());
+        for (const auto& child : key->getChildren())
+            if (child->getName() == "WildcardCaption") nodes.push_back(child.get());
+    }
+    for (const auto& caption : m_wildcardCaptions) nodes.push_back(caption.get());
+    return nodes;
+}
+
+// Back where the keyboard's layout put them, the captions whole: a window
+// of another size may have lowered the tiles or shrunk the captions.
+void SceneSyllableBuilder::restoreWildcards() {
+    for (const auto& [node, home] : m_wildcardHomes) node->setPosition(home);
+    for (pf::Node* node : wildcardNodes())
+        if (node->getName() == "WildcardCaption") node->setScale(1);
+}
+
+void SceneSyllableBuilder::lowerWildcards(float by) {
+    for (const auto& [node, home] : m_wildcardHomes) node->setPosition(home.x, home.y - by);
+}
+
+namespace {
+
+// A node's box in the space of another node (the page a button lies on).
+pf::Rect boxIn(const pf::Node& space, const pf::Node& node) {
+    const pf::Rect world = node.getWorldBoundingBox();
+    const pf::Vec2 low = space.convertToNodeSpace(pf::Vec2(world.getMinX(), world.getMinY()));
+    const pf::Vec2 high = space.convertToNodeSpace(pf::Vec2(world.getMaxX(), world.getMaxY()));
+    return pf::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+}
+
+}  // namespace
+
+// NOTE: the button stands under the slot where the save button stands on
+// the other page. Upright, the readable size makes the captions and the
+// button larger against the keys the smaller the window, and the consonant
+// caption's row runs into the button from about 3:4 down. The button then
+// takes the first of these places that keeps every caption whole:
+// - right of the captions, in their row (a 3:4 tablet);
+// - still under the slot and centred, raised into the band between the slot
+//   and the caption row (a narrow window, 372x662);
+// - there just under the slot, with the wildcard tiles and their captions
+//   lowered into the room above the letters below them (the smallest window).
+// Where none does (never at 360x480 or more), the tiles are as low as they
+// may go, the button is beside the captions and they shrink alike to end
+// before it.
 void SceneSyllableBuilder::placeToTrainingsButton() {
     if (!m_toTrainingsButton || !m_saveButton) return;
-    const VisibleArea& area = m_regions.column;
     m_toTrainingsButton->setPosition(m_saveButton->getPosition());
-    const pf::Rect button = m_toTrainingsButton->getWorldBoundingBox();
-    std::vector<pf::Node*> inTheWay;
-    // Whole again first: the captions may have given up width in the other
-    // arrangement.
-    for (const auto& key : m_keys) {
-        for (const auto& child : key->getChildren())
-            if (child->getName() == "WildcardCaption") child->setScaleX(1);
-    }
-    for (const auto& caption : m_wildcardCaptions) caption->setScaleX(1);
     fitWildcardCaptions();
-    for (const auto& key : m_keys)
-        for (const auto& child : key->getChildren())
-            if (child->getName() == "WildcardCaption" && child->isVisible() &&
-                child->getWorldBoundingBox().intersectsRect(button))
-                inTheWay.push_back(child.get());
-    for (const auto& caption : m_wildcardCaptions)
-        if (caption->getWorldBoundingBox().intersectsRect(button)) inTheWay.push_back(caption.get());
-    if (inTheWay.empty()) return;
-    // Measured on the page as it rests on screen: it may be aside (the
-    // filter page shown) when the window was resized.
-    const float aside = m_keyboardPage->convertToWorldSpace(pf::Vec2::ZERO).x;
-    float captionsRight = 0;
-    for (pf::Node* caption : inTheWay)
-        captionsRight = std::max(captionsRight, caption->getWorldBoundingBox().getMaxX() - aside);
-    const float half = 0.5f * button.size.width;
+    pf::Node& page = *m_keyboardPage;
+    const VisibleArea& area = m_regions.column;
     const float gap = 0.01f * area.width();
-    const float x = std::min(captionsRight + gap + half, area.right() - gap - half);
-    m_toTrainingsButton->setPositionX(x);
-    // At the right edge and still in the way (the narrowest screens): the
-    // captions give up a little width rather than run under the button.
-    const float room = x - half - gap;
-    for (pf::Node* caption : inTheWay) {
-        const pf::Rect box = caption->getWorldBoundingBox();
-        if (box.getMaxX() - aside > room && box.size.width > 0)
-            caption->setScaleX(caption->getScaleX() * std::max(0.0f, room - (box.getMinX() - aside)) / box.size.width);
+    // Measured in the page's own space, which is the builder's once the page
+    // rests on screen: it may lie aside now (the filter page shown when the
+    // window was resized).
+    const float right = area.right();
+    const auto captionsInTheWay = [&] {
+        const pf::Rect button = m_toTrainingsButton->getBoundingBox();
+        std::vector<pf::Node*> found;
+        for (pf::Node* node : wildcardNodes())
+            if (node->getName() == "WildcardCaption" && boxIn(page, *node).intersectsRect(button))
+                found.push_back(node);
+        return found;
+    };
+    std::vector<pf::Node*> inTheWay = captionsInTheWay();
+    if (inTheWay.empty()) return;
+
+    // Beside the captions, when the column has the room.
+    const float half = 0.5f * m_toTrainingsButton->getBoundingBox().size.width;
+    float captionsRight = 0;
+    for (pf::Node* caption : inTheWay) captionsRight = std::max(captionsRight, boxIn(page, *caption).getMaxX());
+    const float besideX = captionsRight + gap + half;
+    if (besideX <= right - gap - half) {
+        m_toTrainingsButton->setPositionX(besideX);
+        return;
     }
+
+    // Under the slot: the caption row's top, of whatever wildcard node lies
+    // across the button's width.
+    const pf::Rect button = m_toTrainingsButton->getBoundingBox();
+    const auto rowTop = [&] {
+        float top = -std::numeric_limits<float>::infinity();
+        for (pf::Node* node : wildcardNodes()) {
+            const pf::Rect box = boxIn(page, *node);
+            if (box.getMaxX() > button.getMinX() && box.getMinX() < button.getMaxX())
+                top = std::max(top, box.getMaxY());
+        }
+        return top;
+    };
+    const float slotBottom = boxIn(page, *m_slot).getMinY();
+    const float height = button.size.height;
+    const float top = rowTop();
+    if (top + gap + height + gap <= slotBottom) {
+        m_toTrainingsButton->setPositionY(0.5f * (top + slotBottom) + m_toTrainingsButton->getPositionY() -
+                                          button.getMidY());
+        return;
+    }
+    // The tiles may go down as far as a gap above the top of the letter
+    // keys under them.
+    float room = std::numeric_limits<float>::infinity();
+    for (const auto& [node, home] : m_wildcardHomes) {
+        if (node->getName() == "WildcardCaption") continue;
+        const pf::Rect tile = boxIn(page, *node);
+        for (const auto& key : m_keys) {
+            if (key->getKind() != SYLLABLE_ELEMENT_LETTER) continue;
+            const pf::Rect letter = boxIn(page, *key);
+            if (letter.getMaxX() > tile.getMinX() && letter.getMinX() < tile.getMaxX() &&
+                letter.getMaxY() <= tile.getMinY())
+                room = std::min(room, tile.getMinY() - letter.getMaxY() - gap);
+        }
+    }
+    const float needed = top + gap - (slotBottom - gap - height);
+    const float scale = m_keyboard->getScaleY() > 0 ? m_keyboard->getScaleY() : 1.f;
+    lowerWildcards(std::max(0.f, std::min(needed, room)) / scale);
+    m_toTrainingsButton->setPositionY(slotBottom - gap - 0.5f * height + m_toTrainingsButton->getPositionY() -
+                                      button.getMidY());
+    fitWildcardCaptions();
+    inTheWay = captionsInTheWay();
+    if (inTheWay.empty()) return;
+
+    // The last resort.
+    m_toTrainingsButton->setPositionX(right - gap - half);
+    const float end = m_toTrainingsButton->getBoundingBox().getMinX() - gap;
+    float shrink = 1.f;
+    for (pf::Node* caption : inTheWay) {
+        const pf::Rect box = boxIn(page, *caption);
+        if (box.getMaxX() > end && box.size.width > 0)
+            shrink = std::min(shrink, std::max(0.f, end - box.getMinX()) / box.size.width);
+    }
+    for (pf::Node* node : wildcardNodes())
+        if (node->getName() == "WildcardCaption") node->setScale(node->getScaleY() * shrink);
 }
 
 // In a low upright window the captions run on beside their tiles into the
@@ -166,10 +262,8 @@ void SceneSyllableBuilder::placeToTrainingsButton() {
 // alike, so that the longer one ends a gap before the first key to its right.
 void SceneSyllableBuilder::fitWildcardCaptions() {
     std::vector<pf::Node*> captions;
-    for (const auto& key : m_keys)
-        for (const auto& child : key->getChildren())
-            if (child->getName() == "WildcardCaption") captions.push_back(child.get());
-    for (const auto& caption : m_wildcardCaptions) captions.push_back(caption.get());
+    for (pf::Node* node : wildcardNodes())
+        if (node->getName() == "WildcardCaption") captions.push_back(node);
     for (pf::Node* caption : captions) caption->setScale(1);
     const float gap = 0.01f * m_regions.column.width();
     float shrink = 1.f;
@@ -194,6 +288,7 @@ void SceneSyllableBuilder::startKeyboard() {
     m_keyboard->removeAllChildrenWithCleanup(true);
     m_keys.clear();
     m_wildcardCaptions.clear();
+    m_wildcardHomes.clear();
     m_slot->clearHolder();
 }
 
@@ -224,6 +319,7 @@ pf::Ptr<BaseHolder> SceneSyllableBuilder::addWildcard(e_syllable_element_type ki
     if (!key) return nullptr;
     const float own = key->getContentSize().width;
     key->setScaleX((gap + own) / own);
+    m_wildcardHomes.emplace_back(key, position);
     return key;
 }
 
@@ -247,6 +343,7 @@ void SceneSyllableBuilder::addWildcardCaption(BaseHolder& key, const char* text,
         caption->setPosition(key.getPositionX() + 0.5f * size.width, key.getPositionY());
         m_keyboard->addChild(caption);
         m_wildcardCaptions.push_back(caption);
+        m_wildcardHomes.emplace_back(caption, caption->getPosition());
     }
 }
 

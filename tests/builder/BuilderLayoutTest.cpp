@@ -9,9 +9,24 @@
 
 namespace {
 
-class BuilderLayoutTest : public BuilderSceneTest, public ::testing::WithParamInterface<pf::Size> {
+struct Frame {
+    pf::Size size;
+    // The way on stays centred under the slot; where not, it stands beside
+    // the wildcard captions, in their row (a 3:4 tablet has the room there).
+    bool toTrainingsCentred;
+};
+
+void PrintTo(const Frame& frame, std::ostream* os) { *os << frame.size.width << "x" << frame.size.height; }
+
+float worldScale(const pf::Node* node, bool x) {
+    float scale = 1.f;
+    for (const pf::Node* n = node; n; n = n->getParent()) scale *= x ? n->getScaleX() : n->getScaleY();
+    return scale;
+}
+
+class BuilderLayoutTest : public BuilderSceneTest, public ::testing::WithParamInterface<Frame> {
 protected:
-    pf::Size frame() const override { return GetParam(); }
+    pf::Size frame() const override { return GetParam().size; }
     // The node's box as it shows once its page is on screen.
     static pf::Rect onScreen(pf::Node* node, pf::Node* page) {
         pf::Rect box = node->getWorldBoundingBox();
@@ -68,20 +83,33 @@ TEST_P(BuilderLayoutTest, PagesButtonsAndLabelsSitWhereTheyBelongOnScreen) {
     // The lowest option stays above the training buttons.
     EXPECT_GT(onScreen(b->getOptions().back(), b->getFiltersPage()).getMinY(),
               onScreen(b->getTrainWordsButton(), b->getFiltersPage()).getMaxY());
-    // The way on does not run into a wildcard caption, nor a caption into a
-    // letter key; the captions read about as well as the counts above them
-    // (nearly as tall: in the narrowest window they give up a little rather
-    // than run over Б; the full text colour) and stay on screen.
+    // The way on stands between the slot and the keys and runs into no
+    // wildcard tile or caption, nor a wildcard into a letter key; the
+    // captions read about as well as the counts above them (nearly as tall:
+    // in the narrowest window they give up a little rather than run over Б;
+    // never narrowed alone; the full text colour) and stay on screen.
     const pf::Rect toTrainings = onScreen(b->getToTrainingsButton(), b->getKeyboardPage());
+    const pf::Rect slotBox = slot->getWorldBoundingBox();
+    EXPECT_LE(toTrainings.getMaxY(), slotBox.getMinY());
+    if (GetParam().toTrainingsCentred) EXPECT_NEAR(toTrainings.getMidX(), slotBox.getMidX(), 0.01f);
+    else EXPECT_GT(toTrainings.getMinX(), slotBox.getMidX() - 0.5f * toTrainings.size.width);
     const float countHeight = b->getWordsCountLabel()->getContentSize().height;
     for (const auto& tile : b->getKeys()) {
+        if (tile->getKind() != SYLLABLE_ELEMENT_LETTER) {
+            EXPECT_FALSE(onScreen(tile.get(), b->getKeyboardPage()).intersectsRect(toTrainings)) << "wildcard tile";
+            for (const auto& key : b->getKeys()) {
+                if (key->getKind() != SYLLABLE_ELEMENT_LETTER) continue;
+                EXPECT_FALSE(tile->getWorldBoundingBox().intersectsRect(key->getWorldBoundingBox()))
+                    << "wildcard tile over " << key->getContent();
+            }
+        }
         for (const auto& child : tile->getChildren()) {
             if (child->getName() == "WildcardCaption") {
-                EXPECT_FALSE(child->getWorldBoundingBox().intersectsRect(toTrainings))
-                    << "caption to " << child->getWorldBoundingBox().getMaxX() << ", button from "
-                    << toTrainings.getMinX();
                 const pf::Rect caption = onScreen(child.get(), b->getKeyboardPage());
+                EXPECT_FALSE(caption.intersectsRect(toTrainings))
+                    << "caption to " << caption.getMaxX() << ", button from " << toTrainings.getMinX();
                 EXPECT_GE(caption.size.height, 0.9f * countHeight);
+                EXPECT_GE(worldScale(child.get(), true), 0.85f * worldScale(child.get(), false));
                 for (const auto& key : b->getKeys()) {
                     if (key->getKind() != SYLLABLE_ELEMENT_LETTER) continue;
                     EXPECT_FALSE(child->getWorldBoundingBox().intersectsRect(key->getWorldBoundingBox()))
@@ -99,10 +127,11 @@ TEST_P(BuilderLayoutTest, PagesButtonsAndLabelsSitWhereTheyBelongOnScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, BuilderLayoutTest,
-                         ::testing::Values(pf::Size(1080, 1920), pf::Size(768, 1024), pf::Size(320, 480)),
+                         ::testing::Values(Frame{{1080, 1920}, true}, Frame{{768, 1024}, false},
+                                           Frame{{480, 800}, true}, Frame{{320, 480}, true}),
                          [](const auto& info) {
-                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
-                                    std::to_string(static_cast<int>(info.param.height));
+                             return std::to_string(static_cast<int>(info.param.size.width)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.size.height));
                          });
 
 }  // namespace

@@ -464,6 +464,20 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(int(r.second.width)) + "x" + std::to_string(int(r.second.height));
     });
 
+// The smallest window lowers the builder's wildcard tiles to keep the way on
+// under the slot; a wide window has them where the keyboard put them again.
+INSTANTIATE_TEST_SUITE_P(SmallestWindow, LiveSwitchTest,
+                         ::testing::Combine(::testing::Values(Resize{{360, 480}, {1366, 768}}),
+                                            ::testing::ValuesIn(kScreens, kScreens + 2)),
+                         [](const ::testing::TestParamInfo<LiveSwitchTest::ParamType>& info) {
+                             std::string name = std::get<1>(info.param).name;
+                             name.erase(
+                                 std::remove_if(name.begin(), name.end(),
+                                                [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }),
+                                 name.end());
+                             return name;
+                         });
+
 // What goes on while a wide 1366x768 window turns upright, beside the screen
 // in front: a screen covered by another, a notice, a tempo round.
 class CoveredScreenTest : public ScreenWalk {

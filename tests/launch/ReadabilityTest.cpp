@@ -21,6 +21,7 @@
 #include "platform/RichText.h"
 #include "platform/Widget.h"
 #include "support/HeadlessTest.h"
+#include "trainer/RecordingControls.h"
 
 namespace {
 
@@ -38,6 +39,12 @@ void PrintTo(const Frame& frame, std::ostream* os) { *os << frame.size.width << 
 float worldScaleY(const pf::Node* node) {
     float scale = 1.f;
     for (const pf::Node* n = node; n; n = n->getParent()) scale *= std::fabs(n->getScaleY());
+    return scale;
+}
+
+float worldScaleX(const pf::Node* node) {
+    float scale = 1.f;
+    for (const pf::Node* n = node; n; n = n->getParent()) scale *= std::fabs(n->getScaleX());
     return scale;
 }
 
@@ -69,6 +76,21 @@ bool isAncestor(const pf::Node* a, const pf::Node* b) {
     for (const pf::Node* n = b; n; n = n->getParent())
         if (n == a) return true;
     return false;
+}
+
+// How far a text may be narrowed (its width's scale over its height's) and
+// still read as the font it is drawn in. Two fits are narrower on purpose,
+// each with a floor of its own, so that a layout narrowing them further is
+// still found: a key's letter, a single bold capital, narrowed to stay
+// inside its tile's face (Щ and Ю), and the caption of a trainer's pill,
+// a word or two that stay whole inside the outline. Nothing else is let
+// off, the builder's wildcard captions least of all.
+float leastSqueezeOf(const pf::Node* node) {
+    const pf::Node* parent = node->getParent();
+    const auto* key = dynamic_cast<const BaseHolder*>(parent);
+    if (key && key->getLabel() == node) return 0.7f;
+    if (dynamic_cast<const PillButton*>(parent)) return 0.7f;
+    return 0.85f;
 }
 
 class ReadabilityTest : public harness::HeadlessTest, public ::testing::WithParamInterface<Frame> {
@@ -103,6 +125,13 @@ protected:
                 line.precision(2);
                 line << std::fixed << '"' << text << "\" (" << node->getName() << ") has " << capitals
                      << " px capitals";
+                fault(line.str());
+            }
+            const float squeeze = worldScaleX(node) / worldScaleY(node);
+            if (squeeze + 0.005f < leastSqueezeOf(node)) {
+                std::ostringstream line;
+                line.precision(2);
+                line << std::fixed << '"' << text << "\" (" << node->getName() << ") is squeezed to " << squeeze;
                 fault(line.str());
             }
         };
