@@ -76,7 +76,11 @@ TEST(WordStressTest, HomographsAndTwoAcceptedStressesCarryBothMarksAndOneSyllabl
         {"озлобить", "озлоби́ть"},
         {"начавший", "нача́вший"},
         {"принявший", "приня́вший"},
-        {"актер", "актёр"},
+        // ё restored where the vocabulary has the word only with е; a word it
+        // also holds with its ё keeps the е, stressed where the ё is.
+        {"утончен", "утончён"},
+        {"актер", "акте\u0301р"},
+        {"актёр", "актёр"},
         {"кот", "кот"},
         {"ёж", "ёж"},
     };

@@ -197,11 +197,14 @@ TEST_F(SearchCommandTest, JsonCarriesThePatternAsTypedTheFiltersAndTheCountsBesi
 // The stress table's answers: --describe for given words, --stress beside
 // every found word, --common the frequency filter.
 TEST_F(SearchCommandTest, DescribesStressesAndKeepsTheCommonWords) {
-    harness::ProcessResult described = run({"--describe", "замок", "щавель", "актер", "ктоэто", "год"});
+    harness::ProcessResult described = run({"--describe", "замок", "щавель", "актер", "ктоэто", "год", "утончен"});
     EXPECT_EQ(described.exitCode, 1);
     EXPECT_EQ(described.out.substr(0, described.out.find("актер")),
               "замок\tза\u0301мо\u0301к\t896\nщавель\tщаве\u0301ль\t-\n");
-    EXPECT_NE(described.out.find("актер\tактёр\t"), std::string::npos) << described.out;
+    // ё where the vocabulary has only the е spelling; where it has both, each
+    // as written (актер beside актёр, not актёр twice).
+    EXPECT_NE(described.out.find("актер\tакте\u0301р\t"), std::string::npos) << described.out;
+    EXPECT_NE(described.out.find("утончен\tутончён\t"), std::string::npos) << described.out;
     EXPECT_NE(described.out.find("год\tгод\t1\n"), std::string::npos) << "the known words after an unknown one";
     EXPECT_NE(described.err.find("'ктоэто' is not a word of the vocabulary"), std::string::npos) << described.err;
 

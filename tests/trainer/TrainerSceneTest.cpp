@@ -446,14 +446,14 @@ TEST_F(TrainerTest, WordsShowTheirStressesInEveryCaseAndNoneWhenSwitchedOff) {
         std::vector<std::string> shown;
     };
     const Case cases[] = {
-        {1, 1, {"[За\u0301]мо\u0301к", "[Ак]тёр", "[Ко]т", "Щ[а]ве\u0301ль"}},
-        {2, 1, {"[ЗА\u0301]МО\u0301К", "[АК]ТЁР", "[КО]Т", "Щ[А]ВЕ\u0301ЛЬ"}},
-        {1, 0, {"[За]мок", "[Ак]тер", "[Ко]т", "Щ[а]вель"}},
+        {1, 1, {"[За\u0301]мо\u0301к", "[Ут]ончён", "[Ко]т", "Щ[а]ве\u0301ль"}},
+        {2, 1, {"[ЗА\u0301]МО\u0301К", "[УТ]ОНЧЁН", "[КО]Т", "Щ[А]ВЕ\u0301ЛЬ"}},
+        {1, 0, {"[За]мок", "[Ут]ончен", "[Ко]т", "Щ[а]вель"}},
     };
     for (const Case& c : cases) {
         setSetting("words_big_letters_type", c.capitalMode);
         setSetting("show_stress", c.showStress);
-        TrainerScene* trainer = openWords({{"замок", "за"}, {"актер", "ак"}, {"кот", "ко"}, {"щавель", "а"}});
+        TrainerScene* trainer = openWords({{"замок", "за"}, {"утончен", "ут"}, {"кот", "ко"}, {"щавель", "а"}});
         ASSERT_EQ(trainer->cellCount(), 4u);
         for (size_t i = 0; i < c.shown.size(); ++i) EXPECT_EQ(bracketed(trainer->cellText(i)), c.shown[i]) << i;
         driver().keyBack();

@@ -64,7 +64,7 @@ protected:
 
 TEST_F(WorksheetTest, WordsStandInColumnsWithAccentsAndPagesAreNumbered) {
     const std::vector<WorksheetItem> words = {stressed("рама", "ра"), stressed("корова", "ро"), stressed("горох", "ро"),
-                                              stressed("еж", "")};
+                                              stressed("утончен", "")};
     std::vector<WorksheetItem> many;
     for (int i = 0; i < 250; ++i) many.push_back(words[static_cast<size_t>(i) % words.size()]);
     m_spec.title = "Р гл.";
@@ -80,7 +80,7 @@ TEST_F(WorksheetTest, WordsStandInColumnsWithAccentsAndPagesAreNumbered) {
     const std::string text = run({"pdftotext", "-layout", pdf, "-"});
     // The stressed vowel carries U+0301; ё is written where the table has it.
     for (const char* word :
-         {"ра\u0301ма", "коро\u0301ва", "горо\u0301х", "ёж", "Р гл.", "1 из 4", "4 из 4", "250 слов"})
+         {"ра\u0301ма", "коро\u0301ва", "горо\u0301х", "утончён", "Р гл.", "1 из 4", "4 из 4", "250 слов"})
         EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text.substr(0, 600);
 
     // A page renders: pdftoppm makes an A4 picture of it.

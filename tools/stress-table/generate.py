@@ -374,15 +374,18 @@ def main():
     for w in words:
         vowels = vowel_positions(w)
         spelling = w
-        if "е" in w and w in yo:
-            spelling = yo[w]
+        # A word the vocabulary also holds with its ё keeps its е (shown
+        # "акте́р" beside "актёр", not "актёр" twice), stressed where the ё is.
+        twin = yo.get(w) if "е" in w else None
+        if twin and twin not in vocabulary:
+            spelling = twin
         if w in corrections:
             spelling, marks = corrections[w]
             src = "corrections"
         elif len(vowels) <= 1:
             marks, src = [], "one vowel"  # dictionaries mark no stress on a word of one syllable
-        elif "ё" in spelling:
-            marks = [i for i, c in enumerate(spelling) if c == "ё"]
+        elif "ё" in spelling or twin in vocabulary:
+            marks = [i for i, c in enumerate(twin if twin in vocabulary else spelling) if c == "ё"]
             if len(marks) > 1:
                 marks = []  # трёхъёмкостный: which ё carries the stress is unknown
             src = "ё" if marks else "none"
