@@ -2,6 +2,9 @@
 // hints and tutorial, training (the merge), navigation.
 #include "favorites/SceneChoosePatterns.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/Common.h"
 #include "app/Constants.h"
 #include "app/LogEvent.h"
@@ -360,8 +363,12 @@ void SceneChoosePatterns::checkEnableTrainings() {
 
 pf::Ptr<pf::Label> SceneChoosePatterns::makeHint(const std::string& text) {
     const Common* common = Common::getInstance();
-    auto hint = pf::Label::createWithTTF(text, FONT_BOLD, common->listLabelFontSize, pf::Size::ZERO,
-                                         pf::TextHAlignment::CENTER);
+    // The lists' text size is not raised for a small window as the labels'
+    // is; in a low wide one it would fall under the readable size. Raised as
+    // the labels are, to whole points: a text is drawn at the nearest whole
+    // pixel size, and the least readable size itself would round down.
+    const float size = std::max(common->listLabelFontSize, std::ceil(common->readableFontSize));
+    auto hint = pf::Label::createWithTTF(text, FONT_BOLD, size, pf::Size::ZERO, pf::TextHAlignment::CENTER);
     if (!hint) return nullptr;
     hint->setTextColor(pf::Color4B(COLOR_DARK_RED, 255));
     hint->setOpacity(192);
