@@ -2,6 +2,8 @@
 // navigation, typing.
 #include "builder/SceneSyllableBuilder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -77,38 +79,61 @@ SceneSyllableBuilder::Regions SceneSyllableBuilder::Regions::now(const Needs& ne
     if (!regions.landscape) return regions;
     const VisibleArea& whole = regions.whole;
     const float h = whole.height();
-    const float margin = WIDE_MARGIN * h;
     // NOTE: in a window about 4:3 (or a low one) the column gives up width to
-    // the keyboard down to what its rows need, and where the two together
-    // need more than there is, each gives up its share.
-    const float room = whole.width() - 3 * margin;
+    // the keyboard down to what its rows need. Where the two together need
+    // more than there is, the margins across give way first: those at the
+    // left edge and between the two (the rows hold a padding of their own,
+    // and upright they span the window), then the one at the right edge;
+    // only then does each part give up its share.
+    const float margin = WIDE_MARGIN * h;
+    const float spare = whole.width() - needs.column - needs.keyboard;
+    float right = margin, before = margin;
+    if (spare < 3 * margin) {
+        right = std::clamp(spare, 0.f, margin);
+        before = std::max(0.f, (spare - right) / 2);
+    }
+    const float room = whole.width() - 2 * before - right;
     float columnWidth = std::min({WIDE_COLUMN * whole.width(), WIDE_COLUMN_MAX * h, room - needs.keyboard});
     columnWidth = std::max(columnWidth, needs.column);
     if (needs.column + needs.keyboard > room && needs.column > 0)
         columnWidth = room * needs.column / (needs.column + needs.keyboard);
-    regions.column = {pf::Vec2(whole.left() + margin, whole.bottom()), pf::Size(columnWidth, h)};
-    const float left = regions.column.right() + margin;
+    regions.column = {pf::Vec2(whole.left() + before, whole.bottom()), pf::Size(columnWidth, h)};
+    const float left = regions.column.right() + before;
     const float bottom = whole.bottom() + margin;
     regions.keys = {pf::Vec2(left, bottom),
-                    pf::Size(whole.right() - margin - left, whole.top() - WIDE_TOP_BAND * h - margin - bottom)};
+                    pf::Size(whole.right() - right - left, whole.top() - WIDE_TOP_BAND * h - margin - bottom)};
     return regions;
 }
 
 // The keyboard needs the width at which its captions, its smallest text,
 // keep the readable size; the column the width in which no filter row's text
 // shrinks under it.
-SceneSyllableBuilder::Regions::Needs SceneSyllableBuilder::readableNeeds() const {
+SceneSyllableBuilder::Regions::Needs SceneSyllableBuilder::readableNeeds() {
     const Common* common = Common::getInstance();
     Regions::Needs needs;
     const float readable = common->readableFontSize;
-    if (common->keyboardFontSize > 0)
-        needs.keyboard = NEED_SLACK * keyboardBox().size.width * readable / float(common->keyboardFontSize);
-    // NOTE: a row's text shrinks to the largest pixel size at which it fits
-    // on one line: the need is its width at the readable size, measured.
+    // NOTE: the captions may give up size to end before the letters at their
+    // right (a low window's upright keyboard); the keyboard then needs as much
+    // more. The share is that of the keyboard's own space, whatever its scale.
+    fitWildcardCaptions();
+    float captionScale = 1.f;
+    for (const auto& key : m_keys)
+        for (const auto& child : key->getChildren())
+            if (child->getName() == "WildcardCaption") captionScale = std::min(captionScale, child->getScaleY());
+    for (const auto& caption : m_wildcardCaptions) captionScale = std::min(captionScale, caption->getScaleY());
+    if (common->keyboardFontSize > 0 && captionScale > 0)
+        needs.keyboard =
+            NEED_SLACK * keyboardBox().size.width * readable / (float(common->keyboardFontSize) * captionScale);
+    // NOTE: a row's text shrinks to the largest whole pixel size at which it
+    // fits on one line: the need is its width at the readable size rounded
+    // up to a whole pixel, measured.
+    const float pixelsPerPoint = pf::Director::getInstance()->getOpenGLView()->getScaleY();
+    const float wholePixels =
+        pixelsPerPoint > 0 ? std::ceil(readable * pixelsPerPoint - 0.01f) / pixelsPerPoint : readable;
     float widest = 0;
     for (OptionWithCheckBox* option : getOptions()) {
         if (!option) continue;
-        auto probe = makeLabel(option->getLabel()->getString(), FONT_LIGHT, std::max(readable, 1.f));
+        auto probe = makeLabel(option->getLabel()->getString(), FONT_LIGHT, std::max(wholePixels, 1.f));
         if (probe) widest = std::max(widest, probe->getContentSize().width);
     }
     needs.column = NEED_SLACK * widest / WIDE_OPTION_TEXT;

@@ -146,7 +146,7 @@ private:
         };
         static Regions now(const Needs& needs);
     };
-    Regions::Needs readableNeeds() const;
+    Regions::Needs readableNeeds();
     // Of a filter row in the wide column: the part its text may take.
     static constexpr float WIDE_OPTION_TEXT = 0.86f;
     // Places every part for the arrangement of the visible area now (at

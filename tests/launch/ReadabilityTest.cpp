@@ -239,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, ReadabilityTest,
                                            Frame{{1024, 768}, 12.f},
                                            // Low wide windows, common desktop sizes among them. Their bound is
                                            // readableCapitalPixels() at the frame's height, rounded down to 0.1 px.
-                                           Frame{{900, 480}, 9.f}),
+                                           Frame{{640, 480}, 9.f}, Frame{{800, 600}, 10.5f}, Frame{{900, 480}, 9.f},
+                                           Frame{{700, 500}, 9.2f}),
                          [](const ::testing::TestParamInfo<Frame>& info) {
                              return std::to_string(int(info.param.size.width)) + "x" +
                                     std::to_string(int(info.param.size.height));
