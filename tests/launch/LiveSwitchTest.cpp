@@ -272,7 +272,7 @@ std::string liguriaPlace(const pf::ListView& list) {
     for (size_t i = 0; i + 1 < tops.size(); ++i) {
         if (list.getScrollOffset() < tops[i + 1]) {
             std::ostringstream text;
-            text.precision(3);
+            text.precision(6);
             text << starts[i] << " " << (list.getScrollOffset() - tops[i]) / (tops[i + 1] - tops[i]);
             return text.str();
         }
@@ -452,7 +452,10 @@ const ScreenCase kScreens[] = {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, LiveSwitchTest,
-    ::testing::Combine(::testing::Values(Resize{{1366, 768}, {900, 1200}}, Resize{{1080, 1920}, {1920, 1080}}),
+    // 800x600: a low wide window, where the builder's margins give way and the
+    // trainer's page starts under the recording panel's pills.
+    ::testing::Combine(::testing::Values(Resize{{1366, 768}, {900, 1200}}, Resize{{1080, 1920}, {1920, 1080}},
+                                         Resize{{800, 600}, {600, 800}}),
                        ::testing::ValuesIn(kScreens)),
     [](const ::testing::TestParamInfo<LiveSwitchTest::ParamType>& info) {
         const Resize& r = std::get<0>(info.param);
