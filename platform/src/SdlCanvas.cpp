@@ -515,8 +515,36 @@ void SdlCanvas::drawLine(const Transform& toWorld, Vec2 from, Vec2 to, float wid
     float length = d.length();
     if (length <= 0.f || widthPoints <= 0.f) return;
     Vec2 n = Vec2(-d.y, d.x) * (widthPoints / 2 / length);
-    const Vec2 corners[4] = {toWorld.apply(from - n), toWorld.apply(to - n), toWorld.apply(to + n),
-                             toWorld.apply(from + n)};
+    Vec2 corners[4] = {toWorld.apply(from - n), toWorld.apply(to - n), toWorld.apply(to + n), toWorld.apply(from + n)};
+    // NOTE: the quad is filled without smoothing, so a line under a pixel
+    // wide can miss every pixel centre and vanish (the frames of the page
+    // arrows in a 700x500 window lost their sides). It is drawn a pixel wide
+    // instead; upright or across, over the pixels nearest to it, whose
+    // centres then lie well inside.
+    Vec2 pixels[4];
+    for (int i = 0; i < 4; ++i) pixels[i] = m_toFrame.apply(corners[i]);
+    const float wide = (pixels[3] - pixels[0]).length();
+    if (wide > 0.f && wide < 1.f) {
+        const bool upright = std::fabs(pixels[0].x - pixels[1].x) <= ALIGN_TOLERANCE;
+        const bool across = std::fabs(pixels[0].y - pixels[1].y) <= ALIGN_TOLERANCE;
+        if (upright || across) {
+            float centre = 0;
+            for (const Vec2& p : pixels) centre += (upright ? p.x : p.y) / 4;
+            const float low = std::floor(centre);
+            for (Vec2& p : pixels) {
+                const bool lowSide = (upright ? p.x : p.y) < centre;
+                (upright ? p.x : p.y) = lowSide ? low : low + 1;
+            }
+        } else {
+            const Vec2 grow = (pixels[3] - pixels[0]) * ((1.f / wide - 1.f) / 2);
+            pixels[0] = pixels[0] - grow;
+            pixels[1] = pixels[1] - grow;
+            pixels[2] = pixels[2] + grow;
+            pixels[3] = pixels[3] + grow;
+        }
+        const Transform toWorldFromFrame = m_toFrame.inverse();
+        for (int i = 0; i < 4; ++i) corners[i] = toWorldFromFrame.apply(pixels[i]);
+    }
     fillQuad(corners, Color4B(toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)));
 }
 

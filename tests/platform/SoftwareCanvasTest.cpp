@@ -212,4 +212,42 @@ TEST(SoftwareCanvasTest, TranslucentFillGivesTheRenderersBytes) {
     }
 }
 
+// A line under a pixel wide lying between pixel centres is still drawn, one
+// pixel wide (not two), all along: the quad is filled without smoothing and would miss
+// every centre (a page arrow's frame in a 700x500 window lost its sides).
+TEST(SoftwareCanvasTest, AThinLineBetweenPixelCentresIsDrawnAllAlong) {
+    struct Case {
+        const char* what;
+        pf::Vec2 from, to;
+        float width;
+    };
+    const Case cases[] = {
+        {"upright, on a pixel edge", pf::Vec2(11, 3), pf::Vec2(11, 19), 0.9f},
+        {"across, on a pixel edge", pf::Vec2(4, 8), pf::Vec2(30, 8), 0.9f},
+        {"upright, hairline", pf::Vec2(20, 3), pf::Vec2(20, 19), 0.2f},
+    };
+    for (const Case& c : cases) {
+        Frame frame(1);
+        ASSERT_TRUE(frame.ready()) << SDL_GetError();
+        SDL_FillRect(frame.surface(), nullptr, SDL_MapRGBA(frame.surface()->format, 255, 255, 255, 255));
+        pf::SdlCanvas canvas;
+        canvas.setRenderer(frame.renderer());
+        canvas.drawLine(pf::Transform::IDENTITY, c.from, c.to, c.width, pf::Color4F(0, 0, 0, 1));
+        const std::vector<Uint8> bytes = frame.bytes();
+        const bool upright = c.from.x == c.to.x;
+        const int first = int(upright ? c.from.y : c.from.x), last = int(upright ? c.to.y : c.to.x);
+        int wrong = 0;
+        for (int along = first; along < last; ++along) {
+            int inked = 0;
+            for (int off = 0; off < (upright ? W : H); ++off) {
+                const int x = upright ? off : along, y = upright ? along : off;
+                if (bytes[size_t(4 * (y * W + x))] < 128) ++inked;
+            }
+            if (inked != 1) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << c.what << ": " << wrong << " of " << last - first
+                            << " steps along are not one pixel wide";
+    }
+}
+
 }  // namespace
