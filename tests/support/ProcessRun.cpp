@@ -1,6 +1,7 @@
 #include "support/ProcessRun.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -41,6 +42,14 @@ int spawnWith(const std::vector<std::string>& argv, posix_spawn_file_actions_t& 
 
 std::string builtProgram(const std::string& relativePath) {
     return std::string(DICTION_BINARY_DIR) + "/" + relativePath;
+}
+
+std::string programOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
+    return name;
 }
 
 int startProcess(const std::vector<std::string>& argv, const std::string& scratchDir, const std::string& tag) {

@@ -18,6 +18,9 @@ struct ProcessResult {
 // A program built in this tree, by its path below the build directory
 // ("tools/diction-gallery/diction-gallery").
 std::string builtProgram(const std::string& relativePath);
+// An installed program by its name, found on PATH (the name itself when it
+// is on none of its folders: running it then fails with a clear error).
+std::string programOnPath(const std::string& name);
 
 // `scratchDir` receives the two capture files (it must exist).
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& scratchDir);

@@ -18,14 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string onPath(const char* name) {
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "/usr/bin");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && fs::exists(dir + "/" + name)) return dir + "/" + name;
-    return name;
-}
-
 std::string fill(std::string text, const std::string& key, const std::string& value) {
     for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
         text.replace(at, key.size(), value);
@@ -57,7 +49,7 @@ TEST_F(ProgressScriptTest, ATrainingReachesTheProgressScreenTheFileTheCsvAndAWor
     EXPECT_TRUE(fs::exists(shots + "/progress-after-training.png"));
 
     const harness::ProcessResult rows =
-        harness::runProcess({onPath("sqlite3"), data + "data/history.sqlite3",
+        harness::runProcess({harness::programOnPath("sqlite3"), data + "data/history.sqlite3",
                              "PRAGMA integrity_check; SELECT mode, pattern, sound, duration, pages, words > 0 "
                              "FROM trainings ORDER BY id"},
                             env().dataDir());
@@ -68,7 +60,8 @@ TEST_F(ProgressScriptTest, ATrainingReachesTheProgressScreenTheFileTheCsvAndAWor
     // The total the screen showed after both trainings is their sum, as a
     // clock while it is under a minute.
     const harness::ProcessResult sum = harness::runProcess(
-        {onPath("sqlite3"), data + "data/history.sqlite3", "SELECT sum(duration) FROM trainings"}, env().dataDir());
+        {harness::programOnPath("sqlite3"), data + "data/history.sqlite3", "SELECT sum(duration) FROM trainings"},
+        env().dataDir());
     const int seconds = std::stoi(sum.out);
     ASSERT_TRUE(seconds > 9 && seconds < 60) << seconds;
     const std::string total = (seconds < 10 ? "0:0" : "0:") + std::to_string(seconds);
@@ -90,7 +83,7 @@ TEST_F(ProgressScriptTest, ATrainingReachesTheProgressScreenTheFileTheCsvAndAWor
     EXPECT_NE(lines[2].find(",Скороговорки,все звуки,"), std::string::npos) << lines[2];
 
     ASSERT_FALSE(pdf.empty());
-    const harness::ProcessResult info = harness::runProcess({onPath("pdfinfo"), pdf}, env().dataDir());
+    const harness::ProcessResult info = harness::runProcess({harness::programOnPath("pdfinfo"), pdf}, env().dataDir());
     EXPECT_NE(info.out.find("A4"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("Скороговорки: все звуки"), std::string::npos) << info.out;
 }

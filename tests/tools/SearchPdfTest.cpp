@@ -12,14 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string onPath(const char* name) {
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "/usr/bin");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && fs::exists(dir + "/" + name)) return dir + "/" + name;
-    return name;
-}
-
 class SearchPdfTest : public harness::ProcessTest {
 protected:
     harness::ProcessResult search(std::vector<std::string> args) {
@@ -34,11 +26,11 @@ TEST_F(SearchPdfTest, TheFoundWordsBecomeAWorksheetWithAccents) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::string pages = result.out.substr(result.out.rfind(' ') + 1);
     EXPECT_EQ(result.out, pdf + ": " + pages);
-    const harness::ProcessResult info = harness::runProcess({onPath("pdfinfo"), pdf}, env().dataDir());
+    const harness::ProcessResult info = harness::runProcess({harness::programOnPath("pdfinfo"), pdf}, env().dataDir());
     EXPECT_NE(info.out.find("Pages:           " + pages.substr(0, pages.size() - 1) + "\n"), std::string::npos)
         << info.out;
     const harness::ProcessResult text =
-        harness::runProcess({onPath("pdftotext"), "-f", "1", "-l", "1", pdf, "-"}, env().dataDir());
+        harness::runProcess({harness::programOnPath("pdftotext"), "-f", "1", "-l", "1", pdf, "-"}, env().dataDir());
     for (const char* word : {"Шаблон: Р гл.", "Шаблон в начале слова", "рабо\u0301та", "рабо\u0301тник"})
         EXPECT_NE(text.out.find(word), std::string::npos) << word;
 }

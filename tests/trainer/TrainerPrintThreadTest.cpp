@@ -17,14 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string onPath(const char* name) {
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "/usr/bin");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && fs::exists(dir + "/" + name)) return dir + "/" + name;
-    return name;
-}
-
 class TrainerPrintThreadTest : public TrainerTest {
 protected:
     void TearDown() override {
@@ -43,7 +35,7 @@ protected:
         driver().step();
         for (const auto& entry : fs::directory_iterator(folder)) {
             const harness::ProcessResult text =
-                harness::runProcess({onPath("pdftotext"), entry.path().string(), "-"}, env().dataDir());
+                harness::runProcess({harness::programOnPath("pdftotext"), entry.path().string(), "-"}, env().dataDir());
             EXPECT_EQ(text.exitCode, 0) << text.err;
             return text.out;
         }

@@ -29,14 +29,6 @@ WorksheetItem stressed(std::string word, std::string syllable) {
     return item;
 }
 
-std::string program(const char* name) {
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "/usr/bin");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && fs::exists(dir + "/" + name)) return dir + "/" + name;
-    return name;
-}
-
 class WorksheetTest : public harness::ProcessTest {
 protected:
     void SetUp() override {
@@ -47,7 +39,7 @@ protected:
         m_spec.boldFont = files.fullPathForFilename("fonts/Ubuntu-Bold.ttf");
     }
     std::string run(std::vector<std::string> argv) {
-        argv[0] = program(argv[0].c_str());
+        argv[0] = harness::programOnPath(argv[0].c_str());
         const harness::ProcessResult result = harness::runProcess(argv, env().dataDir());
         EXPECT_EQ(result.exitCode, 0) << argv[0] << ": " << result.err;
         return result.out;
