@@ -28,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchStats.h"
 #include "app/Common.h"
 #include "launch/AppDelegate.h"
 #include "platform/Application.h"
@@ -40,17 +41,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::msSince;
 
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double percentile(std::vector<double> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    const auto rank = size_t(std::ceil(fraction * double(values.size())));
-    return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
-}
+using bench::percentile;
 
 struct Row {
     std::string name;

@@ -55,6 +55,7 @@
 #include <unistd.h>
 
 #include "BenchPatterns.h"
+#include "BenchStats.h"
 #include "app/EventNames.h"
 #include "builder/BaseHolder.h"
 #include "builder/SceneSyllableBuilder.h"
@@ -275,13 +276,7 @@ struct Samples {
     std::vector<double> toCounts, toSearch, toPost, toHandled, toFile, frames;
 };
 
-// Nearest rank: the smallest sample with at least `fraction` of them at or
-// below it (p99 of 30 samples is their maximum).
-double percentile(std::vector<double> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    const auto rank = size_t(std::ceil(fraction * double(values.size())));
-    return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
-}
+using bench::percentile;
 
 std::vector<Samples>& table() {
     static std::vector<Samples> rows;
