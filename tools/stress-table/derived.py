@@ -19,6 +19,11 @@ at least MIN_SHARE of its pairs and it has at least MIN_PAIRS of them. A
 word is given a stress only when every pair of it whose pattern is kept
 gives the same letter; the most specific pattern with MIN_PAIRS pairs
 decides for a pair, so a rare ending is not outvoted by a general one.
+
+The same patterns over the words written backwards pair words that share
+their ending and differ in a prefix (заарендовать, арендовать). A word no
+pair answers may be stressed by its ending alone (Endings), and a word whose
+only relatives are such words by its pairs with them.
 """
 import zlib
 from collections import Counter, defaultdict
@@ -204,31 +209,74 @@ class Endings:
 
 
 CHAINED = "from a word its ending stressed"
+SHARED_ENDING = "after another prefix"
 
 
-def derive_words(model, endings, words, choice):
-    """Every answer for `words`: by the patterns of their pairs with the
+def backwards(known):
+    """The words written from the end, with their stressed letters: a pair
+    of them shares its longest common ending (заарендовать, арендовать), so
+    the patterns of the same Derivation say what a different prefix does."""
+    return {w[::-1]: len(w) - 1 - at for w, at in known.items()}
+
+
+def derive_backwards(model, w):
+    """model.derive() for the word written from the end, as (letter, prefix
+    class, evidence group) of w itself."""
+    at, p, n = model.derive(w[::-1])
+    if at is None:
+        return None, p, None
+    context, w_start, d_start, _ = p.split("|")
+    cls = f"{w_start[::-1] or '∅'}- from {d_start[::-1] or '∅'}-"
+    group = f"{SHARED_ENDING}, {len(context)} letters of context, {'short' if n < 5 else 'long'} shared ending"
+    return len(w) - 1 - at, cls, group
+
+
+def combine(answers, choice):
+    """The answer the table takes of a word's answers (a dict: "pair",
+    "prefix", "ending", "chain"; the last two only for a word no pair of
+    the dictionary answers), or None. Pairs that share the stem and pairs
+    that share the ending must agree where both are taken."""
+    pair, prefix = answers["pair"], answers["prefix"]
+    if accepted(pair, choice):
+        if accepted(prefix, choice) and prefix[0] != pair[0]:
+            return None
+        return pair
+    if pair[1] == "disagree" or prefix[1] == "disagree":
+        return None
+    if accepted(prefix, choice):
+        return prefix
+    for kind in ("ending", "chain"):
+        a = answers.get(kind)
+        if pair[1] == "none" and a is not None and accepted(a, choice):
+            return a
+    return None
+
+
+def derive_words(models, endings, words, choice):
+    """The answer the table takes for each of `words` (models: the forward
+    and the backwards Derivation): by the patterns of their pairs with the
     dictionary words; failing any, by their ending; failing that, by the
     patterns of their pairs with the words their ending stressed (абонировать
     by -нировать, then абонированный from it). Returns word -> (letter,
     suffix class, evidence group)."""
-    out, pending = {}, []
+    model, back = models
+    out, answers = {}, {}
     for w in words:
-        a = classify(model.derive(w))
-        if accepted(a, choice):
-            out[w] = a
-        elif a[1] == "none":
-            e = endings.derive(w)
-            if accepted(e, choice):
-                out[w] = e
-            else:
-                pending.append(w)
+        a = {"pair": classify(model.derive(w)), "prefix": derive_backwards(back, w)}
+        if a["pair"][1] == "none":
+            a["ending"] = endings.derive(w)
+        answers[w] = a
+        chosen = combine(a, choice)
+        if chosen is not None:
+            out[w] = chosen
     chain = Derivation({w: a[0] for w, a in out.items() if a[2] == ENDING_ALONE})
     chain.rules = model.rules
-    for w in pending:
-        a = classify(chain.derive(w), CHAINED)
-        if accepted(a, choice):
-            out[w] = a
+    for w, a in answers.items():
+        if w not in out:
+            a["chain"] = classify(chain.derive(w), CHAINED)
+            chosen = combine(a, choice)
+            if chosen is not None:
+                out[w] = chosen
     return out
 
 
@@ -239,47 +287,55 @@ def fold_of(word):
 def cross_validate(known, targets):
     """Splits `targets` (dictionary words) in two by a hash of the word,
     learns from one half and derives the other, both ways, as derive_words()
-    does: by pairs with the other dictionary words, by the ending where no
-    pair answers, and (measured apart, every word of the half again) by pairs
-    with the other words of the half as their endings stress them, standing
-    for the words whose only relatives are words stressed by their ending.
-    Returns word -> [answers]."""
-    out = defaultdict(list)
+    does: by pairs with the other dictionary words (sharing the stem, and
+    sharing the ending), by the ending where no pair answers, and (measured
+    apart, every word of the half again) by pairs with the other words of
+    the half as their endings stress them, standing for the words whose only
+    relatives are words stressed by their ending. Returns word -> answers as
+    combine() takes them."""
+    out = {}
     halves = [[w for w in targets if fold_of(w) == f] for f in (0, 1)]
     for f in (0, 1):
+        learn_from, held = halves[f], halves[1 - f]
+        back = Derivation(backwards(known))
+        back.learn([w[::-1] for w in learn_from], leave_out=frozenset(w[::-1] for w in held))
+        for w in held:
+            out[w] = {"prefix": derive_backwards(back, w)}
+        del back
         model = Derivation(known)
-        model.learn(halves[f], leave_out=frozenset(halves[1 - f]))
-        endings = Endings({w: known[w] for w in halves[f]})
+        model.learn(learn_from, leave_out=frozenset(held))
+        endings = Endings({w: known[w] for w in learn_from})
         by_ending = {}
-        for w in halves[1 - f]:
-            a = classify(model.derive(w))
+        for w in held:
+            out[w]["pair"] = classify(model.derive(w))
             e = endings.derive(w)
-            out[w].append(e if a[0] is None and a[1] == "none" else a)
+            if out[w]["pair"][1] == "none":
+                out[w]["ending"] = e
             if e[0] is not None:
                 by_ending[w] = e[0]
         chain = Derivation(by_ending)
         chain.rules = model.rules
-        for w in halves[1 - f]:
-            out[w].append(classify(chain.derive(w), CHAINED))
+        for w in held:
+            out[w]["chain"] = classify(chain.derive(w), CHAINED)
         del model
     return out
 
 
-def reliability(held_out, truth, min_words=20):
+def reliability(held_out, truth, drop_words=5, validate_words=20):
     """Which answers to take, from the held-out words: (dropped, validated),
     the suffix classes and evidence groups right less than MIN_SHARE of the
-    time over at least min_words words, and those right at least MIN_SHARE
-    of the time over as many."""
+    time over at least drop_words words, and those right at least MIN_SHARE
+    of the time over at least validate_words."""
     tally = defaultdict(lambda: [0, 0])
     for w, answers in held_out.items():
-        for at, cls, group in answers:
+        for at, cls, group in answers.values():
             if at is None:
                 continue
             for key in (cls, group):
                 tally[key][0] += at == truth[w]
                 tally[key][1] += 1
-    dropped = {k for k, (right, total) in tally.items() if total >= min_words and right < MIN_SHARE * total}
-    validated = {k for k, (right, total) in tally.items() if total >= min_words and right >= MIN_SHARE * total}
+    dropped = {k for k, (right, total) in tally.items() if total >= drop_words and right < MIN_SHARE * total}
+    validated = {k for k, (right, total) in tally.items() if total >= validate_words and right >= MIN_SHARE * total}
     return dropped, validated
 
 

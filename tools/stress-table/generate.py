@@ -400,7 +400,7 @@ def main():
         table[w] = (spelling, marks)
         source_of[w] = src
 
-    derived_report = derive_stress(args, words, vocabulary, table, source_of, espeak)
+    derived_report = derive_stress(args, words, vocabulary, table, source_of, espeak, ranks)
     for w in words:
         spelling, marks = table[w]
         if marks is None:
@@ -491,7 +491,7 @@ def main():
 DICTIONARY_SOURCES = ("corrections", "ё", "mueller", "festvox")
 
 
-def derive_stress(args, words, vocabulary, table, source_of, espeak):
+def derive_stress(args, words, vocabulary, table, source_of, espeak, ranks):
     """Gives the words no dictionary stresses (marks None in `table`) the
     stress derived from dictionary words of the same stem (derived.py), where
     the patterns that derive it are right at least derived.MIN_SHARE of the
@@ -528,26 +528,32 @@ def derive_stress(args, words, vocabulary, table, source_of, espeak):
     dropped = choice[0]
     tally = defaultdict(lambda: [0, 0, 0, 0])  # right, derived, espeak right on them, used
     espeak_right = 0
+    rare = [0, 0]  # espeak-ng right, of the dictionary words without a count
     for w in targets:
         n = espeak.stressed_vowel(table[w][0])
         guess = vowel_positions(w)[n] if n is not None else None
         espeak_right += guess == truth[w]
+        if not ranks.get(w):
+            rare[0] += guess == truth[w]
+            rare[1] += 1
         # The word counts once overall, by the answer the table would take;
-        # every answer counts for its class, kept or not, and for its group
-        # where it is kept.
-        kept = [a for a in held_out[w] if derived.accepted(a, choice)]
-        for at, cls, group in (a for a in held_out[w] if a[0] is not None):
-            keys = [cls] + ([group] if (at, cls, group) in kept else [])
-            for key in (["all"] if kept and (at, cls, group) == kept[0] else []) + keys:
+        # every answer counts for its class, taken or not, and for its group
+        # where it could be taken.
+        chosen = derived.combine(held_out[w], choice)
+        for at, cls, group in (a for a in held_out[w].values() if a[0] is not None):
+            keys = [cls] + ([group] if derived.accepted((at, cls, group), choice) else [])
+            for key in (["all"] if (at, cls, group) == chosen else []) + keys:
                 tally[key][0] += at == truth[w]
                 tally[key][1] += 1
                 tally[key][2] += guess == truth[w]
 
     model = derived.Derivation(known)
     model.learn(targets)
+    back = derived.Derivation(derived.backwards(known))
+    back.learn([w[::-1] for w in targets])
     endings = derived.Endings(truth)
     pending = [w for w in words if table[w][1] is None]
-    answers = derived.derive_words(model, endings, pending, choice)
+    answers = derived.derive_words((model, back), endings, pending, choice)
     moved = changed = 0
     for w, (at, cls, group) in answers.items():
         spelling = table[w][0]
@@ -566,14 +572,19 @@ def derive_stress(args, words, vocabulary, table, source_of, espeak):
 
     out = [f"derived stress: {moved} words instead of espeak-ng's guess, {changed} of them stressed differently"]
     out.append(f"espeak-ng on all {len(targets)} dictionary words: {espeak_right} right ({100.0 * espeak_right / len(targets):.2f} %)")
+    out.append(f"espeak-ng on the {rare[1]} of them without a frequency count (as most words it is left are): {rare[0]} right ({100.0 * rare[0] / max(rare[1], 1):.2f} %)")
     out.append("derived, " + line("all"))
-    groups = sorted(k for k in tally if k != "all" and not k.startswith("-"))
-    classes = sorted((k for k in tally if k.startswith("-")), key=lambda k: -tally[k][3] - tally[k][1])
+    small = [k for k in tally if (k.startswith("-") or k.endswith("-")) and tally[k][1] < 20 and k not in dropped]
+    tally["classes under 20 held-out words, together"] = [sum(tally[k][i] for k in small) for i in range(4)]
+    groups = sorted(k for k in tally if k != "all" and not k.startswith("-") and not k.endswith("-"))
+    classes = sorted((k for k in tally if k.startswith("-") or k.endswith("-")), key=lambda k: -tally[k][3] - tally[k][1])
     out += ["  " + line(k) for k in groups]
     out += ["  " + line(k) for k in classes[:40]]
     out.append(f"  ... {len(classes) - 40} smaller classes (--derived-classes)" if len(classes) > 40 else "")
     out.append(f"left to espeak-ng (held out below {100 * derived.MIN_SHARE:.0f} %):")
-    out += ["  " + line(k) for k in sorted(dropped - set(derived.VALIDATED_ONLY), key=lambda k: -tally[k][1])]
+    shown = sorted(dropped - set(derived.VALIDATED_ONLY), key=lambda k: -tally[k][1])
+    out += ["  " + line(k) for k in shown[:30]]
+    out.append(f"  ... {len(shown) - 30} smaller ones (--derived-classes)" if len(shown) > 30 else "")
     out.append(f"{', '.join(derived.VALIDATED_ONLY)}: only the classes right at least {100 * derived.MIN_SHARE:.0f} % of the time held out")
     if args.derived_classes:
         with open(args.derived_classes, "w", encoding="utf-8") as f:
