@@ -210,7 +210,10 @@ TEST_F(BuilderWorkerThreadTest, FastSearchUpdatesTheCountsAndNeverShowsTheOverla
     auto* overlay = LoaderSpinner::getIncstance();
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->getDisplayedOpacity(), 0);
-    while (m_parseInProcess.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Until the result is posted, not only until the worker's slot is free:
+    // the post comes just after, and a slow (sanitized) run saw the frame in
+    // between.
+    while (workerBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     driver().step();  // the result is handled: the counts are there already
     EXPECT_EQ(wordsLabel(), count("Найдено слов: %lu", vocabularyWordsContaining("р")));
     if (LoaderSpinner::getIncstance()) {
@@ -228,7 +231,7 @@ TEST_F(SceneSyllableBuilderTest, APressThatMakesThePatternTooLongIsTakenBackWith
     ASSERT_EQ(before, "result_3_3_3_3");
     // Not settle(): it would also wait out the message's own 5 s.
     tap(key(SYLLABLE_ELEMENT_CONSONANT)->getContainer());
-    while (m_parseInProcess.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (workerBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     driver().advance(0.1);
     EXPECT_EQ(builder()->getSlot()->getElements().size(), 4u);
     EXPECT_EQ(builder()->getRequest()->name, before);
