@@ -215,6 +215,7 @@ TEST_F(BuilderWorkerThreadTest, FastSearchUpdatesTheCountsAndNeverShowsTheOverla
     // between.
     while (workerBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     driver().step();  // the result is handled: the counts are there already
+    EXPECT_TRUE(builder()->getWordsCountLabel()->isVisible()) << "the delete hid them; the result shows them again";
     EXPECT_EQ(wordsLabel(), count("Найдено слов: %lu", vocabularyWordsContaining("р")));
     if (LoaderSpinner::getIncstance()) {
         EXPECT_EQ(LoaderSpinner::getIncstance()->getDisplayedOpacity(), 0);
