@@ -36,9 +36,21 @@ protected:
     harness::ProcessResult runText(const std::string& text, const std::string& frame) {
         const std::string path = env().tempPath("run.script");
         EXPECT_TRUE(pf::FileUtils::getInstance().writeStringToFile(text, path));
-        return harness::runProcess({harness::builtProgram("launch/diction"), "--headless", "--data-dir", dataDir,
-                                    "--frame", frame, "--script", path},
-                                   env().dataDir());
+        harness::ProcessResult result = harness::runProcess({harness::builtProgram("launch/diction"), "--headless",
+                                                             "--data-dir", dataDir, "--frame", frame, "--script", path},
+                                                            env().dataDir());
+        // A run ended by a signal says nothing of itself: its log says what it did last.
+        if (result.signal != 0)
+            result.err += "ended by signal " + std::to_string(result.signal) + "; the log ends:\n" +
+                          logTail(dataDir + "/state/diction.log");
+        return result;
+    }
+    static std::string logTail(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string all = text.str();
+        return all.size() > 3000 ? all.substr(all.size() - 3000) : all;
     }
     // What diction-search --count prints for the arguments.
     std::string searchCount(std::vector<std::string> args) {
