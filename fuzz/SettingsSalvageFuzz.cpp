@@ -86,9 +86,13 @@ void checkDamaged(const uint8_t* data, size_t size) {
         if (!before && !after) continue;
         // The damage may write the very name again (a member of its own),
         // also as a name whose closing quote is the text after the damage
-        // ("patterns_saved_data + ": {...} of the line it cut into).
+        // ("patterns_saved_data + ": {...} of the line it cut into), or
+        // whose opening quote is the text before it (the damage starting
+        // just after a line's '"' and going on app_launches_counter": 3).
         const std::string opened = std::string("\"") + lines[i].key;
-        if (replacement.find(opened) != std::string::npos) continue;
+        const size_t damagedLine = good.rfind('\n', start == 0 ? 0 : start - 1);
+        const size_t from = damagedLine == std::string::npos ? 0 : damagedLine + 1;
+        if (text.substr(from, start - from + replacement.size()).find(opened) != std::string::npos) continue;
         bool kept = false;
         for (const auto& member : salvage.members)
             if (member.key == lines[i].key) kept = member.rawValue == lines[i].value;
