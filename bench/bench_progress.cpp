@@ -55,7 +55,6 @@ namespace {
 
 using bench::Clock;
 using bench::msSince;
-
 using bench::percentile;
 
 struct Row {

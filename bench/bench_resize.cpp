@@ -43,7 +43,6 @@ namespace {
 
 using bench::Clock;
 using bench::msSince;
-
 using bench::percentile;
 
 struct Row {

@@ -308,27 +308,29 @@ std::string builderState(ScreenWalk& t) {
     return text + "\nring on " + t.focusedName();
 }
 
+// The builder, from the main menu unless it is in front already.
+void openBuilder(ScreenWalk& t) {
+    if (!t.driver().find("BuilderMenu", true)) fromMainMenu(t, "MainMenuNewPattern");
+}
+
+// Р and any vowel typed, then the filter page.
+void toFilterPage(ScreenWalk& t) {
+    t.press("Р");
+    t.press("[•]");
+    t.go("ToTrainings");
+}
+
 const ScreenCase kScreens[] = {
-    {"The builder's filter page",
-     [](ScreenWalk& t) {
-         if (!t.driver().find("BuilderMenu", true)) fromMainMenu(t, "MainMenuNewPattern");
-     },
+    {"The builder's filter page", openBuilder,
      [](ScreenWalk& t, std::string&) {
-         t.press("Р");
-         t.press("[•]");
-         t.go("ToTrainings");
+         toFilterPage(t);
          t.press("Шаблон в начале слова");
          ringOn(t, "TrainWords");
      },
      builderState, [](ScreenWalk& t) { t.backToMainMenu(); }},
-    {"The builder choosing a sound to exclude",
-     [](ScreenWalk& t) {
-         if (!t.driver().find("BuilderMenu", true)) fromMainMenu(t, "MainMenuNewPattern");
-     },
+    {"The builder choosing a sound to exclude", openBuilder,
      [](ScreenWalk& t, std::string&) {
-         t.press("Р");
-         t.press("[•]");
-         t.go("ToTrainings");
+         toFilterPage(t);
          t.press("Выбрать и исключить звук из слова");
      },
      [](ScreenWalk& t) {
